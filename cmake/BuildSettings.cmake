@@ -1,0 +1,34 @@
+# Texts fixed when the program is built. A sysop rebuilds with the name of their own BBS, e.g.
+#   cmake --preset default -DINFO_HOST_LINE="QELTRA is a real-time server for W1XYZ's BBS"
+set(TITLE_CREDIT " - by the Qeltra developers"
+    CACHE STRING "Appended to the title line (begins with a blank)")
+set(BEARING_CREDIT "Bearing and range: great-circle formulas on a spherical earth"
+    CACHE STRING "Credit line for the bearing and range computation")
+set(LOCATOR_CREDIT "Grid locator conversion: Maidenhead system arithmetic"
+    CACHE STRING "Credit line for the locator conversions")
+set(INFO_CREDIT_LINE "     QELTRA - bearing, range and grid utility by the Qeltra developers"
+    CACHE STRING "Information page, line 1")
+set(INFO_HOST_LINE "QELTRA is a real-time server for this BBS, started by its BR command"
+    CACHE STRING "Information page, line 3")
+set(INFO_NOTICE_LINE "     Copyright (c) 2026 the Qeltra developers"
+    CACHE STRING "Information page, line 4")
+set(INFO_CONTACT_LINE "Further questions? Ask your sysop, or write to the Qeltra developers"
+    CACHE STRING "Information page, line 10")
+
+# Turns a cache value into the body of a C++ string literal.
+function(qeltra_literal out value)
+    string(REPLACE "\\" "\\\\" value "${value}")
+    string(REPLACE "\"" "\\\"" value "${value}")
+    set(${out} "${value}" PARENT_SCOPE)
+endfunction()
+
+set(TITLE_LINE "Qeltra V2.13A, Bearing/Range/Grid utility${TITLE_CREDIT}")
+
+foreach(setting TITLE_LINE TITLE_CREDIT BEARING_CREDIT LOCATOR_CREDIT INFO_CREDIT_LINE INFO_HOST_LINE
+                INFO_NOTICE_LINE INFO_CONTACT_LINE)
+    qeltra_literal(QELTRA_${setting} "${${setting}}")
+endforeach()
+
+set(QELTRA_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/build_settings.h.in
+               ${QELTRA_GENERATED_DIR}/build_settings.h @ONLY)

@@ -1,0 +1,26 @@
+// The one exception type of the program: a run-time failure with its numeric code.
+#pragma once
+
+#include <cstdint>
+
+namespace qeltra {
+
+// Codes used by the program itself; every code and its message is in the error trap's table.
+inline constexpr std::int16_t ILLEGAL_FUNCTION_CALL = 5;
+inline constexpr std::int16_t OVERFLOW_ERROR = 6;
+inline constexpr std::int16_t TYPE_MISMATCH = 13;
+inline constexpr std::int16_t DEVICE_IO_ERROR = 57;
+inline constexpr std::int16_t INPUT_PAST_END = 62;
+inline constexpr std::int16_t BAD_FILE_NAME = 64;
+
+// Thrown anywhere below main; only main's error trap catches it.
+class RunError {
+  public:
+    explicit constexpr RunError(std::int16_t code) noexcept : code_(code) {}
+    [[nodiscard]] constexpr std::int16_t code() const noexcept { return code_; }
+
+  private:
+    std::int16_t code_;
+};
+
+}  // namespace qeltra

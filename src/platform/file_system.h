@@ -1,0 +1,46 @@
+// The files of the working directory, as the program sees them.
+//
+// Every operation either succeeds or throws RunError with the code that names the failure
+// (see os_error.h). Names are plain file names in the working directory.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace qeltra {
+
+class OutputFile {
+  public:
+    virtual ~OutputFile() = default;
+    // Writes all of the bytes or throws.
+    virtual void write(std::string_view bytes) = 0;
+    // Closes the file; a second close does nothing.
+    virtual void close() = 0;
+};
+
+class InputFile {
+  public:
+    virtual ~InputFile() = default;
+    // Reads the next line into `line` without its end, and returns false at the end of the
+    // file. A line ends with CR LF, a lone LF or a lone CR; a last line without an end is a
+    // line too, and an empty file has no lines. Every other byte is kept as it is.
+    virtual bool read_line(std::string& line) = 0;
+};
+
+class FileSystem {
+  public:
+    virtual ~FileSystem() = default;
+    // True when a file of exactly this name exists (no search by pattern).
+    virtual bool exists(const std::string& name) = 0;
+    // Creates the file, or empties an existing one, for writing.
+    virtual std::unique_ptr<OutputFile> create(const std::string& name) = 0;
+    // Opens the file for appending, creating it when absent. Each write is one append.
+    virtual std::unique_ptr<OutputFile> append(const std::string& name) = 0;
+    virtual std::unique_ptr<InputFile> open_read(const std::string& name) = 0;
+    virtual void remove(const std::string& name) = 0;
+    // Replaces `to` by `from` in one step.
+    virtual void rename(const std::string& from, const std::string& to) = 0;
+};
+
+}  // namespace qeltra

@@ -1,0 +1,64 @@
+#include "platform/os_error.h"
+
+#include <cerrno>
+
+#include "failure/run_error.h"
+
+namespace qeltra {
+
+namespace {
+
+constexpr std::int16_t OUT_OF_MEMORY = 7;
+constexpr std::int16_t FILE_NOT_FOUND = 53;
+constexpr std::int16_t TOO_MANY_FILES = 67;
+constexpr std::int16_t PERMISSION_DENIED = 70;
+constexpr std::int16_t DISK_FULL = 61;
+constexpr std::int16_t PATH_FILE_ACCESS_ERROR = 75;
+constexpr std::int16_t PATH_NOT_FOUND = 76;
+
+}  // namespace
+
+std::int16_t failure_code(int errno_value, FileOperation operation) {
+    switch (errno_value) {
+        case ENOENT:
+            // Only reading asks for a file that must already be there; for every other
+            // operation a missing name means a missing directory on the way to it.
+            return operation == FileOperation::read || operation == FileOperation::remove ||
+                           operation == FileOperation::rename
+                       ? FILE_NOT_FOUND
+                       : PATH_NOT_FOUND;
+        case ENOTDIR:
+            return PATH_NOT_FOUND;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return PERMISSION_DENIED;
+        case EISDIR:
+        case EBUSY:
+        case ETXTBSY:
+        case ELOOP:
+            // The name exists but is not a file that may be used this way.
+            return PATH_FILE_ACCESS_ERROR;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return DISK_FULL;
+        case ENAMETOOLONG:
+        case EINVAL:
+        case EILSEQ:
+            return BAD_FILE_NAME;
+        case EMFILE:
+        case ENFILE:
+            return TOO_MANY_FILES;
+        case ENOMEM:
+            return OUT_OF_MEMORY;
+        default:
+            return DEVICE_IO_ERROR;
+    }
+}
+
+void throw_os_error(int errno_value, FileOperation operation) {
+    throw RunError(failure_code(errno_value, operation));
+}
+
+}  // namespace qeltra

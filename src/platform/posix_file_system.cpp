@@ -1,0 +1,193 @@
+#include "platform/posix_file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/os_error.h"
+
+namespace qeltra {
+
+namespace {
+
+// Permissions of new files before the umask, as for any file a user creates.
+constexpr mode_t NEW_FILE_MODE = 0666;
+
+int open_or_throw(const std::string& name, int flags, FileOperation operation) {
+    int fd;
+    do {
+        fd = ::open(name.c_str(), flags | O_CLOEXEC, NEW_FILE_MODE);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        throw_os_error(errno, operation);
+    }
+    return fd;
+}
+
+class PosixOutputFile final : public OutputFile {
+  public:
+    explicit PosixOutputFile(int fd) : fd_(fd) {}
+    PosixOutputFile(const PosixOutputFile&) = delete;
+    PosixOutputFile& operator=(const PosixOutputFile&) = delete;
+    ~PosixOutputFile() override {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+
+    void write(std::string_view bytes) override {
+        while (!bytes.empty()) {
+            const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+            if (written < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                throw_os_error(errno, FileOperation::write);
+            }
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        }
+    }
+
+    void close() override {
+        if (fd_ < 0) {
+            return;
+        }
+        const int fd = fd_;
+        fd_ = -1;
+        // A failed close may be the first report of a failed write (e.g. on NFS); EINTR
+        // leaves the descriptor closed on Linux, so it is not retried.
+        if (::close(fd) != 0 && errno != EINTR) {
+            throw_os_error(errno, FileOperation::write);
+        }
+    }
+
+  private:
+    int fd_;
+};
+
+class PosixInputFile final : public InputFile {
+  public:
+    explicit PosixInputFile(int fd) : fd_(fd) {}
+    PosixInputFile(const PosixInputFile&) = delete;
+    PosixInputFile& operator=(const PosixInputFile&) = delete;
+    ~PosixInputFile() override { ::close(fd_); }
+
+    [[nodiscard]] bool is_directory() const {
+        struct stat status {};
+        return ::fstat(fd_, &status) == 0 && S_ISDIR(status.st_mode);
+    }
+
+    bool read_line(std::string& line) override {
+        line.clear();
+        bool any = false;
+        for (;;) {
+            if (next_ == end_ && !fill()) {
+                return any;
+            }
+            any = true;
+            // Take the run of ordinary bytes in one piece.
+            const char* stop = next_;
+            while (stop != end_ && *stop != '\r' && *stop != '\n') {
+                ++stop;
+            }
+            line.append(next_, stop);
+            next_ = stop;
+            if (next_ == end_) {
+                continue;
+            }
+            if (*next_++ == '\r') {
+                // CR LF is one line end; the LF may still be in the file.
+                if (next_ == end_) {
+                    skip_lf_ = true;
+                } else if (*next_ == '\n') {
+                    ++next_;
+                }
+            }
+            return true;
+        }
+    }
+
+  private:
+    // Refills the buffer; false at the end of the file. A LF right after a CR that ended the
+    // previous line belongs to that line end and is dropped here, even across refills.
+    bool fill() {
+        for (;;) {
+            ssize_t got;
+            do {
+                got = ::read(fd_, buffer_.data(), buffer_.size());
+            } while (got < 0 && errno == EINTR);
+            if (got < 0) {
+                throw_os_error(errno, FileOperation::read);
+            }
+            next_ = buffer_.data();
+            end_ = next_ + got;
+            if (got == 0) {
+                return false;
+            }
+            if (skip_lf_ && *next_ == '\n') {
+                ++next_;
+            }
+            skip_lf_ = false;
+            if (next_ != end_) {
+                return true;
+            }
+        }
+    }
+
+    int fd_;
+    std::array<char, 65536> buffer_{};
+    const char* next_ = nullptr;
+    const char* end_ = nullptr;
+    bool skip_lf_ = false;
+};
+
+}  // namespace
+
+bool PosixFileSystem::exists(const std::string& name) {
+    struct stat status {};
+    if (::stat(name.c_str(), &status) == 0) {
+        return true;
+    }
+    if (errno == ENOENT || errno == ENOTDIR) {
+        return false;
+    }
+    throw_os_error(errno, FileOperation::status);
+}
+
+std::unique_ptr<OutputFile> PosixFileSystem::create(const std::string& name) {
+    return std::make_unique<PosixOutputFile>(
+        open_or_throw(name, O_WRONLY | O_CREAT | O_TRUNC, FileOperation::create));
+}
+
+std::unique_ptr<OutputFile> PosixFileSystem::append(const std::string& name) {
+    return std::make_unique<PosixOutputFile>(
+        open_or_throw(name, O_WRONLY | O_CREAT | O_APPEND, FileOperation::append));
+}
+
+std::unique_ptr<InputFile> PosixFileSystem::open_read(const std::string& name) {
+    auto file =
+        std::make_unique<PosixInputFile>(open_or_throw(name, O_RDONLY, FileOperation::read));
+    // A directory opens for reading on POSIX, but it is no file to read lines from.
+    if (file->is_directory()) {
+        throw_os_error(EISDIR, FileOperation::read);
+    }
+    return file;
+}
+
+void PosixFileSystem::remove(const std::string& name) {
+    if (::unlink(name.c_str()) != 0) {
+        throw_os_error(errno, FileOperation::remove);
+    }
+}
+
+void PosixFileSystem::rename(const std::string& from, const std::string& to) {
+    if (std::rename(from.c_str(), to.c_str()) != 0) {
+        throw_os_error(errno, FileOperation::rename);
+    }
+}
+
+}  // namespace qeltra

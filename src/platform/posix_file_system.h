@@ -1,0 +1,18 @@
+// The working directory through POSIX calls.
+#pragma once
+
+#include "platform/file_system.h"
+
+namespace qeltra {
+
+class PosixFileSystem final : public FileSystem {
+  public:
+    bool exists(const std::string& name) override;
+    std::unique_ptr<OutputFile> create(const std::string& name) override;
+    std::unique_ptr<OutputFile> append(const std::string& name) override;
+    std::unique_ptr<InputFile> open_read(const std::string& name) override;
+    void remove(const std::string& name) override;
+    void rename(const std::string& from, const std::string& to) override;
+};
+
+}  // namespace qeltra

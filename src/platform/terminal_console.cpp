@@ -1,0 +1,115 @@
+#include "platform/terminal_console.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <string>
+
+namespace qeltra {
+
+namespace {
+
+void write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written <= 0) {
+            return;  // the console is a courtesy; a lost line must not stop the run
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+// How long a terminal may take to report its cursor; one that never answers costs no more.
+constexpr int REPORT_TIMEOUT_MS = 200;
+
+// Asks the terminal for its cursor with the standard report request, ESC [ 6 n, answered by
+// ESC [ row ; column R. The terminal is put in non-canonical mode without echo meanwhile.
+bool query_cursor(CursorPosition& position) {
+    const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (tty < 0) {
+        return false;
+    }
+    termios saved{};
+    if (::tcgetattr(tty, &saved) != 0) {
+        ::close(tty);
+        return false;
+    }
+    termios raw = saved;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    ::tcsetattr(tty, TCSANOW, &raw);
+    write_all(tty, "\x1b[6n");
+
+    std::string answer;
+    pollfd wait{tty, POLLIN, 0};
+    while (answer.size() < 32 && ::poll(&wait, 1, REPORT_TIMEOUT_MS) > 0) {
+        char c;
+        if (::read(tty, &c, 1) != 1) {
+            break;
+        }
+        answer += c;
+        if (c == 'R') {
+            break;
+        }
+    }
+    ::tcsetattr(tty, TCSANOW, &saved);
+    ::close(tty);
+
+    const auto start = answer.find("\x1b[");
+    const auto semicolon = answer.find(';', start);
+    if (start == std::string::npos || semicolon == std::string::npos || answer.back() != 'R') {
+        return false;
+    }
+    CursorPosition read;
+    const char* text = answer.data();
+    const auto row = std::from_chars(text + start + 2, text + semicolon, read.row);
+    const auto column =
+        std::from_chars(text + semicolon + 1, text + answer.size() - 1, read.column);
+    if (row.ec != std::errc() || column.ec != std::errc() || read.row < 1 || read.column < 1) {
+        return false;
+    }
+    position = read;
+    return true;
+}
+
+}  // namespace
+
+TerminalConsole::TerminalConsole() : is_terminal_(::isatty(STDOUT_FILENO) == 1) {}
+
+std::optional<CursorPosition> TerminalConsole::cursor() {
+    CursorPosition position;
+    if (is_terminal_ && query_cursor(position)) {
+        return position;
+    }
+    return std::nullopt;
+}
+
+void TerminalConsole::move_cursor(CursorPosition position) {
+    if (is_terminal_) {
+        write_all(STDOUT_FILENO, "\x1b[" + std::to_string(position.row) + ';' +
+                                     std::to_string(position.column) + 'H');
+    }
+}
+
+void TerminalConsole::clear_screen() {
+    if (is_terminal_) {
+        write_all(STDOUT_FILENO, "\x1b[2J");
+    }
+}
+
+void TerminalConsole::bell() {
+    if (is_terminal_) {
+        write_all(STDOUT_FILENO, "\a");
+    }
+}
+
+void TerminalConsole::write_line(std::string_view text) {
+    const std::string line = std::string(text) + '\n';
+    write_all(is_terminal_ ? STDOUT_FILENO : STDERR_FILENO, line);
+}
+
+}  // namespace qeltra

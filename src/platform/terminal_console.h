@@ -1,0 +1,24 @@
+// The console of a real process: a terminal on standard output, or none.
+//
+// Without a terminal (the normal case under a BBS host) no terminal control is done at all:
+// lines go to standard error and nothing waits for an answer.
+#pragma once
+
+#include "platform/console.h"
+
+namespace qeltra {
+
+class TerminalConsole final : public Console {
+  public:
+    TerminalConsole();
+    std::optional<CursorPosition> cursor() override;
+    void move_cursor(CursorPosition position) override;
+    void clear_screen() override;
+    void bell() override;
+    void write_line(std::string_view text) override;
+
+  private:
+    bool is_terminal_;
+};
+
+}  // namespace qeltra

@@ -1,0 +1,155 @@
+#include "request/dispatcher.h"
+
+#include "build_settings.h"
+#include "geodesy/locator.h"
+#include "request/fixed_replies.h"
+#include "request/number_reading.h"
+
+namespace qeltra {
+
+namespace {
+
+void write_clear_reply(Run& run) {
+    const Invocation& invocation = run.invocation;
+    if (run.files.exists(invocation.session_file_name)) {
+        run.files.remove(invocation.session_file_name);
+    }
+    ReplyWriter& reply = run.reply;
+    reply.open_reply(invocation.reply_file_name);
+    reply.write_line("All " + invocation.caller +
+                     "'s Bearing/Range input for this session has been cleared from memory");
+    reply.write_line("");
+    reply.write_line(TITLE_LINE);
+}
+
+void write_info_reply(Run& run) {
+    ReplyWriter& reply = run.reply;
+    reply.open_reply(run.invocation.reply_file_name);
+    reply.write_line(INFO_CREDIT_LINE);
+    reply.write_line("");
+    reply.write_line(INFO_HOST_LINE);
+    reply.write_line(INFO_NOTICE_LINE);
+    reply.write_line("");
+    reply.write_line(BEARING_CREDIT);
+    reply.write_line(LOCATOR_CREDIT);
+    reply.write_line("");
+    reply.write_line("For a complete help file enter BR H             at this time");
+    reply.write_line(INFO_CONTACT_LINE);
+    reply.write_line("");
+    reply.write_line(TITLE_LINE);
+}
+
+// Copies the help file line by line; the error log names the help file until it is open, and
+// the reply file from then on.
+void write_help_reply(Run& run) {
+    const std::string help_name(HELP_FILE_NAME);
+    run.last_file_opened = help_name;
+    ReplyWriter& reply = run.reply;
+    if (!run.files.exists(help_name)) {
+        reply.open_reply(run.invocation.reply_file_name);
+        reply.write_line("Sorry the sysop has not provided the Help file at this time");
+        reply.write_line("");
+        reply.write_line(TITLE_LINE);
+        return;
+    }
+    const auto help = run.files.open_read(help_name);
+    run.last_file_opened = run.invocation.reply_file_name;
+    reply.open_reply(run.invocation.reply_file_name);
+    std::string line;
+    while (help->read_line(line)) {
+        reply.write_line(line);
+    }
+    reply.write_line("");
+    reply.write_line(BEARING_CREDIT);
+    reply.write_line(LOCATOR_CREDIT);
+    reply.write_line(TITLE_LINE);
+}
+
+void write_locator_instructions(Run& run) {
+    ReplyWriter& reply = run.reply;
+    reply.open_reply(run.invocation.reply_file_name);
+    reply.write_line("Locator-to-Coordinate conversion routine for 4 and 6-Digit Locators");
+    reply.write_line(LOCATOR_CREDIT);
+    reply.write_line("If 4 digits, approximate center of area is assumed.");
+    reply.write_line("");
+    reply.write_line("Enter the Locator to be converted as follows");
+    reply.write_line("");
+    reply.write_line("BR C Locator");
+}
+
+void write_position_instructions(Run& run) {
+    ReplyWriter& reply = run.reply;
+    reply.open_reply(run.invocation.reply_file_name);
+    reply.write_line("Coordinate-to-locator conversion routine");
+    reply.write_line(LOCATOR_CREDIT);
+    reply.write_line("Enter the desired grid locator's Latitude Longitude");
+    reply.write_line("in Degrees and Minutes as exactly as follows, spaces count");
+    reply.write_line("");
+    reply.write_line("BR L LatDeg LatMin LonDeg LonMin");
+    reply.write_line("");
+    reply.write_line("Enter minus sign ('-') for South Latitude or East Longitude");
+    reply.write_line("IF 0 Degrees East or South, use minus sign ('-') with minutes");
+    reply.write_line("(Examples:  -31 10.1    or     0  -10.1  )");
+}
+
+void answer_locator(Run& run) {
+    LocatorDecoder::answer(run.reply, run.invocation.reply_file_name, run.invocation.word(1));
+    write_trailer(run.reply);
+}
+
+void answer_position(Run& run) {
+    // Each word is read and stored in order, so an overflow stops the run before any reply.
+    const Invocation& invocation = run.invocation;
+    const Real lat_deg = store_real(number_value(invocation.word(1)));
+    const Real lat_min = store_real(number_value(invocation.word(2)));
+    const Real lon_deg = store_real(number_value(invocation.word(3)));
+    const Real lon_min = store_real(number_value(invocation.word(4)));
+    LocatorEncoder::answer(run.reply, invocation.reply_file_name, lat_deg, lat_min, lon_deg,
+                           lon_min);
+    write_trailer(run.reply);
+}
+
+bool has_words(const Invocation& invocation, std::size_t count) {
+    for (std::size_t n = 1; n <= count; ++n) {
+        if (invocation.word(n).empty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void CommandDispatcher::dispatch_verb(Run& run) {
+    const std::string& verb = run.invocation.verb;
+    if (verb.empty()) {
+        write_menu_reply(run.reply, run.invocation.reply_file_name);
+    } else if (verb == "Q") {
+        write_clear_reply(run);
+    } else if (verb == "I") {
+        write_info_reply(run);
+    } else if (verb == "H" || verb == "?") {
+        write_help_reply(run);
+    } else if (verb == "C") {
+        if (has_words(run.invocation, 1)) {
+            answer_locator(run);
+        } else {
+            write_locator_instructions(run);
+        }
+    } else if (verb == "L") {
+        if (has_words(run.invocation, 4)) {
+            answer_position(run);
+        } else {
+            write_position_instructions(run);
+        }
+    } else if (verb == "M" || verb == "D" || verb == "Y") {
+        // PLACEHOLDER until the entry session is built: the session verbs get the menu.
+        write_menu_reply(run.reply, run.invocation.reply_file_name);
+    } else if (const Real line_number = store_real(number_value(verb)); line_number > 0) {
+        write_menu_reply(run.reply, run.invocation.reply_file_name);
+    } else {
+        write_menu_reply(run.reply, run.invocation.reply_file_name);
+    }
+}
+
+}  // namespace qeltra

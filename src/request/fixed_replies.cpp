@@ -1,0 +1,39 @@
+#include "request/fixed_replies.h"
+
+#include "build_settings.h"
+
+namespace qeltra {
+
+namespace {
+
+// The menu's lines, shared by the menu and the trailer, which word the locator lines apart.
+void write_menu_lines(ReplyWriter& reply, std::string_view locator_line,
+                      std::string_view convert_line) {
+    reply.write_line("Enter BR M to work in Deg,min,sec");
+    reply.write_line("Enter BR D to work in Decimal degrees");
+    reply.write_line("Enter BR H at any prompt for help");
+    reply.write_line(locator_line);
+    reply.write_line(convert_line);
+    reply.write_line("Enter BR Q at any prompt to quit");
+    reply.write_line("");
+    reply.write_line(TITLE_LINE);
+}
+
+}  // namespace
+
+void write_menu_reply(ReplyWriter& reply, const std::string& reply_file_name) {
+    reply.open_reply(reply_file_name);
+    reply.write_line("Bearing/Range program ");
+    reply.write_line("");
+    write_menu_lines(reply, "Enter BR L to obtain grid locator from Lat/Lon",
+                     "Enter BR C to convert grid locator  to Lat/Lon");
+}
+
+void write_trailer(ReplyWriter& reply) {
+    reply.write_line("");
+    reply.write_line("------------------------------------------");
+    write_menu_lines(reply, "Enter BR L to obtain Locator from Lat/Lon",
+                     "Enter BR C to convert Locator to Lat/Lon");
+}
+
+}  // namespace qeltra

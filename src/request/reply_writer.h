@@ -1,0 +1,64 @@
+// ReplyWriter: the reply file KEY.OUT and the layout of text and numbers in it.
+//
+// Every line ends with CR LF. Numbers bring their own blanks: a sign position in front ("-" or
+// a blank) and one blank behind, so items of a line follow each other with no separator.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+#include "request/real.h"
+
+namespace qeltra {
+
+inline constexpr std::string_view CRLF = "\r\n";
+// Print zones start at columns 0, 14, 28, ...
+inline constexpr int ZONE_WIDTH = 14;
+
+// The layout of a Real: sign position, at most 7 significant digits (rounded half up from a
+// 16-digit expansion), no zero before the point, no point for whole values, and the exponent
+// form ("1.234568E+07") outside the plain range. No trailing blank.
+std::string real_text(Real x);
+// Sign position and decimal digits, no trailing blank: " 53", "-32768".
+std::string integer_text(std::int16_t n);
+
+class ReplyWriter {
+  public:
+    explicit ReplyWriter(FileSystem& files) : files_(files) {}
+    ReplyWriter(const ReplyWriter&) = delete;
+    ReplyWriter& operator=(const ReplyWriter&) = delete;
+    ~ReplyWriter();
+
+    // Creates the reply file anew (an existing one is emptied).
+    void open_reply(const std::string& name);
+    void write_text(std::string_view text);
+    void write_real(Real x) { write_number(real_text(x)); }
+    void write_integer(std::int16_t n) { write_number(integer_text(n)); }
+    void end_line() { write_text(CRLF); }
+    void write_line(std::string_view text);
+    // Blanks up to the next multiple of ZONE_WIDTH: 1 to 14 of them, 14 at a zone start.
+    void next_zone();
+    // Blanks up to the 1-based column n, after a line end when the line is already past it.
+    void tab_to_column(int n);
+    // Writes out what is held and closes the file; does nothing when no reply is open.
+    void close_reply();
+
+    [[nodiscard]] bool is_open() const { return file_ != nullptr; }
+    [[nodiscard]] int column() const { return column_; }
+
+  private:
+    void write_number(std::string_view text);
+    void flush();
+
+    FileSystem& files_;
+    std::unique_ptr<OutputFile> file_;
+    std::string pending_;
+    // Printable characters since the last CR, held in 8 bits like the column counter of a
+    // console; only the zone separator and the column tab read it.
+    std::uint8_t column_ = 0;
+};
+
+}  // namespace qeltra

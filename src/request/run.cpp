@@ -1,0 +1,19 @@
+#include "request/run.h"
+
+namespace qeltra {
+
+void remember_cursor(Run& run) {
+    run.saved_cursor = run.console.cursor();
+    if (run.saved_cursor && run.saved_cursor->row == REMEMBERED_LAST_ROW) {
+        run.saved_cursor->row = REMEMBERED_LAST_ROW + 1;
+    }
+}
+
+void end_run(Run& run) {
+    run.reply.close_reply();
+    if (run.saved_cursor) {
+        run.console.move_cursor(*run.saved_cursor);
+    }
+}
+
+}  // namespace qeltra

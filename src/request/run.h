@@ -1,0 +1,35 @@
+// Run: what one run of the program holds from its start to its end.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "request/invocation.h"
+#include "request/reply_writer.h"
+
+namespace qeltra {
+
+// A cursor remembered on row 24 is put back on row 25, the last row of the screen.
+inline constexpr int REMEMBERED_LAST_ROW = 24;
+
+struct Run {
+    Run(FileSystem& file_system, Console& run_console)
+        : files(file_system), console(run_console), reply(file_system) {}
+
+    FileSystem& files;
+    Console& console;
+    Invocation invocation;
+    std::optional<CursorPosition> saved_cursor;  // nullopt: nothing to put back
+    // Set only by the help reply; named in the error log when a failure follows.
+    std::string last_file_opened;
+    ReplyWriter reply;
+};
+
+// Remembers the cursor, applying the row rule.
+void remember_cursor(Run& run);
+// Closes every open file and puts the cursor back where it was at the start.
+void end_run(Run& run);
+
+}  // namespace qeltra
