@@ -4,6 +4,8 @@
 #include "geodesy/locator.h"
 #include "request/fixed_replies.h"
 #include "request/number_reading.h"
+#include "session/session_file.h"
+#include "session/worksheet.h"
 
 namespace qeltra {
 
@@ -11,9 +13,7 @@ namespace {
 
 void write_clear_reply(Run& run) {
     const Invocation& invocation = run.invocation;
-    if (run.files.exists(invocation.session_file_name)) {
-        run.files.remove(invocation.session_file_name);
-    }
+    SessionFile::delete_session(run);
     ReplyWriter& reply = run.reply;
     reply.open_reply(invocation.reply_file_name);
     reply.write_line("All " + invocation.caller +
@@ -142,11 +142,12 @@ void CommandDispatcher::dispatch_verb(Run& run) {
         } else {
             write_position_instructions(run);
         }
-    } else if (verb == "M" || verb == "D" || verb == "Y") {
-        // PLACEHOLDER until the entry session is built: the session verbs get the menu.
-        write_menu_reply(run.reply, run.invocation.reply_file_name);
+    } else if (verb == DMS_MODE || verb == DECIMAL_MODE) {
+        SessionFile::start_session(run, verb);
+    } else if (verb == "Y") {
+        Worksheet::confirm_entries(run);
     } else if (const Real line_number = store_real(number_value(verb)); line_number > 0) {
-        write_menu_reply(run.reply, run.invocation.reply_file_name);
+        Worksheet::enter_line(run, line_number);
     } else {
         write_menu_reply(run.reply, run.invocation.reply_file_name);
     }

@@ -1,0 +1,29 @@
+// CoordinateEntry: the entry words of a session, turned into two positions.
+//
+// Results are decimal degrees, North and East positive. Nothing is refused: a word that is no
+// number reads as 0, and no value is tested against any range.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "request/real.h"
+
+namespace qeltra {
+
+struct Positions {
+    Real lat1 = 0;
+    Real lon1 = 0;
+    Real lat2 = 0;
+    Real lon2 = 0;
+};
+
+struct CoordinateEntry {
+    // Mode "D", slots 1 to 4: latitude and longitude of each position, signs as typed.
+    static Positions decode_decimal_entries(std::span<const std::string> words);
+    // Mode "M", slots 1 to 16: four lines of degrees, minutes, seconds and a letter; "S" on a
+    // latitude line or "W" on a longitude line negates each of the line's three values.
+    static Positions decode_dms_entries(std::span<const std::string> words);
+};
+
+}  // namespace qeltra

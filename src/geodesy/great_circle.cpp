@@ -1,0 +1,188 @@
+#include "geodesy/great_circle.h"
+
+#include <cmath>
+#include <tuple>
+
+#include "request/fixed_replies.h"
+
+namespace qeltra {
+
+namespace {
+
+// A first latitude beyond 89.99 degrees (as a Real 89.98999786376953) counts as a pole: there
+// the cosine of the latitude in the azimuth's divisor comes too close to 0.
+constexpr Real POLE_LIMIT = 89.99F;
+// Compared with a stored cosine, and held as a double: no Real lies between it and 1, so only
+// a cosine stored as 1.0 or more is "too close" (about 1.5 km on one meridian), and only one
+// stored as -1.0 or less counts as antipodal.
+constexpr double CLOSENESS_LIMIT = 0.9999999999;
+// Keeps the azimuth's arccos strictly inside -1 < x < 1 when rounding pushes the cosine to
+// +-1 or past it. The limit is the Real nearest 0.999999, 0.9999989867210388, whose arccos is
+// about 0.08 degrees: an azimuth closer than that to north or south is taken as 0 or 180.
+constexpr Real AZIMUTH_CLAMP = 0.999999F;
+// A sine or cosine of 2^31 radians (about 1.2e11 degrees) or more is refused as an illegal
+// function call: such an angle comes from Reals of 2^30 or more, which lie 128 radians apart
+// and more, so nothing of the angle within a turn is left and its sine would be noise.
+constexpr double TRIG_ARGUMENT_LIMIT = 2147483648.0;
+// Degrees in a half and a whole turn; the steps per unit that the azimuth and the distance
+// (tenths) and the miles (hundredths) are shown in.
+constexpr double HALF_TURN_DEG = 180;
+constexpr double FULL_TURN_DEG = 360;
+constexpr double TENTHS = 10;
+constexpr double HUNDREDTHS = 100;
+
+void check_trig_argument(double radians) {
+    if (!(std::fabs(radians) < TRIG_ARGUMENT_LIMIT)) {
+        throw RunError(ILLEGAL_FUNCTION_CALL);
+    }
+}
+
+double checked_sin(double radians) {
+    check_trig_argument(radians);
+    return std::sin(radians);
+}
+
+double checked_cos(double radians) {
+    check_trig_argument(radians);
+    return std::cos(radians);
+}
+
+// -1, 0 or +1.
+int sign_of(double x) {
+    return (x > 0) - (x < 0);
+}
+
+// Rounds to tenths with exact halves to the even tenth (nearbyint in the default rounding
+// mode), then stores.
+Real round_tenths(Real x) {
+    return store_real(std::nearbyint(static_cast<double>(x) * TENTHS) / TENTHS);
+}
+
+void write_head(ReplyWriter& reply, std::string_view worksheet_text, Real lat1, Real lon1,
+                Real lat2, Real lon2) {
+    reply.write_text(worksheet_text);
+    reply.end_line();
+    reply.write_line("And the answer is:");
+    reply.write_line("");
+    for (const auto& [lead, lat, lon] :
+         {std::tuple{"From Latitude (", lat1, lon1}, std::tuple{"To Latitude (", lat2, lon2}}) {
+        reply.write_text(lead);
+        reply.write_real(lat);
+        reply.write_text(") Longitude (");
+        reply.write_real(lon);
+        reply.write_line(")");
+    }
+    reply.write_line("");
+}
+
+// The first position is a pole: no azimuth, only the distances along the meridian of the
+// second position.
+void write_pole_answer(ReplyWriter& reply, Real lat1_rad, Real lat2_rad) {
+    reply.write_line("If entered position is North or South Pole then azimuth is not defined.");
+    reply.write_line("point antenna along second position longitude (short path) or");
+    reply.write_line("Second position longitude + 180 deg. (long path).");
+    const double quarter_turn = static_cast<double>(PI) / 2;
+    const double off_pole = sign_of(lat2_rad) == sign_of(lat1_rad)
+                                ? quarter_turn - std::fabs(lat2_rad)
+                                : quarter_turn + std::fabs(lat2_rad);
+    const Real pole_km = store_real(off_pole * EARTH_RADIUS_KM);
+    reply.write_text("    Short Path:");
+    reply.write_real(store_real(std::floor(pole_km)));
+    reply.write_line("km.");
+    reply.write_text("    Long Path:");
+    reply.write_real(
+        store_real(std::floor(static_cast<double>(PI) * EARTH_RADIUS_KM * 2 - pole_km)));
+    reply.write_line("km.");
+    reply.write_line("");
+}
+
+void write_path_line(ReplyWriter& reply, std::string_view lead, Real km, Real miles, Real azimuth) {
+    reply.write_text(lead);
+    reply.write_real(km);
+    reply.write_text("km (");
+    reply.write_real(miles);
+    reply.write_text("mi. )");
+    reply.next_zone();
+    reply.write_real(azimuth);
+    reply.write_line("Deg. E of N");
+}
+
+void write_answer(ReplyWriter& reply, Real lat1, Real lon1, Real lat2, Real lon2) {
+    const Real lat1_rad = store_real(static_cast<double>(lat1) * RAD_PER_DEG);
+    const Real lon1_rad = store_real(static_cast<double>(lon1) * RAD_PER_DEG);
+    const Real lat2_rad = store_real(static_cast<double>(lat2) * RAD_PER_DEG);
+    const Real lon2_rad = store_real(static_cast<double>(lon2) * RAD_PER_DEG);
+    if (!(std::fabs(lat1) <= POLE_LIMIT)) {
+        write_pole_answer(reply, lat1_rad, lat2_rad);
+        return;
+    }
+
+    const double lon_difference = static_cast<double>(lon2_rad) - lon1_rad;
+    const Real cos_c =
+        store_real(checked_sin(lat1_rad) * checked_sin(lat2_rad) +
+                   checked_cos(lat1_rad) * checked_cos(lat2_rad) * checked_cos(lon_difference));
+    if (cos_c > CLOSENESS_LIMIT) {
+        reply.write_line("Points appear to be too close to compute");
+        return;
+    }
+    if (cos_c < -CLOSENESS_LIMIT) {
+        reply.write_text("Antipodes, azimuth not defined, distance =");
+        reply.write_real(store_real(std::floor(static_cast<double>(EARTH_RADIUS_KM) * PI)));
+        reply.write_line("km.");
+        reply.write_line("");
+        return;
+    }
+
+    const Real central_angle = store_real(arccos(cos_c));
+    const Real short_km = store_real(static_cast<double>(central_angle) * EARTH_RADIUS_KM);
+    const Real long_km =
+        store_real(static_cast<double>(PI) * EARTH_RADIUS_KM * 2 - static_cast<double>(short_km));
+    const Real az_cos =
+        store_real((checked_sin(lat2_rad) - checked_sin(lat1_rad) * checked_cos(central_angle)) /
+                   (checked_sin(central_angle) * checked_cos(lat1_rad)));
+
+    Real azimuth = 0;
+    if (az_cos > AZIMUTH_CLAMP) {
+        azimuth = 0;
+    } else if (az_cos < -AZIMUTH_CLAMP) {
+        azimuth = store_real(HALF_TURN_DEG);
+    } else {
+        azimuth = store_real(static_cast<double>(store_real(arccos(az_cos))) * DEG_PER_RAD);
+    }
+
+    // The second position counts as east when the sine of the difference is 0.
+    const bool east = checked_sin(lon_difference) >= 0;
+    Real short_az = east ? azimuth : store_real(FULL_TURN_DEG - azimuth);
+    Real long_az = store_real(east ? azimuth + HALF_TURN_DEG : HALF_TURN_DEG - azimuth);
+    long_az = round_tenths(long_az);
+    short_az = round_tenths(short_az);
+
+    // Cut, not rounded: a distance shown never exceeds the one computed.
+    const Real shown_km = store_real(std::floor(static_cast<double>(short_km) * TENTHS) / TENTHS);
+    const Real short_miles_full = store_real(static_cast<double>(short_km) * KM_TO_MI);
+    const Real short_miles =
+        store_real(std::floor(static_cast<double>(short_miles_full) * HUNDREDTHS) / HUNDREDTHS);
+    const Real long_miles = store_real(static_cast<double>(long_km) * KM_TO_MI);
+
+    write_path_line(reply, "Short Path:", shown_km, short_miles, short_az);
+    write_path_line(reply, "Long Path:", long_km, long_miles, long_az);
+    reply.write_line("");
+}
+
+}  // namespace
+
+double arccos(double x) {
+    const double stored = store_real(x);
+    return static_cast<double>(PI) / 2 - std::atan(stored / std::sqrt(1 - stored * stored));
+}
+
+void GreatCircle::write_bearing_answer(ReplyWriter& reply, const std::string& reply_file_name,
+                                       std::string_view worksheet_text, Real lat1, Real lon1,
+                                       Real lat2, Real lon2) {
+    reply.open_reply(reply_file_name);
+    write_head(reply, worksheet_text, lat1, lon1, lat2, lon2);
+    write_answer(reply, lat1, lon1, lat2, lon2);
+    write_trailer(reply);
+}
+
+}  // namespace qeltra

@@ -1,0 +1,44 @@
+// GreatCircle: the answer to BR Y, distance and azimuth along the short and the long path.
+//
+// The earth is a sphere of EARTH_RADIUS_KM. The distance comes from the spherical law of
+// cosines and the azimuth from the cosine formula for the initial course. Every intermediate
+// is a stored Real, and the printed digits depend on exactly where those roundings happen, so
+// the constants below are the Reals the answer has always been computed with.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "request/real.h"
+#include "request/reply_writer.h"
+
+namespace qeltra {
+
+// The half turn as 3.141593 typed to seven digits: its nearest Real, 3.1415929794311523, lies
+// one step above the Real nearest pi, and every answer is computed with this one.
+inline constexpr Real PI = 3.141593F;
+// Degrees to radians and back, each rounded once to a Real from the double quotient, the
+// values 0.01745329424738884 and 57.295772552490234.
+inline constexpr Real RAD_PER_DEG = static_cast<Real>(static_cast<double>(PI) / 180.0);
+inline constexpr Real DEG_PER_RAD = static_cast<Real>(180.0 / static_cast<double>(PI));
+// Statute miles per kilometre to four digits, as a Real 0.621399998664856; the miles shown
+// are cut to hundredths, finer than that precision, so the digits follow this very value.
+inline constexpr Real KM_TO_MI = 0.6214F;
+// Mean earth radius in whole kilometres; the sphere needs no finer figure than the float
+// arithmetic carries.
+inline constexpr Real EARTH_RADIUS_KM = 6371;
+
+// PI / 2 - atan(x / sqrt(1 - x * x)), for -1 < x < 1. The argument is stored as a Real on
+// entry; the result is not rounded, so the caller decides where it is stored.
+double arccos(double x);
+
+struct GreatCircle {
+    // Opens the reply anew, writes the worksheet text followed by one line end, the answer
+    // head, the answer, then the trailer. A sine or cosine of a radian argument of 2^31 or
+    // more is failure 5; the reply then keeps the lines written before it.
+    static void write_bearing_answer(ReplyWriter& reply, const std::string& reply_file_name,
+                                     std::string_view worksheet_text, Real lat1, Real lon1,
+                                     Real lat2, Real lon2);
+};
+
+}  // namespace qeltra

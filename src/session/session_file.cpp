@@ -1,0 +1,136 @@
+#include "session/session_file.h"
+
+#include "build_settings.h"
+#include "failure/run_error.h"
+
+namespace qeltra {
+
+namespace {
+
+// Entry lines per mode: four lines of four words, or two lines of two.
+constexpr std::size_t DMS_SLOTS = 16;
+constexpr std::size_t DECIMAL_SLOTS = 4;
+constexpr Real DMS_LAST_LINE = 4;
+constexpr Real DECIMAL_LAST_LINE = 2;
+
+std::string line_of(std::string_view text) {
+    std::string line(text);
+    line += CRLF;
+    return line;
+}
+
+// A session file always has its three header lines; one cut short is read past its end.
+std::string read_header_line(InputFile& file) {
+    std::string line;
+    if (!file.read_line(line)) {
+        throw RunError(INPUT_PAST_END);
+    }
+    return line;
+}
+
+void write_session(Run& run, const std::string& content) {
+    const auto file = run.files.create(run.invocation.session_file_name);
+    file->write(content);
+    file->close();
+}
+
+std::string_view without_trailing_blanks(std::string_view word) {
+    const auto last = word.find_last_not_of(' ');
+    return last == std::string_view::npos ? std::string_view() : word.substr(0, last + 1);
+}
+
+}  // namespace
+
+std::size_t slot_count_of(std::string_view mode) {
+    return mode == DECIMAL_MODE ? DECIMAL_SLOTS : DMS_SLOTS;
+}
+
+void SessionFile::start_session(Run& run, std::string_view mode) {
+    const Invocation& invocation = run.invocation;
+    write_session(run,
+                  line_of(invocation.session_key) + line_of(invocation.caller) + line_of(mode));
+
+    ReplyWriter& reply = run.reply;
+    reply.open_reply(invocation.reply_file_name);
+    if (mode == DMS_MODE) {
+        reply.write_line("Enter the first Location's " + std::string(LAT_LABEL) + " as follows");
+        reply.write_line("BR 1 Deg Min Sec N/S");
+    } else {
+        reply.write_line(
+            "Enter the first Location's Decimal degree Latitude & Longitude as follows");
+        reply.write_line("BR 1 Latitude Longitude");
+        reply.write_line("");
+        reply.write_line(BEARING_CREDIT);
+        reply.write_line(TITLE_LINE);
+    }
+    reply.close_reply();
+}
+
+LoadedSession SessionFile::load_session(Run& run, Real line_number) {
+    const Invocation& invocation = run.invocation;
+    LoadedSession loaded{SessionStatus::no_session, {}};
+    if (!run.files.exists(invocation.session_file_name)) {
+        return loaded;
+    }
+    auto file = run.files.open_read(invocation.session_file_name);
+    SessionRecord& record = loaded.record;
+    // Each header line is compared as soon as it is read: a foreign key is found even in a
+    // file cut after its first line.
+    const auto foreign = [&] {
+        file.reset();
+        run.files.remove(invocation.session_file_name);
+        loaded.status = SessionStatus::foreign_session;
+        return loaded;
+    };
+    record.session_key = read_header_line(*file);
+    if (record.session_key != invocation.session_key) {
+        return foreign();
+    }
+    record.caller = read_header_line(*file);
+    if (record.caller != invocation.caller) {
+        return foreign();
+    }
+    record.mode = read_header_line(*file);
+    // The program writes no other mode; a file with one is no session of this program's.
+    if (record.mode != DMS_MODE && record.mode != DECIMAL_MODE) {
+        return foreign();
+    }
+
+    const Real last_line = record.mode == DECIMAL_MODE ? DECIMAL_LAST_LINE : DMS_LAST_LINE;
+    if (line_number > last_line) {
+        file.reset();
+        ReplyWriter& reply = run.reply;
+        reply.open_reply(invocation.reply_file_name);
+        reply.write_line("Line number out of range, try again or");
+        reply.write_line("Enter BR ?                    for HELP");
+        reply.close_reply();
+        loaded.status = SessionStatus::out_of_range;
+        return loaded;
+    }
+
+    record.words.resize(slot_count_of(record.mode));
+    for (std::string& word : record.words) {
+        if (!file->read_line(word)) {
+            break;
+        }
+    }
+    loaded.status = SessionStatus::loaded;
+    return loaded;
+}
+
+void SessionFile::save_session(Run& run, const SessionRecord& record) {
+    std::string content =
+        line_of(record.session_key) + line_of(record.caller) + line_of(record.mode);
+    for (const std::string& word : record.words) {
+        content += line_of(without_trailing_blanks(word));
+    }
+    write_session(run, content);
+}
+
+void SessionFile::delete_session(Run& run) {
+    if (run.files.exists(run.invocation.session_file_name)) {
+        run.files.remove(run.invocation.session_file_name);
+    }
+}
+
+}  // namespace qeltra

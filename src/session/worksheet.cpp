@@ -1,0 +1,192 @@
+#include "session/worksheet.h"
+
+#include <cmath>
+#include <optional>
+
+#include "geodesy/coordinate_entry.h"
+#include "geodesy/great_circle.h"
+#include "request/fixed_replies.h"
+
+namespace qeltra {
+
+namespace {
+
+// Column width of a word on the worksheet, and the blanks before a line's words.
+constexpr std::size_t DMS_WORD_WIDTH = 8;
+constexpr std::size_t DECIMAL_WORD_WIDTH = 25;
+constexpr std::size_t DMS_INDENT = 37;
+constexpr std::size_t DECIMAL_INDENT = 30;
+
+constexpr std::string_view DMS_HEADINGS[] = {"1. First Location's  ", "2. First Location's  ",
+                                             "3. Second Location's ", "4. Second Location's "};
+constexpr std::string_view DECIMAL_HEADINGS[] = {"1. First Location's   ",
+                                                 "2. Second Location's  "};
+
+struct Prompt {
+    std::string first_line;
+    std::string_view second_line;
+};
+
+// The prompt after a line entry, chosen by the line just entered; none after the last line or
+// a line number with a fraction.
+std::optional<Prompt> next_line_prompt(std::string_view mode, Real line_number) {
+    if (mode == DECIMAL_MODE) {
+        if (line_number == 1) {
+            return Prompt{
+                "Enter the second Location's Decimal degree Latitude & Longitude as follows",
+                "BR 2 Latitude Longitude"};
+        }
+        return std::nullopt;
+    }
+    const auto prompt = [](std::string_view which, std::string_view label) {
+        return std::string("Enter the ") + std::string(which) + " Location's " +
+               std::string(label) + " as follows";
+    };
+    if (line_number == 1) {
+        return Prompt{prompt("first", LON_LABEL), "BR 2 Deg Min Sec E/W"};
+    }
+    if (line_number == 2) {
+        return Prompt{prompt("second", LAT_LABEL), "BR 3 Deg Min Sec N/S"};
+    }
+    if (line_number == 3) {
+        return Prompt{prompt("second", LON_LABEL), "BR 4 Deg Min Sec E/W"};
+    }
+    return std::nullopt;
+}
+
+// The first slot of an entry line: lines 2 to 4 start after the lines before them.
+double first_slot(std::string_view mode, Real line_number) {
+    if (mode == DECIMAL_MODE) {
+        return line_number == 2 ? 3 : line_number;
+    }
+    if (line_number == 2) {
+        return 5;
+    }
+    if (line_number == 3) {
+        return 9;
+    }
+    if (line_number == 4) {
+        return 13;
+    }
+    return line_number;
+}
+
+// Stores the line's words; with a fraction in the line number a word's slot is rounded to the
+// nearest whole number, halves to the even one, so two words may share a slot (the later one
+// stays) and a word whose slot rounds to 0 is dropped.
+void store_words(SessionRecord& record, const Invocation& invocation, Real line_number) {
+    const double first = first_slot(record.mode, line_number);
+    const std::size_t count = record.mode == DECIMAL_MODE ? 2 : 4;
+    for (std::size_t i = 1; i <= count; ++i) {
+        const double slot = std::nearbyint(first + static_cast<double>(i) - 1);
+        if (slot >= 1 && slot <= static_cast<double>(record.slot_count())) {
+            record.words[static_cast<std::size_t>(slot) - 1] = invocation.word(i);
+        }
+    }
+}
+
+bool is_complete(const SessionRecord& record) {
+    for (const std::string& word : record.words) {
+        if (word.empty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void write_confirmation_request(ReplyWriter& reply, std::string_view mode) {
+    reply.write_line("If all entries are correct enter:");
+    reply.write_line("BR Y");
+    reply.write_line("To edit any line re-enter it's number as # below with correct data");
+    reply.write_line(mode == DECIMAL_MODE ? "BR # Latitude Longitude" : "BR # Deg Min Sec N/S-E/W");
+}
+
+}  // namespace
+
+void Worksheet::enter_line(Run& run, Real line_number) {
+    LoadedSession loaded = SessionFile::load_session(run, line_number);
+    if (loaded.status == SessionStatus::out_of_range) {
+        return;
+    }
+    if (loaded.status != SessionStatus::loaded) {
+        write_menu_reply(run.reply, run.invocation.reply_file_name);
+        return;
+    }
+    SessionRecord& record = loaded.record;
+    store_words(record, run.invocation, line_number);
+
+    // An incomplete worksheet is built before the rewrite, so the words are stored in their
+    // worksheet form: a word longer than its column is stored cut.
+    const bool complete = is_complete(record);
+    std::string text;
+    if (!complete) {
+        text = build_worksheet_text(record);
+    }
+    SessionFile::save_session(run, record);
+    if (complete) {
+        text = build_worksheet_text(record);
+    }
+
+    ReplyWriter& reply = run.reply;
+    reply.open_reply(run.invocation.reply_file_name);
+    reply.write_text(text);
+    reply.end_line();
+    reply.write_line("");
+    if (complete) {
+        write_confirmation_request(reply, record.mode);
+    } else if (const auto prompt = next_line_prompt(record.mode, line_number)) {
+        reply.write_line(prompt->first_line);
+        reply.write_line(prompt->second_line);
+    }
+    reply.close_reply();
+}
+
+void Worksheet::confirm_entries(Run& run) {
+    LoadedSession loaded = SessionFile::load_session(run, 0);
+    if (loaded.status != SessionStatus::loaded) {
+        write_menu_reply(run.reply, run.invocation.reply_file_name);
+        return;
+    }
+    SessionFile::delete_session(run);
+    SessionRecord& record = loaded.record;
+    // The words are decoded as stored, before the worksheet puts them into its columns.
+    const Positions positions = record.mode == DECIMAL_MODE
+                                    ? CoordinateEntry::decode_decimal_entries(record.words)
+                                    : CoordinateEntry::decode_dms_entries(record.words);
+    const std::string text = build_worksheet_text(record);
+    GreatCircle::write_bearing_answer(run.reply, run.invocation.reply_file_name, text,
+                                      positions.lat1, positions.lon1, positions.lat2,
+                                      positions.lon2);
+}
+
+std::string Worksheet::build_worksheet_text(SessionRecord& record) {
+    const bool decimal = record.mode == DECIMAL_MODE;
+    const std::size_t width = decimal ? DECIMAL_WORD_WIDTH : DMS_WORD_WIDTH;
+    for (std::string& word : record.words) {
+        word.resize(width, ' ');
+    }
+    const std::size_t per_line = decimal ? 2 : 4;
+    const std::size_t lines = record.slot_count() / per_line;
+    std::string text;
+    for (std::size_t k = 0; k < lines; ++k) {
+        if (k > 0) {
+            text += CRLF;
+        }
+        if (decimal) {
+            text += DECIMAL_HEADINGS[k];
+            text += DECIMAL_LABEL;
+        } else {
+            text += DMS_HEADINGS[k];
+            text += k % 2 == 0 ? LAT_LABEL : LON_LABEL;
+        }
+        text += CRLF;
+        text.append(decimal ? DECIMAL_INDENT : DMS_INDENT, ' ');
+        for (std::size_t i = 0; i < per_line; ++i) {
+            text += record.words[k * per_line + i];
+        }
+        text += CRLF;
+    }
+    return text;
+}
+
+}  // namespace qeltra

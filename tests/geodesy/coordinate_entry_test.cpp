@@ -1,0 +1,82 @@
+#include "geodesy/coordinate_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "failure/run_error.h"
+
+namespace qeltra {
+namespace {
+
+using DmsLine = std::array<const char*, 4>;
+constexpr DmsLine EMPTY_LINE = {"", "", "", ""};
+
+// Four mode "M" lines of "degrees minutes seconds letter", as stored.
+std::vector<std::string> dms_words(std::initializer_list<DmsLine> lines) {
+    std::vector<std::string> words;
+    for (const auto& line : lines) {
+        words.insert(words.end(), line.begin(), line.end());
+    }
+    return words;
+}
+
+TEST(CoordinateEntry, DmsLinesBecomeDecimalDegrees) {
+    const Positions p = CoordinateEntry::decode_dms_entries(dms_words({{"40", "30", "0", "N"},
+                                                                       {"74", "0", "0", "W"},
+                                                                       {"51", "30", "0", "N"},
+                                                                       {"0", "7", "0", "W"}}));
+    EXPECT_EQ(p.lat1, 40.5F);
+    EXPECT_EQ(p.lon1, -74.0F);
+    EXPECT_EQ(p.lat2, 51.5F);
+    EXPECT_EQ(p.lon2, static_cast<float>(-7.0 / 60));
+}
+
+TEST(CoordinateEntry, HemisphereLetterNegatesEachValueOfItsLine) {
+    struct Case {
+        DmsLine latitude_line;
+        float lat1;
+    };
+    const Case cases[] = {
+        {{"0", "30", "0", "S"}, -0.5F},
+        {{"0", "30", "0", "s"}, -0.5F},     // the letter is upper-cased
+        {{"-40", "30", "0", "N"}, -39.5F},  // a typed sign combines with the letter
+        {{"40", "-30", "0", "S"}, -39.5F},
+        {{"40", "30", "0", "W"}, 40.5F},      // W means nothing on a latitude line
+        {{"40", "30", "0", "SOUTH"}, 40.5F},  // nor does a longer word
+        {{"40", "30", "36", ""}, 40.51F},     // an empty letter slot leaves it positive
+        {{"", "", "", ""}, 0.0F},
+        {{"10", "75", "-3600", "S"}, -10.25F},  // no range is tested
+    };
+    for (const auto& c : cases) {
+        const auto words = dms_words({c.latitude_line, EMPTY_LINE, EMPTY_LINE, EMPTY_LINE});
+        EXPECT_EQ(CoordinateEntry::decode_dms_entries(words).lat1, c.lat1) << c.latitude_line[3];
+    }
+    const auto west =
+        dms_words({EMPTY_LINE, {"1", "30", "0", "w"}, EMPTY_LINE, {"2", "0", "0", "S"}});
+    const Positions p = CoordinateEntry::decode_dms_entries(west);
+    EXPECT_EQ(p.lon1, -1.5F);
+    EXPECT_EQ(p.lon2, 2.0F);  // S means nothing on a longitude line
+}
+
+TEST(CoordinateEntry, DecimalWordsAreTakenAsTyped) {
+    const std::vector<std::string> words = {"51.5", "-0.12", "40.5S", ""};
+    const Positions p = CoordinateEntry::decode_decimal_entries(words);
+    EXPECT_EQ(p.lat1, 51.5F);
+    EXPECT_EQ(p.lon1, -0.12F);
+    EXPECT_EQ(p.lat2, 40.5F);  // letters mean nothing in decimal entries
+    EXPECT_EQ(p.lon2, 0.0F);
+}
+
+TEST(CoordinateEntry, ValueTooLargeForARealIsOverflow) {
+    const std::vector<std::string> words = {"1", "1E39", "1", "1"};
+    try {
+        (void)CoordinateEntry::decode_decimal_entries(words);
+        ADD_FAILURE() << "no failure";
+    } catch (const RunError& error) {
+        EXPECT_EQ(error.code(), OVERFLOW_ERROR);
+    }
+}
+
+}  // namespace
+}  // namespace qeltra

@@ -1,0 +1,220 @@
+// Cross-check of the bearing and range answer on real places, against GeographicLib.
+//
+// Pairs of locations from the time-zone table (ISO 6709 coordinates) go through the answer and
+// through `GeodSolve -i -e 6371000 0`, the inverse geodesic on a sphere of the same radius.
+// Both see the same float positions. The answer's float arithmetic loses the distance where
+// the cosine of the central angle changes slowly, near 0 and near the antipodes, so the
+// distance bound grows as 1 / sin of the central angle; pairs closer than 100 km or within
+// 100 km of the antipodes are left out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "geodesy/great_circle.h"
+#include "platform/memory_file_system.h"
+
+namespace qeltra {
+namespace {
+
+constexpr const char* ZONE_TABLE = "/usr/share/zoneinfo/zone1970.tab";
+constexpr double RADIUS_KM = 6371;
+constexpr double HALF_CIRCUMFERENCE_KM = std::numbers::pi * RADIUS_KM;
+// Pairs nearer than this to each other or to the antipodes are not compared.
+constexpr double MARGIN_KM = 100;
+// The shown distance is cut to tenths; this also covers the float distance itself.
+constexpr double CUT_KM = 0.1;
+// Central-angle error, in radians times sin of the angle: two units in the last place of a
+// stored cosine near 1 (2^-23 is 1.19e-7), for the rounding of the stored cosine.
+constexpr double COSINE_ERROR = 1.2e-7;
+// The azimuth is rounded to tenths (0.05) and clamped to north or south within 0.08 degrees.
+constexpr double AZIMUTH_BOUND_DEG = 0.15;
+// Each place is paired with the places this many rows further on in the table.
+constexpr int PAIR_OFFSETS[] = {1, 7, 53, 131};
+
+struct Place {
+    std::string name;
+    Real lat;
+    Real lon;
+};
+
+// One ISO 6709 axis: sign, then DDMM or DDMMSS (DDDMM or DDDMMSS for longitude), in degrees.
+bool parse_axis(const std::string& text, std::size_t degree_digits, double& degrees) {
+    const std::string digits = text.substr(1);
+    if (digits.size() != degree_digits + 2 && digits.size() != degree_digits + 4) {
+        return false;
+    }
+    degrees = std::stoi(digits.substr(0, degree_digits)) +
+              std::stoi(digits.substr(degree_digits, 2)) / 60.0;
+    if (digits.size() == degree_digits + 4) {
+        degrees += std::stoi(digits.substr(degree_digits + 2)) / 3600.0;
+    }
+    if (text[0] == '-') {
+        degrees = -degrees;
+    }
+    return true;
+}
+
+std::vector<Place> zone_places() {
+    std::vector<Place> places;
+    std::ifstream table(ZONE_TABLE);
+    std::string line;
+    while (std::getline(table, line)) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        std::istringstream fields(line);
+        std::string countries, coordinates, name;
+        fields >> countries >> coordinates >> name;
+        const auto split = coordinates.find_first_of("+-", 1);
+        double lat = 0;
+        double lon = 0;
+        if (split != std::string::npos && parse_axis(coordinates.substr(0, split), 2, lat) &&
+            parse_axis(coordinates.substr(split), 3, lon)) {
+            // North and east positive, stored as the program stores a decoded entry.
+            places.push_back({name, store_real(lat), store_real(lon)});
+        }
+    }
+    return places;
+}
+
+struct Reference {
+    double azi1;
+    double s12_km;
+};
+
+// Runs GeodSolve once over all pairs; the float positions are printed with 9 significant
+// digits, which read back to the same floats.
+std::vector<Reference> reference_answers(const std::vector<std::pair<Place, Place>>& pairs) {
+    const std::string input_name = ::testing::TempDir() + "great_circle_pairs.txt";
+    {
+        std::ofstream input(input_name);
+        char line[128];
+        for (const auto& [from, to] : pairs) {
+            std::snprintf(line, sizeof line, "%.9g %.9g %.9g %.9g\n", static_cast<double>(from.lat),
+                          static_cast<double>(from.lon), static_cast<double>(to.lat),
+                          static_cast<double>(to.lon));
+            input << line;
+        }
+    }
+    std::vector<Reference> answers;
+    const std::string command = "GeodSolve -i -e 6371000 0 < '" + input_name + "'";
+    FILE* output = popen(command.c_str(), "r");
+    if (output == nullptr) {
+        return answers;
+    }
+    double azi1 = 0;
+    double azi2 = 0;
+    double s12 = 0;
+    while (std::fscanf(output, "%lf %lf %lf", &azi1, &azi2, &s12) == 3) {
+        answers.push_back({azi1, s12 / 1000});
+    }
+    pclose(output);
+    std::remove(input_name.c_str());
+    return answers;
+}
+
+// The number that follows `marker` on the line that begins with `lead`; NaN when absent.
+double number_after(const std::string& text, const std::string& lead, const std::string& marker) {
+    const auto line_at = text.find("\r\n" + lead);
+    if (line_at == std::string::npos) {
+        return std::nan("");
+    }
+    const auto at = text.find(marker, line_at + 2);
+    return at == std::string::npos ? std::nan("") : std::strtod(&text[at + marker.size()], nullptr);
+}
+
+struct Worst {
+    double deviation = 0;
+    std::string pair;
+    void note(double value, const std::string& name) {
+        if (value > deviation) {
+            deviation = value;
+            pair = name;
+        }
+    }
+};
+
+TEST(GreatCircleReference, AgreesWithGeographicLibOnTimeZonePlaces) {
+    if (std::system("command -v GeodSolve > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "GeodSolve (Debian package geographiclib-tools) is not installed";
+    }
+    const std::vector<Place> places = zone_places();
+    ASSERT_GT(places.size(), 200U) << ZONE_TABLE;
+    std::vector<std::pair<Place, Place>> pairs;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        for (const int offset : PAIR_OFFSETS) {
+            pairs.emplace_back(places[i], places[(i + offset) % places.size()]);
+        }
+    }
+    const std::vector<Reference> references = reference_answers(pairs);
+    ASSERT_EQ(references.size(), pairs.size());
+
+    Worst short_km;
+    Worst long_km;
+    Worst short_ratio;  // deviation over its bound
+    Worst long_ratio;
+    Worst azimuth;
+    int compared = 0;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const auto& [from, to] = pairs[i];
+        const Reference& ref = references[i];
+        if (ref.s12_km < MARGIN_KM || ref.s12_km > HALF_CIRCUMFERENCE_KM - MARGIN_KM) {
+            continue;
+        }
+        ++compared;
+        const std::string name = from.name + " -> " + to.name;
+        testing::MemoryFileSystem files;
+        ReplyWriter reply{files};
+        GreatCircle::write_bearing_answer(reply, "7.OUT", "", from.lat, from.lon, to.lat, to.lon);
+        reply.close_reply();
+        const std::string& text = files.files.at("7.OUT");
+
+        const double short_path = number_after(text, "Short Path:", "Short Path:");
+        const double long_path = number_after(text, "Long Path:", "Long Path:");
+        const double short_az = number_after(text, "Short Path:", "mi. )");
+        ASSERT_FALSE(std::isnan(short_path) || std::isnan(long_path) || std::isnan(short_az))
+            << name << "\n"
+            << text;
+
+        const double angle_error = COSINE_ERROR / std::sin(ref.s12_km / RADIUS_KM);
+        const double bound = CUT_KM + RADIUS_KM * angle_error;
+        const double short_deviation = std::fabs(short_path - ref.s12_km);
+        const double long_deviation =
+            std::fabs(long_path - (2 * HALF_CIRCUMFERENCE_KM - ref.s12_km));
+        double az_deviation = std::fmod(std::fabs(short_az - ref.azi1), 360.0);
+        az_deviation = std::min(az_deviation, 360 - az_deviation);
+        EXPECT_LE(short_deviation, bound) << name << ": " << short_path << " vs " << ref.s12_km;
+        EXPECT_LE(long_deviation, bound) << name << ": " << long_path;
+        EXPECT_LE(az_deviation, AZIMUTH_BOUND_DEG)
+            << name << ": " << short_az << " vs " << ref.azi1 << " at " << ref.s12_km << " km";
+
+        short_km.note(short_deviation, name);
+        long_km.note(long_deviation, name);
+        short_ratio.note(short_deviation / bound, name);
+        long_ratio.note(long_deviation / bound, name);
+        azimuth.note(az_deviation, name);
+    }
+    EXPECT_GE(compared, 300);
+
+    std::cout << "compared " << compared << " pairs of " << pairs.size() << "\n";
+    for (const auto& [label, worst] :
+         {std::pair{"short path km", &short_km}, std::pair{"long path km", &long_km},
+          std::pair{"short path / bound", &short_ratio},
+          std::pair{"long path / bound", &long_ratio}, std::pair{"azimuth deg", &azimuth}}) {
+        std::cout << "largest " << label << " deviation: " << worst->deviation << " ("
+                  << worst->pair << ")\n";
+        ::testing::Test::RecordProperty(std::string("largest ") + label,
+                                        std::to_string(worst->deviation) + " " + worst->pair);
+    }
+}
+
+}  // namespace
+}  // namespace qeltra
