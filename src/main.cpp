@@ -1,14 +1,14 @@
 // qeltra: one request from the BBS host per run, answered into KEY.OUT.
 #include <unistd.h>
 
+#include <string>
 #include <string_view>
 
 #include "build_settings.h"
-#include "failure/run_error.h"
 #include "platform/posix_file_system.h"
 #include "platform/terminal_console.h"
-#include "request/dispatcher.h"
 #include "request/invocation.h"
+#include "request/request.h"
 #include "request/run.h"
 
 namespace {
@@ -17,6 +17,7 @@ constexpr std::string_view USAGE =
     "usage: qeltra @KEY [CALLER] *VERB [WORD ...]\n"
     "Answers one BR request of a BBS user into KEY.OUT in the working directory;\n"
     "KEY.ASK keeps the user's entries between runs. See qeltra(1).\n";
+constexpr int USAGE_STATUS = 2;
 
 void write_out(int fd, std::string_view text) {
     while (!text.empty()) {
@@ -26,19 +27,6 @@ void write_out(int fd, std::string_view text) {
         }
         text.remove_prefix(static_cast<std::size_t>(written));
     }
-}
-
-// The run's steps, from remembering the cursor to the end of the reply.
-void run_request(qeltra::Run& run, int argc, const char* const* argv) {
-    using namespace qeltra;
-    remember_cursor(run);
-    auto invocation = parse_invocation(command_text_of(argc, argv));
-    if (invocation) {
-        run.invocation = std::move(*invocation);
-        remove_old_reply(run.invocation, run.files);
-        CommandDispatcher::dispatch_verb(run);
-    }
-    end_run(run);
 }
 
 }  // namespace
@@ -54,21 +42,10 @@ int main(int argc, char** argv) {
     }
     if (argc < 2) {
         write_out(STDERR_FILENO, USAGE);
-        return 2;
+        return USAGE_STATUS;
     }
-
     qeltra::PosixFileSystem files;
     qeltra::TerminalConsole console;
     qeltra::Run run(files, console);
-    try {
-        run_request(run, argc, argv);
-        return 0;
-    } catch (const qeltra::RunError& error) {
-        // The run ends here, keeping what was written; the full error trap takes over later.
-        try {
-            qeltra::end_run(run);
-        } catch (const qeltra::RunError&) {
-        }
-        return 1;
-    }
+    return qeltra::run_request(run, qeltra::command_text_of(argc, argv));
 }

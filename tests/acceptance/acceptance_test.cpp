@@ -6,6 +6,8 @@
 //   given/     files put into the working directory before the first run (optional)
 //   after-N/   every file the directory must hold after run N, byte for byte; files whose
 //              names start with "." are not expected (after-N/.none marks an empty directory)
+//   console-N  what run N writes on the console (standard error, no terminal); without it the
+//              run must write nothing there
 // In expected files, @NAME@ stands for the build setting NAME (@TITLE_LINE@, @BEARING_CREDIT@,
 // ...), so that the scenarios hold for a program built with a sysop's own texts.
 #include <gtest/gtest.h>
@@ -100,6 +102,8 @@ TEST_P(Scenario, LeavesTheExpectedFiles) {
 
         const ProgramResult result = run_program(QELTRA_PROGRAM, {command}, work.path());
         EXPECT_EQ(result.exit_status, expected_status) << result.standard_error;
+        const fs::path console = scenario / ("console-" + std::to_string(step));
+        EXPECT_EQ(result.standard_error, fs::exists(console) ? read_file(console) : "");
 
         const fs::path after = scenario / ("after-" + std::to_string(step));
         ASSERT_TRUE(fs::is_directory(after)) << "no expected files for this step";

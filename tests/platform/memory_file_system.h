@@ -5,63 +5,70 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "failure/run_error.h"
 #include "platform/file_system.h"
 
 namespace qeltra::testing {
 
+enum class FileOp { exists, create, append, open_read, read_line, write, close, remove, rename };
+
 class MemoryFileSystem final : public FileSystem {
   public:
     // Contents by name; tests read and set them directly.
     std::map<std::string, std::string> files;
-    // When set, the next operation on `fail_name` throws RunError(fail_code).
-    std::string fail_name;
-    std::int16_t fail_code = 0;
+
+    // Makes every later `op` on `name` fail with `code`, as a full disk or a bad sector does.
+    void inject_fault(FileOp op, const std::string& name, std::int16_t code) {
+        faults_[{op, name}] = code;
+    }
+    void clear_faults() { faults_.clear(); }
 
     bool exists(const std::string& name) override {
-        check(name);
+        check(FileOp::exists, name);
         return files.count(name) != 0;
     }
 
     std::unique_ptr<OutputFile> create(const std::string& name) override {
-        check(name);
+        check(FileOp::create, name);
         files[name].clear();
         return std::make_unique<MemoryOutput>(*this, name);
     }
 
     std::unique_ptr<OutputFile> append(const std::string& name) override {
-        check(name);
+        check(FileOp::append, name);
         files[name];
         return std::make_unique<MemoryOutput>(*this, name);
     }
 
     std::unique_ptr<InputFile> open_read(const std::string& name) override {
-        check(name);
+        check(FileOp::open_read, name);
         const auto found = files.find(name);
         if (found == files.end()) {
             throw RunError(53);
         }
-        return std::make_unique<MemoryInput>(found->second);
+        return std::make_unique<MemoryInput>(*this, name, found->second);
     }
 
     void remove(const std::string& name) override {
-        check(name);
+        check(FileOp::remove, name);
         if (files.erase(name) == 0) {
             throw RunError(53);
         }
     }
 
     void rename(const std::string& from, const std::string& to) override {
-        check(from);
+        check(FileOp::rename, from);
         files[to] = files.at(from);
         files.erase(from);
     }
 
   private:
-    void check(const std::string& name) const {
-        if (!fail_name.empty() && name == fail_name) {
-            throw RunError(fail_code);
+    void check(FileOp op, const std::string& name) {
+        const auto fault = faults_.find({op, name});
+        if (fault != faults_.end()) {
+            throw RunError(fault->second);
         }
     }
 
@@ -70,21 +77,30 @@ class MemoryFileSystem final : public FileSystem {
         MemoryOutput(MemoryFileSystem& owner, std::string name)
             : owner_(owner), name_(std::move(name)) {}
         void write(std::string_view bytes) override {
-            owner_.check(name_);
+            owner_.check(FileOp::write, name_);
             owner_.files[name_].append(bytes);
         }
-        void close() override {}
+        void close() override {
+            if (!closed_) {
+                closed_ = true;
+                owner_.check(FileOp::close, name_);
+            }
+        }
 
       private:
         MemoryFileSystem& owner_;
         std::string name_;
+        bool closed_ = false;
     };
 
     // Splits lines as the real file system does: CR LF, LF or CR ends a line.
     class MemoryInput final : public InputFile {
       public:
-        explicit MemoryInput(std::string content) : content_(std::move(content)) {}
+        MemoryInput(MemoryFileSystem& owner, std::string name, std::string content)
+            : owner_(owner), name_(std::move(name)), content_(std::move(content)) {}
         bool read_line(std::string& line) override {
+            owner_.check(FileOp::read_line, name_);
+            line.clear();
             if (at_ >= content_.size()) {
                 return false;
             }
@@ -99,9 +115,13 @@ class MemoryFileSystem final : public FileSystem {
         }
 
       private:
+        MemoryFileSystem& owner_;
+        std::string name_;
         std::string content_;
         std::size_t at_ = 0;
     };
+
+    std::map<std::pair<FileOp, std::string>, std::int16_t> faults_;
 };
 
 }  // namespace qeltra::testing

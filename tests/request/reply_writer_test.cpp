@@ -129,12 +129,11 @@ TEST_F(ReplyWriterTest, LinesWrittenBeforeAFailedWriteStayInTheFile) {
     reply.write_line("kept");
     reply.close_reply();
     reply.open_reply("8.OUT");
-    files.fail_name = "8.OUT";
-    files.fail_code = 61;
+    files.inject_fault(testing::FileOp::write, "8.OUT", 61);
     reply.write_line("lost");
     EXPECT_THROW(reply.close_reply(), RunError);
     EXPECT_EQ(files.files.at("7.OUT"), "kept\r\n");
-    files.fail_name.clear();
+    files.clear_faults();
     EXPECT_NO_THROW(reply.close_reply());  // the trap closes again: nothing is written twice
     EXPECT_EQ(files.files.at("8.OUT"), "");
 }

@@ -1,0 +1,39 @@
+#include "request/request.h"
+
+#include <new>
+
+#include "failure/error_trap.h"
+#include "request/dispatcher.h"
+#include "request/invocation.h"
+
+namespace qeltra {
+
+namespace {
+
+constexpr std::int16_t OUT_OF_MEMORY = 7;
+
+void run_steps(Run& run, std::string_view command_text) {
+    remember_cursor(run);
+    auto invocation = parse_invocation(command_text);
+    if (invocation) {
+        run.invocation = std::move(*invocation);
+        remove_old_reply(run.invocation, run.files);
+        CommandDispatcher::dispatch_verb(run);
+    }
+    end_run(run);
+}
+
+}  // namespace
+
+int run_request(Run& run, std::string_view command_text) {
+    try {
+        run_steps(run, command_text);
+        return 0;
+    } catch (const RunError& error) {
+        return ErrorTrap::handle_failure(run, error);
+    } catch (const std::bad_alloc&) {
+        return ErrorTrap::handle_failure(run, RunError(OUT_OF_MEMORY));
+    }
+}
+
+}  // namespace qeltra
