@@ -28,6 +28,12 @@ class InputFile {
     virtual bool read_line(std::string& line) = 0;
 };
 
+// A new file of a name no other file has, for content that replaces another file in one step.
+struct TemporaryFile {
+    std::string name;
+    std::unique_ptr<OutputFile> file;
+};
+
 class FileSystem {
   public:
     virtual ~FileSystem() = default;
@@ -37,6 +43,9 @@ class FileSystem {
     virtual std::unique_ptr<OutputFile> create(const std::string& name) = 0;
     // Opens the file for appending, creating it when absent. Each write is one append.
     virtual std::unique_ptr<OutputFile> append(const std::string& name) = 0;
+    // Creates a file named `prefix` followed by a suffix with lower-case letters (so that it can
+    // never be the name of a key's files, which are upper case), one that no file has yet.
+    virtual TemporaryFile create_temporary(const std::string& prefix) = 0;
     virtual std::unique_ptr<InputFile> open_read(const std::string& name) = 0;
     virtual void remove(const std::string& name) = 0;
     // Replaces `to` by `from` in one step.

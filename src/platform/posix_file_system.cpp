@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "platform/os_error.h"
 
@@ -166,6 +167,26 @@ std::unique_ptr<OutputFile> PosixFileSystem::create(const std::string& name) {
 std::unique_ptr<OutputFile> PosixFileSystem::append(const std::string& name) {
     return std::make_unique<PosixOutputFile>(
         open_or_throw(name, O_WRONLY | O_CREAT | O_APPEND, FileOperation::append));
+}
+
+TemporaryFile PosixFileSystem::create_temporary(const std::string& prefix) {
+    // The process id keeps the names of runs at the same moment apart; the count steps past a
+    // file left by an earlier process of the same id that was killed before its rename.
+    constexpr int ATTEMPTS = 100;
+    const std::string base = prefix + ".tmp" + std::to_string(::getpid()) + "-";
+    for (int count = 0;; ++count) {
+        std::string name = base + std::to_string(count);
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NEW_FILE_MODE);
+        if (fd >= 0) {
+            return {std::move(name), std::make_unique<PosixOutputFile>(fd)};
+        }
+        if (errno != EEXIST && errno != EINTR) {
+            throw_os_error(errno, FileOperation::create);
+        }
+        if (count + 1 == ATTEMPTS) {
+            throw_os_error(EEXIST, FileOperation::create);
+        }
+    }
 }
 
 std::unique_ptr<InputFile> PosixFileSystem::open_read(const std::string& name) {

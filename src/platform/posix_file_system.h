@@ -10,6 +10,7 @@ class PosixFileSystem final : public FileSystem {
     bool exists(const std::string& name) override;
     std::unique_ptr<OutputFile> create(const std::string& name) override;
     std::unique_ptr<OutputFile> append(const std::string& name) override;
+    TemporaryFile create_temporary(const std::string& prefix) override;
     std::unique_ptr<InputFile> open_read(const std::string& name) override;
     void remove(const std::string& name) override;
     void rename(const std::string& from, const std::string& to) override;

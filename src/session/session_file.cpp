@@ -28,10 +28,24 @@ std::string read_header_line(InputFile& file) {
     return line;
 }
 
+// The new content goes to a temporary file that then replaces the session file in one step, so
+// a failure part-way (a full disk) leaves the previous session file whole, never a cut one, and
+// a run of the same key at the same moment reads either the old file or the new one.
 void write_session(Run& run, const std::string& content) {
-    const auto file = run.files.create(run.invocation.session_file_name);
-    file->write(content);
-    file->close();
+    TemporaryFile temporary = run.files.create_temporary(run.invocation.session_file_name);
+    try {
+        temporary.file->write(content);
+        temporary.file->close();
+        run.files.rename(temporary.name, run.invocation.session_file_name);
+    } catch (const RunError&) {
+        temporary.file.reset();
+        try {
+            run.files.remove(temporary.name);
+        } catch (const RunError&) {
+            // The failure that counts is the first one; a temporary file left over is harmless.
+        }
+        throw;
+    }
 }
 
 std::string_view without_trailing_blanks(std::string_view word) {

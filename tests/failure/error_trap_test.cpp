@@ -95,11 +95,13 @@ TEST_F(TrapTest, EveryFileOperationFailsIntoTheTrap) {
         {"@7 [U] *H", FileOp::write, "7.OUT", 61, "7.OUT", ""},
         {"@7 [U] *Q", FileOp::exists, "7.ASK", 57, "", nullptr},
         {"@7 [U] *Q", FileOp::remove, "7.ASK", 70, "", nullptr},
-        {"@7 [U] *M", FileOp::create, "7.ASK", 61, "", nullptr},
-        {"@7 [U] *M", FileOp::write, "7.ASK", 61, "", nullptr},
+        {"@7 [U] *M", FileOp::create_temporary, "7.ASK.tmp", 61, "", nullptr},
+        {"@7 [U] *M", FileOp::write, "7.ASK.tmp", 61, "", nullptr},
+        {"@7 [U] *M", FileOp::close, "7.ASK.tmp", 57, "", nullptr},
+        {"@7 [U] *M", FileOp::rename, "7.ASK", 75, "", nullptr},
         {"@7 [U] *1 1 2 3 N", FileOp::open_read, "7.ASK", 57, "", nullptr},
         {"@7 [U] *1 1 2 3 N", FileOp::read_line, "7.ASK", 57, "", nullptr},
-        {"@7 [U] *1 1 2 3 N", FileOp::create, "7.ASK", 61, "", nullptr},
+        {"@7 [U] *1 1 2 3 N", FileOp::write, "7.ASK.tmp", 61, "", nullptr},
         {"@7 [U] *Y", FileOp::remove, "7.ASK", 70, "", nullptr},
     };
     for (const auto& c : cases) {
@@ -114,6 +116,25 @@ TEST_F(TrapTest, EveryFileOperationFailsIntoTheTrap) {
             EXPECT_EQ(files.files.count("7.OUT"), 0U);
         } else {
             EXPECT_EQ(files.files["7.OUT"], c.reply);
+        }
+    }
+}
+
+// A rewrite of the session file that fails part-way leaves the previous file whole and no
+// temporary file behind.
+TEST_F(TrapTest, SessionFileSurvivesAFailedRewrite) {
+    const std::string session = "7\r\nU\r\nD\r\n1\r\n2\r\n\r\n\r\n";
+    const std::pair<FileOp, const char*> faults[] = {
+        {FileOp::write, "7.ASK.tmp"}, {FileOp::close, "7.ASK.tmp"}, {FileOp::rename, "7.ASK"}};
+    for (const char* command : {"@7 [U] *M", "@7 [U] *2 3 4"}) {
+        for (const auto& [op, name] : faults) {
+            SCOPED_TRACE(std::string(command) + " failing on " + name);
+            files.files = {{"7.ASK", session}};
+            files.clear_faults();
+            files.inject_fault(op, name, 61);
+            EXPECT_EQ(run(command), 1);
+            EXPECT_EQ(files.files.at("7.ASK"), session);
+            EXPECT_EQ(files.files.count("7.ASK.tmp"), 0U);
         }
     }
 }

@@ -12,7 +12,18 @@
 
 namespace qeltra::testing {
 
-enum class FileOp { exists, create, append, open_read, read_line, write, close, remove, rename };
+enum class FileOp {
+    exists,
+    create,
+    create_temporary,
+    append,
+    open_read,
+    read_line,
+    write,
+    close,
+    remove,
+    rename
+};
 
 class MemoryFileSystem final : public FileSystem {
   public:
@@ -42,6 +53,16 @@ class MemoryFileSystem final : public FileSystem {
         return std::make_unique<MemoryOutput>(*this, name);
     }
 
+    // Faults on the temporary file are injected by the prefix: `op` on "7.ASK" + TEMPORARY.
+    static constexpr std::string_view TEMPORARY = ".tmp";
+
+    TemporaryFile create_temporary(const std::string& prefix) override {
+        std::string name = prefix + std::string(TEMPORARY);
+        check(FileOp::create_temporary, name);
+        files[name].clear();
+        return {name, std::make_unique<MemoryOutput>(*this, name)};
+    }
+
     std::unique_ptr<InputFile> open_read(const std::string& name) override {
         check(FileOp::open_read, name);
         const auto found = files.find(name);
@@ -59,7 +80,7 @@ class MemoryFileSystem final : public FileSystem {
     }
 
     void rename(const std::string& from, const std::string& to) override {
-        check(FileOp::rename, from);
+        check(FileOp::rename, to);
         files[to] = files.at(from);
         files.erase(from);
     }
