@@ -49,7 +49,10 @@ double checked_cos(double radians) {
 
 // -1, 0 or +1.
 int sign_of(double x) {
-    return (x > 0) - (x < 0);
+    if (x > 0) {
+        return 1;
+    }
+    return x < 0 ? -1 : 0;
 }
 
 // Rounds to tenths with exact halves to the even tenth (nearbyint in the default rounding

@@ -121,10 +121,10 @@ bool has_words(const Invocation& invocation, std::size_t count) {
 }  // namespace
 
 void CommandDispatcher::dispatch_verb(Run& run) {
+    // An empty verb reads as the number 0 and so gets the menu, like every verb that is neither
+    // one of these nor a line number above 0.
     const std::string& verb = run.invocation.verb;
-    if (verb.empty()) {
-        write_menu_reply(run.reply, run.invocation.reply_file_name);
-    } else if (verb == "Q") {
+    if (verb == "Q") {
         write_clear_reply(run);
     } else if (verb == "I") {
         write_info_reply(run);

@@ -1,5 +1,6 @@
 #include "session/worksheet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -86,12 +87,7 @@ void store_words(SessionRecord& record, const Invocation& invocation, Real line_
 }
 
 bool is_complete(const SessionRecord& record) {
-    for (const std::string& word : record.words) {
-        if (word.empty()) {
-            return false;
-        }
-    }
-    return true;
+    return std::ranges::none_of(record.words, [](const std::string& word) { return word.empty(); });
 }
 
 void write_confirmation_request(ReplyWriter& reply, std::string_view mode) {
