@@ -78,25 +78,16 @@ void write_head(ReplyWriter& reply, std::string_view worksheet_text, Real lat1, 
     reply.write_line("");
 }
 
-// The first position is a pole: no azimuth, only the distances along the meridian of the
-// second position.
-void write_pole_answer(ReplyWriter& reply, Real lat1_rad, Real lat2_rad) {
+bool is_pole(Real lat1) {
+    return !(std::fabs(lat1) <= POLE_LIMIT);
+}
+
+// No azimuth from a pole: these lines tell the user where to point. They come before the
+// distances are computed, so a reply that a failure interrupts there keeps them.
+void write_pole_lines(ReplyWriter& reply) {
     reply.write_line("If entered position is North or South Pole then azimuth is not defined.");
     reply.write_line("point antenna along second position longitude (short path) or");
     reply.write_line("Second position longitude + 180 deg. (long path).");
-    const double quarter_turn = static_cast<double>(PI) / 2;
-    const double off_pole = sign_of(lat2_rad) == sign_of(lat1_rad)
-                                ? quarter_turn - std::fabs(lat2_rad)
-                                : quarter_turn + std::fabs(lat2_rad);
-    const Real pole_km = store_real(off_pole * EARTH_RADIUS_KM);
-    reply.write_text("    Short Path:");
-    reply.write_real(store_real(std::floor(pole_km)));
-    reply.write_line("km.");
-    reply.write_text("    Long Path:");
-    reply.write_real(
-        store_real(std::floor(static_cast<double>(PI) * EARTH_RADIUS_KM * 2 - pole_km)));
-    reply.write_line("km.");
-    reply.write_line("");
 }
 
 void write_path_line(ReplyWriter& reply, std::string_view lead, Real km, Real miles, Real azimuth) {
@@ -110,14 +101,58 @@ void write_path_line(ReplyWriter& reply, std::string_view lead, Real km, Real mi
     reply.write_line("Deg. E of N");
 }
 
-void write_answer(ReplyWriter& reply, Real lat1, Real lon1, Real lat2, Real lon2) {
+void write_answer(ReplyWriter& reply, const BearingAnswer& answer) {
+    switch (answer.kind) {
+        case BearingAnswer::Kind::pole:
+            reply.write_text("    Short Path:");
+            reply.write_real(answer.short_km);
+            reply.write_line("km.");
+            reply.write_text("    Long Path:");
+            reply.write_real(answer.long_km);
+            reply.write_line("km.");
+            reply.write_line("");
+            return;
+        case BearingAnswer::Kind::too_close:
+            reply.write_line("Points appear to be too close to compute");
+            return;
+        case BearingAnswer::Kind::antipodes:
+            reply.write_text("Antipodes, azimuth not defined, distance =");
+            reply.write_real(answer.short_km);
+            reply.write_line("km.");
+            reply.write_line("");
+            return;
+        case BearingAnswer::Kind::paths:
+            write_path_line(reply, "Short Path:", answer.short_km, answer.short_miles,
+                            answer.short_az);
+            write_path_line(reply, "Long Path:", answer.long_km, answer.long_miles, answer.long_az);
+            reply.write_line("");
+            return;
+    }
+}
+
+// The first position is a pole: the distances along the meridian of the second position.
+BearingAnswer pole_answer(Real lat1_rad, Real lat2_rad) {
+    const double quarter_turn = static_cast<double>(PI) / 2;
+    const double off_pole = sign_of(lat2_rad) == sign_of(lat1_rad)
+                                ? quarter_turn - std::fabs(lat2_rad)
+                                : quarter_turn + std::fabs(lat2_rad);
+    const Real pole_km = store_real(off_pole * EARTH_RADIUS_KM);
+    BearingAnswer answer{BearingAnswer::Kind::pole};
+    answer.short_km = store_real(std::floor(pole_km));
+    answer.long_km =
+        store_real(std::floor(static_cast<double>(PI) * EARTH_RADIUS_KM * 2 - pole_km));
+    return answer;
+}
+
+}  // namespace
+
+BearingAnswer GreatCircle::compute_answer(Real lat1, Real lon1, Real lat2, Real lon2) {
     const Real lat1_rad = store_real(static_cast<double>(lat1) * RAD_PER_DEG);
     const Real lon1_rad = store_real(static_cast<double>(lon1) * RAD_PER_DEG);
     const Real lat2_rad = store_real(static_cast<double>(lat2) * RAD_PER_DEG);
     const Real lon2_rad = store_real(static_cast<double>(lon2) * RAD_PER_DEG);
-    if (!(std::fabs(lat1) <= POLE_LIMIT)) {
-        write_pole_answer(reply, lat1_rad, lat2_rad);
-        return;
+    if (is_pole(lat1)) {
+        return pole_answer(lat1_rad, lat2_rad);
     }
 
     const double lon_difference = static_cast<double>(lon2_rad) - lon1_rad;
@@ -125,15 +160,13 @@ void write_answer(ReplyWriter& reply, Real lat1, Real lon1, Real lat2, Real lon2
         store_real(checked_sin(lat1_rad) * checked_sin(lat2_rad) +
                    checked_cos(lat1_rad) * checked_cos(lat2_rad) * checked_cos(lon_difference));
     if (cos_c > CLOSENESS_LIMIT) {
-        reply.write_line("Points appear to be too close to compute");
-        return;
+        return BearingAnswer{BearingAnswer::Kind::too_close};
     }
     if (cos_c < -CLOSENESS_LIMIT) {
-        reply.write_text("Antipodes, azimuth not defined, distance =");
-        reply.write_real(store_real(std::floor(static_cast<double>(EARTH_RADIUS_KM) * PI)));
-        reply.write_line("km.");
-        reply.write_line("");
-        return;
+        BearingAnswer answer{BearingAnswer::Kind::antipodes};
+        // Half the circumference, floored without being stored first.
+        answer.short_km = store_real(std::floor(static_cast<double>(EARTH_RADIUS_KM) * PI));
+        return answer;
     }
 
     const Real central_angle = store_real(arccos(cos_c));
@@ -160,19 +193,18 @@ void write_answer(ReplyWriter& reply, Real lat1, Real lon1, Real lat2, Real lon2
     long_az = round_tenths(long_az);
     short_az = round_tenths(short_az);
 
+    BearingAnswer answer{BearingAnswer::Kind::paths};
     // Cut, not rounded: a distance shown never exceeds the one computed.
-    const Real shown_km = store_real(std::floor(static_cast<double>(short_km) * TENTHS) / TENTHS);
-    const Real short_miles_full = store_real(static_cast<double>(short_km) * KM_TO_MI);
-    const Real short_miles =
-        store_real(std::floor(static_cast<double>(short_miles_full) * HUNDREDTHS) / HUNDREDTHS);
-    const Real long_miles = store_real(static_cast<double>(long_km) * KM_TO_MI);
-
-    write_path_line(reply, "Short Path:", shown_km, short_miles, short_az);
-    write_path_line(reply, "Long Path:", long_km, long_miles, long_az);
-    reply.write_line("");
+    answer.short_km = store_real(std::floor(static_cast<double>(short_km) * TENTHS) / TENTHS);
+    const Real short_miles = store_real(static_cast<double>(short_km) * KM_TO_MI);
+    answer.short_miles =
+        store_real(std::floor(static_cast<double>(short_miles) * HUNDREDTHS) / HUNDREDTHS);
+    answer.short_az = short_az;
+    answer.long_km = long_km;
+    answer.long_miles = store_real(static_cast<double>(long_km) * KM_TO_MI);
+    answer.long_az = long_az;
+    return answer;
 }
-
-}  // namespace
 
 double arccos(double x) {
     const double stored = store_real(x);
@@ -184,7 +216,10 @@ void GreatCircle::write_bearing_answer(ReplyWriter& reply, const std::string& re
                                        Real lat2, Real lon2) {
     reply.open_reply(reply_file_name);
     write_head(reply, worksheet_text, lat1, lon1, lat2, lon2);
-    write_answer(reply, lat1, lon1, lat2, lon2);
+    if (is_pole(lat1)) {
+        write_pole_lines(reply);
+    }
+    write_answer(reply, compute_answer(lat1, lon1, lat2, lon2));
     write_trailer(reply);
 }
 

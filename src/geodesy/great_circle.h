@@ -32,7 +32,24 @@ inline constexpr Real EARTH_RADIUS_KM = 6371;
 // entry; the result is not rounded, so the caller decides where it is stored.
 double arccos(double x);
 
+// The numbers of one answer, as shown. Which of them are set depends on the kind: the pole
+// answer has the two distances along the meridian, the antipodes answer half the circumference
+// in short_km, the ordinary answer all six.
+struct BearingAnswer {
+    enum class Kind { pole, too_close, antipodes, paths };
+    Kind kind;
+    Real short_km = 0;
+    Real short_miles = 0;
+    Real short_az = 0;
+    Real long_km = 0;
+    Real long_miles = 0;
+    Real long_az = 0;
+};
+
 struct GreatCircle {
+    // Distance and azimuth from the first position to the second (decimal degrees, North and
+    // East positive), or the kind of fixed answer they get. Failure 5 as below.
+    static BearingAnswer compute_answer(Real lat1, Real lon1, Real lat2, Real lon2);
     // Opens the reply anew, writes the worksheet text followed by one line end, the answer
     // head, the answer, then the trailer. A sine or cosine of a radian argument of 2^31 or
     // more is failure 5; the reply then keeps the lines written before it.
