@@ -44,9 +44,12 @@ class FileSystem {
     // Opens the file for appending, creating it when absent. Each write is one append.
     virtual std::unique_ptr<OutputFile> append(const std::string& name) = 0;
     // Creates a file named `prefix` followed by a suffix with lower-case letters (so that it can
-    // never be the name of a key's files, which are upper case), one that no file has yet.
+    // never be the name of a key's files, which are upper case), one that no file has yet; a
+    // prefix too long for that is cut.
     virtual TemporaryFile create_temporary(const std::string& prefix) = 0;
     virtual std::unique_ptr<InputFile> open_read(const std::string& name) = 0;
+    // Deletes the file; one that is already gone (deleted by a run at the same moment) counts
+    // as deleted.
     virtual void remove(const std::string& name) = 0;
     // Replaces `to` by `from` in one step.
     virtual void rename(const std::string& from, const std::string& to) = 0;

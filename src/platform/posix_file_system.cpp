@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -173,9 +175,12 @@ TemporaryFile PosixFileSystem::create_temporary(const std::string& prefix) {
     // The process id keeps the names of runs at the same moment apart; the count steps past a
     // file left by an earlier process of the same id that was killed before its rename.
     constexpr int ATTEMPTS = 100;
-    const std::string base = prefix + ".tmp" + std::to_string(::getpid()) + "-";
+    const std::string tag = ".tmp" + std::to_string(::getpid()) + "-";
     for (int count = 0;; ++count) {
-        std::string name = base + std::to_string(count);
+        // A prefix as long as a file name may be is cut, so that the name still fits.
+        const std::string suffix = tag + std::to_string(count);
+        std::string name =
+            prefix.substr(0, NAME_MAX - std::min<std::size_t>(suffix.size(), NAME_MAX)) + suffix;
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NEW_FILE_MODE);
         if (fd >= 0) {
             return {std::move(name), std::make_unique<PosixOutputFile>(fd)};
@@ -200,7 +205,8 @@ std::unique_ptr<InputFile> PosixFileSystem::open_read(const std::string& name) {
 }
 
 void PosixFileSystem::remove(const std::string& name) {
-    if (::unlink(name.c_str()) != 0) {
+    // A file that another run deleted after it was found is as deleted as it can be.
+    if (::unlink(name.c_str()) != 0 && errno != ENOENT) {
         throw_os_error(errno, FileOperation::remove);
     }
 }

@@ -16,6 +16,7 @@ constexpr int PLAIN_LIMIT = 7;
 // Output is held and written in pieces of about this size, so that a long help file is
 // copied through a bounded buffer with few system calls.
 constexpr std::size_t FLUSH_SIZE = 1 << 16;
+constexpr std::size_t INITIAL_RESERVE = 4096;
 
 // The digits of |x| rounded to SHOWN_DIGITS, trailing zeros dropped, and the decimal exponent
 // of the last digit.
@@ -113,25 +114,42 @@ void ReplyWriter::open_reply(const std::string& name) {
     close_reply();
     file_ = files_.create(name);
     column_ = 0;
+    // Most replies fit: one allocation for the whole reply.
+    pending_.reserve(INITIAL_RESERVE);
 }
 
 void ReplyWriter::write_text(std::string_view text) {
-    for (const char c : text) {
-        if (c == '\r') {
-            column_ = 0;
-        } else if (static_cast<unsigned char>(c) >= ' ') {
-            ++column_;
-        }
+    // Only what follows the last carriage return counts for the column.
+    const auto last_cr = text.rfind('\r');
+    if (last_cr != std::string_view::npos) {
+        column_ = 0;
+        text_counted(text.substr(last_cr + 1));
+    } else {
+        text_counted(text);
     }
-    pending_.append(text);
-    if (pending_.size() >= FLUSH_SIZE) {
-        flush();
-    }
+    hold(text);
 }
 
 void ReplyWriter::write_line(std::string_view text) {
-    write_text(text);
-    end_line();
+    // A line end sets the column back to 0 whatever the line held, so nothing is counted.
+    hold(text);
+    hold(CRLF);
+    column_ = 0;
+}
+
+void ReplyWriter::text_counted(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= ' ') {
+            ++column_;
+        }
+    }
+}
+
+void ReplyWriter::hold(std::string_view bytes) {
+    pending_.append(bytes);
+    if (pending_.size() >= FLUSH_SIZE) {
+        flush();
+    }
 }
 
 void ReplyWriter::write_number(std::string_view text) {

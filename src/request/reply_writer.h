@@ -51,6 +51,10 @@ class ReplyWriter {
 
   private:
     void write_number(std::string_view text);
+    // Adds the printable characters of a text without a carriage return to the column.
+    void text_counted(std::string_view text);
+    // Holds bytes for the file, writing them out once enough are held.
+    void hold(std::string_view bytes);
     void flush();
 
     FileSystem& files_;

@@ -74,9 +74,7 @@ class MemoryFileSystem final : public FileSystem {
 
     void remove(const std::string& name) override {
         check(FileOp::remove, name);
-        if (files.erase(name) == 0) {
-            throw RunError(53);
-        }
+        files.erase(name);
     }
 
     void rename(const std::string& from, const std::string& to) override {
