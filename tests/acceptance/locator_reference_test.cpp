@@ -11,63 +11,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "geodesy/zone_table.h"
 #include "scenario.h"
 
 namespace qeltra::testing {
 namespace {
 
-constexpr const char* ZONE_TABLE = "/usr/share/zoneinfo/zone1970.tab";
 // Positions closer than this to a subsquare edge are left out of the comparison.
 constexpr double EDGE_MARGIN_DEG = 1e-4;
-
-struct Place {
-    std::string name;
-    int lat_sign, lat_deg;
-    double lat_min;
-    int lon_sign, lon_deg;
-    double lon_min;
-    [[nodiscard]] double lat() const { return lat_sign * (lat_deg + lat_min / 60); }
-    [[nodiscard]] double lon() const { return lon_sign * (lon_deg + lon_min / 60); }
-};
-
-// One ISO 6709 axis: sign, then DDMM or DDMMSS (DDD for longitude).
-bool parse_axis(const std::string& text, int degree_digits, int& sign, int& deg, double& min) {
-    sign = text[0] == '-' ? -1 : 1;
-    const std::string digits = text.substr(1);
-    if (digits.size() != static_cast<std::size_t>(degree_digits + 2) &&
-        digits.size() != static_cast<std::size_t>(degree_digits + 4)) {
-        return false;
-    }
-    deg = std::stoi(digits.substr(0, static_cast<std::size_t>(degree_digits)));
-    min = std::stoi(digits.substr(static_cast<std::size_t>(degree_digits), 2));
-    if (digits.size() == static_cast<std::size_t>(degree_digits + 4)) {
-        min += std::stoi(digits.substr(static_cast<std::size_t>(degree_digits + 2))) / 60.0;
-    }
-    return true;
-}
-
-std::vector<Place> zone_places() {
-    std::vector<Place> places;
-    std::ifstream table(ZONE_TABLE);
-    std::string line;
-    while (std::getline(table, line)) {
-        if (line.empty() || line[0] == '#') {
-            continue;
-        }
-        std::istringstream fields(line);
-        std::string countries, coordinates, name;
-        fields >> countries >> coordinates >> name;
-        const auto split = coordinates.find_first_of("+-", 1);
-        Place place{name, 0, 0, 0, 0, 0, 0};
-        if (parse_axis(coordinates.substr(0, split), 2, place.lat_sign, place.lat_deg,
-                       place.lat_min) &&
-            parse_axis(coordinates.substr(split), 3, place.lon_sign, place.lon_deg,
-                       place.lon_min)) {
-            places.push_back(place);
-        }
-    }
-    return places;
-}
 
 double edge_distance(double value, double cells_per_degree) {
     const double cells = value * cells_per_degree;
@@ -93,12 +44,12 @@ TEST(LocatorReference, AgreesWithHamlibOnRealPlaces) {
     if (std::system("command -v rotctl >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "rotctl (Debian package libhamlib-utils) is not installed";
     }
-    std::vector<Place> places;
-    for (const Place& place : zone_places()) {
+    std::vector<ZonePlace> places;
+    for (const ZonePlace& place : zone_places()) {
         // Minutes above 59.99 are refused by design; edges are left to the float arithmetic.
-        if (place.lat_min <= 59.99 && place.lon_min <= 59.99 &&
-            edge_distance(place.lon() + 180, 12) >= EDGE_MARGIN_DEG &&
-            edge_distance(place.lat() + 90, 24) >= EDGE_MARGIN_DEG) {
+        if (place.lat.minutes <= 59.99 && place.lon.minutes <= 59.99 &&
+            edge_distance(place.lon.value() + 180, 12) >= EDGE_MARGIN_DEG &&
+            edge_distance(place.lat.value() + 90, 24) >= EDGE_MARGIN_DEG) {
             places.push_back(place);
         }
     }
@@ -106,9 +57,10 @@ TEST(LocatorReference, AgreesWithHamlibOnRealPlaces) {
 
     WorkingDirectory work;
     std::string commands;
-    for (const Place& place : places) {
+    for (const ZonePlace& place : places) {
         char command[96];
-        std::snprintf(command, sizeof command, "L %.6f %.6f 6\n", place.lon(), place.lat());
+        std::snprintf(command, sizeof command, "L %.6f %.6f 6\n", place.lon.value(),
+                      place.lat.value());
         commands += command;
     }
     write_file(work.path() / "rotctl.in", commands);
@@ -131,11 +83,13 @@ TEST(LocatorReference, AgreesWithHamlibOnRealPlaces) {
     ASSERT_EQ(reference.size(), places.size()) << "rotctl did not answer every position";
 
     for (std::size_t i = 0; i < places.size(); ++i) {
-        const Place& place = places[i];
+        const ZonePlace& place = places[i];
         SCOPED_TRACE(place.name);
-        const auto [lat_deg, lat_min] = entry_words(place.lat_sign, place.lat_deg, place.lat_min);
+        const auto [lat_deg, lat_min] =
+            entry_words(place.lat.sign, place.lat.degrees, place.lat.minutes);
         // West positive: the East of ISO 6709 takes the minus sign.
-        const auto [lon_deg, lon_min] = entry_words(-place.lon_sign, place.lon_deg, place.lon_min);
+        const auto [lon_deg, lon_min] =
+            entry_words(-place.lon.sign, place.lon.degrees, place.lon.minutes);
         const std::string encoded =
             reply_of(work, "@7 [T] *L " + lat_deg + " " + lat_min + " " + lon_deg + " " + lon_min);
         const auto at = encoded.find("The Gridlocator is ");

@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "geodesy/great_circle.h"
+#include "geodesy/zone_table.h"
 #include "platform/memory_file_system.h"
 
 namespace qeltra {
 namespace {
 
-constexpr const char* ZONE_TABLE = "/usr/share/zoneinfo/zone1970.tab";
 constexpr double RADIUS_KM = 6371;
 constexpr double HALF_CIRCUMFERENCE_KM = std::numbers::pi * RADIUS_KM;
 // Pairs nearer than this to each other or to the antipodes are not compared.
@@ -45,42 +45,12 @@ struct Place {
     Real lon;
 };
 
-// One ISO 6709 axis: sign, then DDMM or DDMMSS (DDDMM or DDDMMSS for longitude), in degrees.
-bool parse_axis(const std::string& text, std::size_t degree_digits, double& degrees) {
-    const std::string digits = text.substr(1);
-    if (digits.size() != degree_digits + 2 && digits.size() != degree_digits + 4) {
-        return false;
-    }
-    degrees = std::stoi(digits.substr(0, degree_digits)) +
-              std::stoi(digits.substr(degree_digits, 2)) / 60.0;
-    if (digits.size() == degree_digits + 4) {
-        degrees += std::stoi(digits.substr(degree_digits + 2)) / 3600.0;
-    }
-    if (text[0] == '-') {
-        degrees = -degrees;
-    }
-    return true;
-}
-
 std::vector<Place> zone_places() {
     std::vector<Place> places;
-    std::ifstream table(ZONE_TABLE);
-    std::string line;
-    while (std::getline(table, line)) {
-        if (line.empty() || line[0] == '#') {
-            continue;
-        }
-        std::istringstream fields(line);
-        std::string countries, coordinates, name;
-        fields >> countries >> coordinates >> name;
-        const auto split = coordinates.find_first_of("+-", 1);
-        double lat = 0;
-        double lon = 0;
-        if (split != std::string::npos && parse_axis(coordinates.substr(0, split), 2, lat) &&
-            parse_axis(coordinates.substr(split), 3, lon)) {
-            // North and east positive, stored as the program stores a decoded entry.
-            places.push_back({name, store_real(lat), store_real(lon)});
-        }
+    for (const auto& place : testing::zone_places()) {
+        // North and east positive, stored as the program stores a decoded entry.
+        places.push_back(
+            {place.name, store_real(place.lat.value()), store_real(place.lon.value())});
     }
     return places;
 }
@@ -147,7 +117,7 @@ TEST(GreatCircleReference, AgreesWithGeographicLibOnTimeZonePlaces) {
         GTEST_SKIP() << "GeodSolve (Debian package geographiclib-tools) is not installed";
     }
     const std::vector<Place> places = zone_places();
-    ASSERT_GT(places.size(), 200U) << ZONE_TABLE;
+    ASSERT_GT(places.size(), 200U) << testing::ZONE_TABLE;
     std::vector<std::pair<Place, Place>> pairs;
     for (std::size_t i = 0; i < places.size(); ++i) {
         for (const int offset : PAIR_OFFSETS) {
