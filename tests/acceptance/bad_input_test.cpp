@@ -27,60 +27,10 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 // Far beyond any run here, the 20 MB help file included; a run still going then is killed.
-constexpr unsigned RUN_TIME_LIMIT_SECONDS = 20;
 
-struct Outcome {
-    int exit_status = -1;  // -1: ended by a signal (the time limit included)
-    std::string console;
-};
-
-Outcome run_bounded(const std::vector<std::string>& arguments, const fs::path& directory) {
-    std::vector<std::string> copies = arguments;
-    std::string program = QELTRA_PROGRAM;
-    std::vector<char*> argv = {program.data()};
-    for (std::string& argument : copies) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    const std::string where = directory.string();
-    int console[2];
-    if (::pipe(console) != 0) {
-        throw std::runtime_error("pipe failed");
-    }
-    const pid_t child = ::fork();
-    if (child < 0) {
-        throw std::runtime_error("fork failed");
-    }
-    if (child == 0) {
-        const int null_device = ::open("/dev/null", O_RDWR);
-        ::dup2(null_device, STDIN_FILENO);
-        ::dup2(null_device, STDOUT_FILENO);
-        ::dup2(console[1], STDERR_FILENO);
-        ::close(console[0]);
-        if (::chdir(where.c_str()) != 0) {
-            ::_exit(126);
-        }
-        ::alarm(RUN_TIME_LIMIT_SECONDS);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(console[1]);
-    Outcome outcome;
-    char buffer[4096];
-    ssize_t got;
-    while ((got = ::read(console[0], buffer, sizeof buffer)) != 0) {
-        if (got > 0) {
-            outcome.console.append(buffer, static_cast<std::size_t>(got));
-        } else if (errno != EINTR) {
-            break;
-        }
-    }
-    ::close(console[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    outcome.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
+// A run of the program with the bad input, ended by a signal when it hangs.
+ProgramResult run_bounded(const std::vector<std::string>& arguments, const fs::path& directory) {
+    return run_program(QELTRA_PROGRAM, arguments, directory);
 }
 
 const std::map<int, std::string> MESSAGES = {{6, "Overflow"},
@@ -391,16 +341,16 @@ void check(const Case& c) {
         fs::create_directory(work.path() / "QELTRA.REP");
     }
     const auto before = files_in(work.path());
-    const Outcome outcome = run_bounded(c.arguments, work.path());
+    const ProgramResult outcome = run_bounded(c.arguments, work.path());
     auto after = files_in(work.path());
 
     if (c.code == 0) {
         EXPECT_EQ(outcome.exit_status, 0);
-        EXPECT_EQ(outcome.console, "");
+        EXPECT_EQ(outcome.standard_error, "");
     } else {
         EXPECT_EQ(outcome.exit_status, 1);
-        EXPECT_EQ(outcome.console, "Execution Error # " + std::to_string(c.code) + "  " +
-                                       MESSAGES.at(c.code) + "\n");
+        EXPECT_EQ(outcome.standard_error, "Execution Error # " + std::to_string(c.code) + "  " +
+                                              MESSAGES.at(c.code) + "\n");
         EXPECT_EQ(after["ERROR.LOG"], log_entry(c.code, c.last_file_opened));
         after.erase("ERROR.LOG");
     }
@@ -491,8 +441,8 @@ TEST(BadInput, HelpFilesAreCopiedWholeAndExactly) {
          {std::pair(&binary, &binary_lines), std::pair(&huge, &huge_lines)}) {
         WorkingDirectory work;
         write_file(work.path() / "QELTRA.REP", *help);
-        const Outcome outcome = run_bounded({"@7 [U] *H"}, work.path());
-        EXPECT_EQ(outcome.exit_status, 0) << outcome.console;
+        const ProgramResult outcome = run_bounded({"@7 [U] *H"}, work.path());
+        EXPECT_EQ(outcome.exit_status, 0) << outcome.standard_error;
         const std::string reply = read_file(work.path() / "7.OUT");
         const std::string expected = help_reply(*lines);
         EXPECT_TRUE(reply == expected) << first_difference(reply, expected);
@@ -515,8 +465,8 @@ TEST(BadInput, SessionLineEndsOtherThanCrLfAreReadTheSame) {
     const auto answer_to_y = [](const std::string& session) {
         WorkingDirectory work;
         write_file(work.path() / "7.ASK", session);
-        const Outcome outcome = run_bounded({"@7 [U] *Y"}, work.path());
-        EXPECT_EQ(outcome.exit_status, 0) << outcome.console;
+        const ProgramResult outcome = run_bounded({"@7 [U] *Y"}, work.path());
+        EXPECT_EQ(outcome.exit_status, 0) << outcome.standard_error;
         EXPECT_FALSE(fs::exists(work.path() / "7.ASK"));
         return read_file(work.path() / "7.OUT");
     };

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -26,19 +27,19 @@ WorkingDirectory::~WorkingDirectory() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-ProgramResult run_program(const std::string& program, const std::vector<std::string>& arguments,
-                          const std::filesystem::path& directory) {
-    std::vector<char*> argv;
-    std::string program_copy = program;
-    argv.push_back(program_copy.data());
+StartedProgram start_program(const std::string& program, const std::vector<std::string>& arguments,
+                             const std::filesystem::path& directory) {
     std::vector<std::string> copies = arguments;
+    copies.insert(copies.begin(), program);
+    std::vector<char*> argv;
     for (std::string& argument : copies) {
         argv.push_back(argument.data());
     }
     argv.push_back(nullptr);
+    const std::string where = directory.string();
 
     int error_pipe[2];
-    if (::pipe(error_pipe) != 0) {
+    if (::pipe2(error_pipe, O_CLOEXEC) != 0) {
         throw std::runtime_error("pipe failed");
     }
     const pid_t child = ::fork();
@@ -46,27 +47,45 @@ ProgramResult run_program(const std::string& program, const std::vector<std::str
         throw std::runtime_error("fork failed");
     }
     if (child == 0) {
-        const int null_input = ::open("/dev/null", O_RDONLY);
-        ::dup2(null_input, STDIN_FILENO);
-        ::dup2(null_input, STDOUT_FILENO);
+        const int null_device = ::open("/dev/null", O_RDWR);
+        ::dup2(null_device, STDIN_FILENO);
+        ::dup2(null_device, STDOUT_FILENO);
         ::dup2(error_pipe[1], STDERR_FILENO);
-        ::close(error_pipe[0]);
-        if (::chdir(directory.c_str()) != 0) {
+        if (::chdir(where.c_str()) != 0) {
             ::_exit(126);
         }
+        ::alarm(RUN_TIME_LIMIT_SECONDS);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
     ::close(error_pipe[1]);
-    ProgramResult result;
+    return {child, error_pipe[0]};
+}
+
+std::string read_standard_error(StartedProgram& run) {
+    std::string text;
     char buffer[4096];
-    ssize_t got;
-    while ((got = ::read(error_pipe[0], buffer, sizeof buffer)) > 0) {
-        result.standard_error.append(buffer, static_cast<std::size_t>(got));
+    for (;;) {
+        const ssize_t got = ::read(run.standard_error, buffer, sizeof buffer);
+        if (got > 0) {
+            text.append(buffer, static_cast<std::size_t>(got));
+        } else if (got == 0 || errno != EINTR) {
+            break;
+        }
     }
-    ::close(error_pipe[0]);
+    ::close(run.standard_error);
+    run.standard_error = -1;
+    return text;
+}
+
+ProgramResult run_program(const std::string& program, const std::vector<std::string>& arguments,
+                          const std::filesystem::path& directory) {
+    StartedProgram run = start_program(program, arguments, directory);
+    ProgramResult result;
+    result.standard_error = read_standard_error(run);
     int status = 0;
-    ::waitpid(child, &status, 0);
+    while (::waitpid(run.pid, &status, 0) < 0 && errno == EINTR) {
+    }
     result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }

@@ -26,7 +26,21 @@ struct ProgramResult {
     std::string standard_error;
 };
 
-// Runs `program` with the arguments in `directory`, with no input, and waits for it.
+// A run that has been started and not yet waited for; its standard error is a pipe.
+struct StartedProgram {
+    int pid = -1;
+    int standard_error = -1;
+};
+
+// A run still going after this long is ended by SIGALRM, so a hang fails the test at once.
+inline constexpr unsigned RUN_TIME_LIMIT_SECONDS = 30;
+
+// Starts `program` with the arguments in `directory`, with no input and output to /dev/null.
+StartedProgram start_program(const std::string& program, const std::vector<std::string>& arguments,
+                             const std::filesystem::path& directory);
+// Reads what the run writes to standard error until it closes it, and closes the pipe.
+std::string read_standard_error(StartedProgram& run);
+// Starts the program, reads its standard error and waits for it.
 ProgramResult run_program(const std::string& program, const std::vector<std::string>& arguments,
                           const std::filesystem::path& directory);
 

@@ -31,9 +31,6 @@ namespace fs = std::filesystem;
 constexpr std::size_t KEYS = 50;
 constexpr std::size_t RUNS_PER_KEY = 40;
 constexpr std::size_t CONCURRENCY = 32;
-// Each run arms an alarm before it starts the program, so a run that hangs ends by a signal and
-// shows as a mismatch instead of stopping the test.
-constexpr unsigned RUN_TIME_LIMIT_SECONDS = 30;
 const std::string HELP_FILE = "QELTRA.REP";
 const std::string LOG_FILE = "ERROR.LOG";
 
@@ -127,49 +124,6 @@ std::size_t run_count(const User& user) {
     return runs;
 }
 
-struct Child {
-    pid_t pid;
-    int console;  // read end of the pipe that is the run's standard error
-};
-
-Child start_run(const std::string& command, const fs::path& directory) {
-    int console[2];
-    if (::pipe2(console, O_CLOEXEC) != 0) {
-        throw std::runtime_error("pipe failed");
-    }
-    const std::string program = QELTRA_PROGRAM;
-    const std::string where = directory.string();
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        throw std::runtime_error("fork failed");
-    }
-    if (pid == 0) {
-        const int null_device = ::open("/dev/null", O_RDWR);
-        ::dup2(null_device, STDIN_FILENO);
-        ::dup2(null_device, STDOUT_FILENO);
-        ::dup2(console[1], STDERR_FILENO);
-        if (::chdir(where.c_str()) != 0) {
-            ::_exit(126);
-        }
-        ::alarm(RUN_TIME_LIMIT_SECONDS);
-        ::execl(program.c_str(), program.c_str(), command.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(console[1]);
-    return {pid, console[0]};
-}
-
-std::string read_all(int fd) {
-    std::string text;
-    char buffer[4096];
-    ssize_t got;
-    while ((got = ::read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
-        text.append(buffer, static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
-    }
-    ::close(fd);
-    return text;
-}
-
 struct PlanResult {
     std::vector<std::vector<Observation>> steps;  // by user, then by step
     std::size_t peak_runs = 0;                    // most runs going at one moment
@@ -183,7 +137,7 @@ PlanResult run_plan(const std::vector<User>& plan, const std::vector<fs::path>& 
     struct Running {
         std::size_t user;
         int copy;
-        int console;
+        StartedProgram program;
     };
     PlanResult result;
     result.steps.resize(plan.size());
@@ -202,8 +156,9 @@ PlanResult run_plan(const std::vector<User>& plan, const std::vector<fs::path>& 
 
     const auto start_copy = [&](std::size_t user) {
         const Step& step = plan[user].steps[next_step[user]];
-        const Child child = start_run(plan[user].command(step), directory_of[user]);
-        running[child.pid] = {user, started[user]++, child.console};
+        StartedProgram child =
+            start_program(QELTRA_PROGRAM, {plan[user].command(step)}, directory_of[user]);
+        running[child.pid] = {user, started[user]++, child};
         result.peak_runs = std::max(result.peak_runs, running.size());
     };
 
@@ -233,11 +188,11 @@ PlanResult run_plan(const std::vector<User>& plan, const std::vector<fs::path>& 
         if (found == running.end()) {
             continue;
         }
-        const Running run = found->second;
+        Running run = found->second;
         running.erase(found);
         Observation& seen = current[run.user];
         const auto copy = static_cast<std::size_t>(run.copy);
-        seen.consoles[copy] = read_all(run.console);
+        seen.consoles[copy] = read_standard_error(run.program);
         seen.statuses[copy] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         const User& user = plan[run.user];
         const Step& step = user.steps[next_step[run.user]];
