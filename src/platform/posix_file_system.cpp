@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/os_error.h"
@@ -72,6 +73,16 @@ class PosixOutputFile final : public OutputFile {
     int fd_;
 };
 
+// The first CR or LF in [from, to), or `to`; memchr is far faster than a loop over the bytes.
+const char* line_end(const char* from, const char* to) {
+    const auto size = static_cast<std::size_t>(to - from);
+    const auto* lf = static_cast<const char*>(std::memchr(from, '\n', size));
+    const char* limit = lf == nullptr ? to : lf;
+    const auto* cr =
+        static_cast<const char*>(std::memchr(from, '\r', static_cast<std::size_t>(limit - from)));
+    return cr == nullptr ? limit : cr;
+}
+
 class PosixInputFile final : public InputFile {
   public:
     explicit PosixInputFile(int fd) : fd_(fd) {}
@@ -93,10 +104,7 @@ class PosixInputFile final : public InputFile {
             }
             any = true;
             // Take the run of ordinary bytes in one piece.
-            const char* stop = next_;
-            while (stop != end_ && *stop != '\r' && *stop != '\n') {
-                ++stop;
-            }
+            const char* stop = line_end(next_, end_);
             line.append(next_, stop);
             next_ = stop;
             if (next_ == end_) {
@@ -142,7 +150,8 @@ class PosixInputFile final : public InputFile {
     }
 
     int fd_;
-    std::array<char, 65536> buffer_{};
+    // Not cleared first: only what read() has filled is ever looked at.
+    std::array<char, 65536> buffer_;
     const char* next_ = nullptr;
     const char* end_ = nullptr;
     bool skip_lf_ = false;

@@ -20,50 +20,13 @@ class LineScanner {
     explicit LineScanner(std::string_view line) : line_(line) {}
 
     // What follows the first "@" up to the first blank of the line; further "@" are dropped.
-    std::string session_key() {
-        std::string key;
-        bool seen_at = false;
-        for (; at_ < line_.size() && line_[at_] != ' '; ++at_) {
-            if (line_[at_] == '@') {
-                seen_at = true;
-            } else if (seen_at) {
-                key += line_[at_];
-            }
-        }
-        return std::string(trim_blanks(key));
-    }
+    std::string session_key() { return std::string(trim_blanks(field('@', ' ', false))); }
 
     // What follows the first "[" up to the next "]"; further "[" are dropped.
-    std::string caller() {
-        std::string caller;
-        bool seen_open = false;
-        for (; at_ < line_.size() && line_[at_] != ']'; ++at_) {
-            if (line_[at_] == '[') {
-                seen_open = true;
-            } else if (seen_open) {
-                caller += line_[at_];
-            }
-        }
-        return std::string(trim_blanks(caller));
-    }
+    std::string caller() { return std::string(trim_blanks(field('[', ']', false))); }
 
-    // What follows the first "*" up to the next blank; further "*" are dropped.
-    std::string verb() {
-        std::string verb;
-        bool seen_star = false;
-        for (; at_ < line_.size(); ++at_) {
-            const char c = line_[at_];
-            if (c == '*') {
-                seen_star = true;
-            } else if (seen_star) {
-                if (c == ' ') {
-                    break;
-                }
-                verb += c;
-            }
-        }
-        return verb;
-    }
+    // What follows the first "*" up to the next blank after it; further "*" are dropped.
+    std::string verb() { return field('*', ' ', true); }
 
     // The next word: printable characters up to a blank; control characters are passed over
     // without ending the word, so their neighbours join.
@@ -81,6 +44,36 @@ class LineScanner {
     }
 
   private:
+    // The text between the first `open` and the next `close` from the scan position, further
+    // `open` left out; the scan stops on the `close`, or at the end of the line. Unless
+    // `close_after_open`, a `close` before any `open` stops the scan too, leaving the field
+    // empty.
+    std::string field(char open, char close, bool close_after_open) {
+        constexpr auto npos = std::string_view::npos;
+        std::size_t open_at = npos;
+        std::size_t end = npos;
+        if (close_after_open) {
+            open_at = line_.find(open, at_);
+            end = open_at == npos ? npos : line_.find(close, open_at + 1);
+        } else {
+            end = line_.find(close, at_);
+            open_at = line_.substr(0, end).find(open, at_);
+        }
+        at_ = end == npos ? line_.size() : end;
+        if (open_at == npos) {
+            return {};
+        }
+        // Append the runs between further `open` characters.
+        std::string text;
+        std::string_view rest = line_.substr(open_at + 1, at_ - open_at - 1);
+        for (auto next = rest.find(open); next != npos; next = rest.find(open)) {
+            text.append(rest.substr(0, next));
+            rest.remove_prefix(next + 1);
+        }
+        text.append(rest);
+        return text;
+    }
+
     std::string_view line_;
     std::size_t at_ = 0;
 };

@@ -4,13 +4,14 @@
 #include <cmath>
 #include <string>
 
+#include "request/decimal_expansion.h"
+
 namespace qeltra {
 
 namespace {
 
 // Significant digits shown, and digits of the expansion they are rounded from.
 constexpr int SHOWN_DIGITS = 7;
-constexpr int EXPANDED_DIGITS = 16;
 // Largest exponent (of the last digit) and digit count written without the exponent form.
 constexpr int PLAIN_LIMIT = 7;
 // Output is held and written in pieces of about this size, so that a long help file is
@@ -21,85 +22,90 @@ constexpr std::size_t INITIAL_RESERVE = 4096;
 // The digits of |x| rounded to SHOWN_DIGITS, trailing zeros dropped, and the decimal exponent
 // of the last digit.
 struct Digits {
-    std::string digits;
+    std::uint64_t digits;
+    int count;
     int exponent;
 };
 
-Digits shown_digits(double magnitude) {
-    if (magnitude == 0) {
-        return {"0", 0};
+Digits shown_digits(Real x) {
+    if (x == 0) {
+        return {0, 1, 0};
     }
-    // d.ddddddddddddddde±XX: exactly EXPANDED_DIGITS significant digits, correctly rounded.
-    char expansion[32];
-    const auto result = std::to_chars(expansion, expansion + sizeof expansion, magnitude,
-                                      std::chars_format::scientific, EXPANDED_DIGITS - 1);
-    const std::string_view text(expansion, static_cast<std::size_t>(result.ptr - expansion));
-    const std::size_t e_at = text.find('e');
-    int exponent = 0;
-    std::from_chars(text.data() + e_at + (text[e_at + 1] == '+' ? 2 : 1), result.ptr, exponent);
-
-    std::string digits;
-    digits += text[0];
-    digits.append(text.substr(2, SHOWN_DIGITS - 1));
+    // Digits past the seventh of the 16 of the expansion: 10^9, and the eighth digit alone.
+    constexpr std::uint64_t DROPPED = 1'000'000'000;
+    constexpr std::uint64_t SEVEN_DIGITS_CARRY = 10'000'000;
+    const DecimalExpansion expansion = expand_real(x);
+    std::uint64_t digits = expansion.digits / DROPPED;
+    int exponent = expansion.exponent;
     // Half up on the eighth digit; a carry through 9999999 adds a power of ten.
-    if (text[SHOWN_DIGITS + 1] >= '5') {
-        int at = SHOWN_DIGITS - 1;
-        while (at >= 0 && digits[static_cast<std::size_t>(at)] == '9') {
-            digits[static_cast<std::size_t>(at--)] = '0';
-        }
-        if (at < 0) {
-            digits.insert(digits.begin(), '1');
-            digits.pop_back();
-            ++exponent;
-        } else {
-            ++digits[static_cast<std::size_t>(at)];
-        }
+    if ((expansion.digits / (DROPPED / 10)) % 10 >= 5 && ++digits == SEVEN_DIGITS_CARRY) {
+        digits /= 10;
+        ++exponent;
     }
-    while (digits.size() > 1 && digits.back() == '0') {
-        digits.pop_back();
+    int count = SHOWN_DIGITS;
+    while (digits % 10 == 0) {
+        digits /= 10;
+        --count;
     }
-    return {digits, exponent - static_cast<int>(digits.size()) + 1};
+    return {digits, count, exponent - count + 1};
 }
 
 }  // namespace
 
 std::string real_text(Real x) {
-    std::string text = std::signbit(x) && x != 0 ? "-" : " ";
+    // The longest text: sign, 7 digits, point, "E+", 2 exponent digits.
+    constexpr std::size_t LONGEST = 16;
+    char text[LONGEST];
+    char* out = text;
+    *out++ = std::signbit(x) && x != 0 ? '-' : ' ';
     if (std::isnan(x) || std::isinf(x)) {
         // No stored Real is ever one of these; show them plainly rather than as digits.
-        return text + (std::isnan(x) ? "NaN" : "Inf");
+        return std::string(text, 1) + (std::isnan(x) ? "NaN" : "Inf");
     }
-    const auto [digits, exponent] = shown_digits(std::fabs(static_cast<double>(x)));
-    const int n = static_cast<int>(digits.size());
+    const Digits shown = shown_digits(x);
+    char digits[SHOWN_DIGITS];
+    std::to_chars(digits, digits + SHOWN_DIGITS, shown.digits);
+    const int n = shown.count;
+    const int exponent = shown.exponent;
     const int point = n + exponent;  // digits before the decimal point
+    const auto put_digits = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            *out++ = digits[i];
+        }
+    };
+    const auto put_zeros = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            *out++ = '0';
+        }
+    };
     if (std::abs(exponent) <= PLAIN_LIMIT && point <= PLAIN_LIMIT) {
         if (point <= 0) {
-            text += '.';
-            text.append(static_cast<std::size_t>(-point), '0');
-            text += digits;
+            *out++ = '.';
+            put_zeros(-point);
+            put_digits(0, n);
         } else if (point < n) {
-            text.append(digits, 0, static_cast<std::size_t>(point));
-            text += '.';
-            text.append(digits, static_cast<std::size_t>(point));
+            put_digits(0, point);
+            *out++ = '.';
+            put_digits(point, n);
         } else {
-            text += digits;
-            text.append(static_cast<std::size_t>(exponent), '0');
+            put_digits(0, n);
+            put_zeros(exponent);
         }
-        return text;
+    } else {
+        put_digits(0, 1);
+        if (n > 1) {
+            *out++ = '.';
+            put_digits(1, n);
+        }
+        // The exponent of the first digit, in at least two digits (Reals reach 38 and -45).
+        const int first_exponent = point - 1;
+        *out++ = 'E';
+        *out++ = first_exponent < 0 ? '-' : '+';
+        const int magnitude = std::abs(first_exponent);
+        *out++ = static_cast<char>('0' + magnitude / 10);
+        *out++ = static_cast<char>('0' + magnitude % 10);
     }
-    text += digits[0];
-    if (n > 1) {
-        text += '.';
-        text.append(digits, 1);
-    }
-    const int first_exponent = point - 1;
-    text += first_exponent < 0 ? "E-" : "E+";
-    const std::string exponent_digits = std::to_string(std::abs(first_exponent));
-    if (exponent_digits.size() < 2) {
-        text += '0';
-    }
-    text += exponent_digits;
-    return text;
+    return {text, static_cast<std::size_t>(out - text)};
 }
 
 std::string integer_text(std::int16_t n) {
@@ -153,8 +159,10 @@ void ReplyWriter::hold(std::string_view bytes) {
 }
 
 void ReplyWriter::write_number(std::string_view text) {
-    write_text(text);
-    write_text(" ");
+    // A number has no carriage return: every character counts for the column.
+    column_ = static_cast<std::uint8_t>(column_ + text.size() + 1);
+    hold(text);
+    hold(" ");
 }
 
 void ReplyWriter::next_zone() {

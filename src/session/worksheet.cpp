@@ -163,7 +163,10 @@ std::string Worksheet::build_worksheet_text(SessionRecord& record) {
     }
     const std::size_t per_line = decimal ? 2 : 4;
     const std::size_t lines = record.slot_count() / per_line;
+    // 550 characters in mode "M", 314 in mode "D": one allocation.
+    constexpr std::size_t LONGEST_TEXT = 550;
     std::string text;
+    text.reserve(LONGEST_TEXT);
     for (std::size_t k = 0; k < lines; ++k) {
         if (k > 0) {
             text += CRLF;
