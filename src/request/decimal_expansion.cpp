@@ -1,5 +1,6 @@
 #include "request/decimal_expansion.h"
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -23,12 +24,17 @@ __extension__ using Wide = unsigned __int128;
 // Powers of ten up to 10^38, the largest below 2^128.
 constexpr int MAX_TEN_POWER = 38;
 
-constexpr Wide ten_to(int n) {
-    Wide power = 1;
-    for (int i = 0; i < n; ++i) {
-        power *= 10;
+constexpr std::array<Wide, MAX_TEN_POWER + 1> TEN_POWERS = [] {
+    std::array<Wide, MAX_TEN_POWER + 1> powers{};
+    powers[0] = 1;
+    for (std::size_t i = 1; i < powers.size(); ++i) {
+        powers[i] = powers[i - 1] * 10;
     }
-    return power;
+    return powers;
+}();
+
+constexpr Wide ten_to(int n) {
+    return TEN_POWERS[static_cast<std::size_t>(n)];
 }
 
 // n / divisor rounded to the nearest integer, ties to even.

@@ -158,8 +158,12 @@ void Worksheet::confirm_entries(Run& run) {
 std::string Worksheet::build_worksheet_text(SessionRecord& record) {
     const bool decimal = record.mode == DECIMAL_MODE;
     const std::size_t width = decimal ? DECIMAL_WORD_WIDTH : DMS_WORD_WIDTH;
+    // A word longer than its column is cut; the blanks that fill a shorter one go only into the
+    // text, since a stored word drops its trailing blanks anyway.
     for (std::string& word : record.words) {
-        word.resize(width, ' ');
+        if (word.size() > width) {
+            word.resize(width);
+        }
     }
     const std::size_t per_line = decimal ? 2 : 4;
     const std::size_t lines = record.slot_count() / per_line;
@@ -181,7 +185,9 @@ std::string Worksheet::build_worksheet_text(SessionRecord& record) {
         text += CRLF;
         text.append(decimal ? DECIMAL_INDENT : DMS_INDENT, ' ');
         for (std::size_t i = 0; i < per_line; ++i) {
-            text += record.words[k * per_line + i];
+            const std::string& word = record.words[k * per_line + i];
+            text += word;
+            text.append(width - word.size(), ' ');
         }
         text += CRLF;
     }

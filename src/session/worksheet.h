@@ -18,8 +18,9 @@ struct Worksheet {
     static void enter_line(Run& run, Real line_number);
     // BR Y.
     static void confirm_entries(Run& run);
-    // The worksheet text, CR LF inside, 550 characters in mode "M" and 314 in mode "D". It puts
-    // every word of the record into its fixed-width form (cut or filled with blanks).
+    // The worksheet text, CR LF inside, 550 characters in mode "M" and 314 in mode "D", each
+    // word in a column of fixed width. It cuts every word of the record that is longer than
+    // its column, so that a record saved afterwards stores the words as the worksheet shows them.
     static std::string build_worksheet_text(SessionRecord& record);
 };
 
