@@ -2,7 +2,7 @@
 PRESET ?= default
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: all build run test format clean
+.PHONY: all build run test package format clean
 
 all: build
 
@@ -15,6 +15,11 @@ run: build
 
 test: build
 	ctest --preset $(PRESET)
+
+# The Debian package, qeltra_<version>_<arch>.deb, in build/$(PRESET)/package.
+package: build
+	cpack --config $(BUILD_DIR)/CPackConfig.cmake -B $(BUILD_DIR)/package
+	@ls $(BUILD_DIR)/package/*.deb
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
