@@ -26,6 +26,9 @@ class InputFile {
     // file. A line ends with CR LF, a lone LF or a lone CR; a last line without an end is a
     // line too, and an empty file has no lines. Every other byte is kept as it is.
     virtual bool read_line(std::string& line) = 0;
+    // Reads the next bytes of the file as they are, into a buffer the file owns that stays
+    // valid until the next read; empty at the end of the file. Not to be mixed with read_line.
+    virtual std::string_view read_bytes() = 0;
 };
 
 // A new file of a name no other file has, for content that replaces another file in one step.
@@ -37,8 +40,6 @@ struct TemporaryFile {
 class FileSystem {
   public:
     virtual ~FileSystem() = default;
-    // True when a file of exactly this name exists (no search by pattern).
-    virtual bool exists(const std::string& name) = 0;
     // Creates the file, or empties an existing one, for writing.
     virtual std::unique_ptr<OutputFile> create(const std::string& name) = 0;
     // Opens the file for appending, creating it when absent. Each write is one append.
@@ -47,6 +48,8 @@ class FileSystem {
     // never be the name of a key's files, which are upper case), one that no file has yet; a
     // prefix too long for that is cut.
     virtual TemporaryFile create_temporary(const std::string& prefix) = 0;
+    // Opens the file of exactly this name for reading; nullptr when there is none. Testing
+    // for the file and opening it are one step, so no run can delete it in between.
     virtual std::unique_ptr<InputFile> open_read(const std::string& name) = 0;
     // Deletes the file; one that is already gone (deleted by a run at the same moment) counts
     // as deleted.

@@ -122,21 +122,35 @@ class PosixInputFile final : public InputFile {
         }
     }
 
+    std::string_view read_bytes() override {
+        if (next_ == end_ && !fill_raw()) {
+            return {};
+        }
+        const std::string_view bytes(next_, static_cast<std::size_t>(end_ - next_));
+        next_ = end_;
+        return bytes;
+    }
+
   private:
+    // Refills the buffer with the next bytes of the file; false at its end.
+    bool fill_raw() {
+        ssize_t got;
+        do {
+            got = ::read(fd_, buffer_.data(), buffer_.size());
+        } while (got < 0 && errno == EINTR);
+        if (got < 0) {
+            throw_os_error(errno, FileOperation::read);
+        }
+        next_ = buffer_.data();
+        end_ = next_ + got;
+        return got > 0;
+    }
+
     // Refills the buffer; false at the end of the file. A LF right after a CR that ended the
     // previous line belongs to that line end and is dropped here, even across refills.
     bool fill() {
         for (;;) {
-            ssize_t got;
-            do {
-                got = ::read(fd_, buffer_.data(), buffer_.size());
-            } while (got < 0 && errno == EINTR);
-            if (got < 0) {
-                throw_os_error(errno, FileOperation::read);
-            }
-            next_ = buffer_.data();
-            end_ = next_ + got;
-            if (got == 0) {
+            if (!fill_raw()) {
                 return false;
             }
             if (skip_lf_ && *next_ == '\n') {
@@ -158,17 +172,6 @@ class PosixInputFile final : public InputFile {
 };
 
 }  // namespace
-
-bool PosixFileSystem::exists(const std::string& name) {
-    struct stat status {};
-    if (::stat(name.c_str(), &status) == 0) {
-        return true;
-    }
-    if (errno == ENOENT || errno == ENOTDIR) {
-        return false;
-    }
-    throw_os_error(errno, FileOperation::status);
-}
 
 std::unique_ptr<OutputFile> PosixFileSystem::create(const std::string& name) {
     return std::make_unique<PosixOutputFile>(
@@ -204,8 +207,17 @@ TemporaryFile PosixFileSystem::create_temporary(const std::string& prefix) {
 }
 
 std::unique_ptr<InputFile> PosixFileSystem::open_read(const std::string& name) {
-    auto file =
-        std::make_unique<PosixInputFile>(open_or_throw(name, O_RDONLY, FileOperation::read));
+    int fd;
+    do {
+        fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return nullptr;
+        }
+        throw_os_error(errno, FileOperation::read);
+    }
+    auto file = std::make_unique<PosixInputFile>(fd);
     // A directory opens for reading on POSIX, but it is no file to read lines from.
     if (file->is_directory()) {
         throw_os_error(EISDIR, FileOperation::read);

@@ -7,7 +7,6 @@ namespace qeltra {
 
 class PosixFileSystem final : public FileSystem {
   public:
-    bool exists(const std::string& name) override;
     std::unique_ptr<OutputFile> create(const std::string& name) override;
     std::unique_ptr<OutputFile> append(const std::string& name) override;
     TemporaryFile create_temporary(const std::string& prefix) override;

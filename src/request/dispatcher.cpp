@@ -45,20 +45,17 @@ void write_help_reply(Run& run) {
     const std::string help_name(HELP_FILE_NAME);
     run.last_file_opened = help_name;
     ReplyWriter& reply = run.reply;
-    if (!run.files.exists(help_name)) {
+    const auto help = run.files.open_read(help_name);
+    if (help == nullptr) {
         reply.open_reply(run.invocation.reply_file_name);
         reply.write_line("Sorry the sysop has not provided the Help file at this time");
         reply.write_line("");
         reply.write_line(TITLE_LINE);
         return;
     }
-    const auto help = run.files.open_read(help_name);
     run.last_file_opened = run.invocation.reply_file_name;
     reply.open_reply(run.invocation.reply_file_name);
-    std::string line;
-    while (help->read_line(line)) {
-        reply.write_line(line);
-    }
+    reply.copy_lines(*help);
     reply.write_line("");
     reply.write_line(BEARING_CREDIT);
     reply.write_line(LOCATOR_CREDIT);

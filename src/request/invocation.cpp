@@ -126,9 +126,7 @@ std::optional<Invocation> parse_invocation(std::string_view command_text) {
 }
 
 void remove_old_reply(const Invocation& invocation, FileSystem& files) {
-    if (files.exists(invocation.reply_file_name)) {
-        files.remove(invocation.reply_file_name);
-    }
+    files.remove(invocation.reply_file_name);
 }
 
 }  // namespace qeltra

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "request/decimal_expansion.h"
@@ -48,6 +49,16 @@ Digits shown_digits(Real x) {
         --count;
     }
     return {digits, count, exponent - count + 1};
+}
+
+// The first CR or LF at or after `from`, or the size of the text.
+std::size_t line_end_in(std::string_view text, std::size_t from) {
+    const std::size_t size = text.size() - from;
+    const char* start = text.data() + from;
+    const auto* lf = static_cast<const char*>(std::memchr(start, '\n', size));
+    const std::size_t limit = lf == nullptr ? size : static_cast<std::size_t>(lf - start);
+    const auto* cr = static_cast<const char*>(std::memchr(start, '\r', limit));
+    return from + (cr == nullptr ? limit : static_cast<std::size_t>(cr - start));
 }
 
 }  // namespace
@@ -181,13 +192,55 @@ void ReplyWriter::tab_to_column(int n) {
 }
 
 void ReplyWriter::flush() {
-    if (file_ != nullptr && !pending_.empty()) {
-        // Drop the held bytes first: after a failed write the trap closes the file again,
-        // and must not write the same bytes twice.
-        const std::string bytes = std::move(pending_);
-        pending_.clear();
-        file_->write(bytes);
+    if (file_ == nullptr || pending_.empty()) {
+        return;
     }
+    // The held bytes are dropped even when the write fails: the trap closes the file again
+    // and must not write them twice. The buffer itself is kept for the next bytes.
+    try {
+        file_->write(pending_);
+    } catch (const RunError&) {
+        pending_.clear();
+        throw;
+    }
+    pending_.clear();
+}
+
+void ReplyWriter::copy_lines(InputFile& file) {
+    bool line_open = false;  // bytes written since the last line end
+    bool after_cr = false;   // the last piece ended with a CR: a LF first in the next is its
+    for (std::string_view piece = file.read_bytes(); !piece.empty(); piece = file.read_bytes()) {
+        if (after_cr && piece.front() == '\n') {
+            piece.remove_prefix(1);
+        }
+        after_cr = false;
+        // Bytes are held back while they end in CR LF, so whole runs of lines go in one append.
+        std::size_t run_start = 0;
+        std::size_t at = 0;
+        while (at < piece.size()) {
+            const std::size_t end = line_end_in(piece, at);
+            if (end == piece.size()) {
+                line_open = line_open || end > at;
+                break;
+            }
+            if (piece[end] == '\r' && end + 1 < piece.size() && piece[end + 1] == '\n') {
+                at = end + 2;  // already CR LF: part of the run
+            } else {
+                // A lone LF, or a lone CR, or a CR at the end of the piece: end the line here.
+                hold(piece.substr(run_start, end - run_start));
+                hold(CRLF);
+                after_cr = piece[end] == '\r' && end + 1 == piece.size();
+                at = end + 1;
+                run_start = at;
+            }
+            line_open = false;
+        }
+        hold(piece.substr(run_start));
+    }
+    if (line_open) {
+        hold(CRLF);
+    }
+    column_ = 0;
 }
 
 void ReplyWriter::close_reply() {

@@ -43,6 +43,10 @@ class ReplyWriter {
     void next_zone();
     // Blanks up to the 1-based column n, after a line end when the line is already past it.
     void tab_to_column(int n);
+    // Copies a text file line by line: CR LF, a lone LF or a lone CR ends a line, a last line
+    // without an end is a line too, and each line is written with CR LF; every other byte is
+    // copied as it is. Runs of whole lines are copied in one piece.
+    void copy_lines(InputFile& file);
     // Writes out what is held and closes the file; does nothing when no reply is open.
     void close_reply();
 

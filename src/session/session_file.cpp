@@ -83,10 +83,10 @@ void SessionFile::start_session(Run& run, std::string_view mode) {
 LoadedSession SessionFile::load_session(Run& run, Real line_number) {
     const Invocation& invocation = run.invocation;
     LoadedSession loaded{SessionStatus::no_session, {}};
-    if (!run.files.exists(invocation.session_file_name)) {
+    auto file = run.files.open_read(invocation.session_file_name);
+    if (file == nullptr) {
         return loaded;
     }
-    auto file = run.files.open_read(invocation.session_file_name);
     SessionRecord& record = loaded.record;
     // Each header line is compared as soon as it is read: a foreign key is found even in a
     // file cut after its first line.
@@ -142,9 +142,7 @@ void SessionFile::save_session(Run& run, const SessionRecord& record) {
 }
 
 void SessionFile::delete_session(Run& run) {
-    if (run.files.exists(run.invocation.session_file_name)) {
-        run.files.remove(run.invocation.session_file_name);
-    }
+    run.files.remove(run.invocation.session_file_name);
 }
 
 }  // namespace qeltra

@@ -85,15 +85,12 @@ struct FaultCase {
 // do it; the reply keeps what was written before the failure.
 TEST_F(TrapTest, EveryFileOperationFailsIntoTheTrap) {
     const FaultCase cases[] = {
-        {"@7 [U] *I", FileOp::exists, "7.OUT", 57, "", "old\r\n"},
         {"@7 [U] *I", FileOp::remove, "7.OUT", 70, "", "old\r\n"},
         {"@7 [U] *I", FileOp::create, "7.OUT", 61, "", nullptr},
         {"@7 [U] *I", FileOp::write, "7.OUT", 61, "", ""},
-        {"@7 [U] *H", FileOp::exists, "QELTRA.REP", 57, "QELTRA.REP", nullptr},
         {"@7 [U] *H", FileOp::open_read, "QELTRA.REP", 70, "QELTRA.REP", nullptr},
         {"@7 [U] *H", FileOp::read_line, "QELTRA.REP", 57, "7.OUT", ""},
         {"@7 [U] *H", FileOp::write, "7.OUT", 61, "7.OUT", ""},
-        {"@7 [U] *Q", FileOp::exists, "7.ASK", 57, "", nullptr},
         {"@7 [U] *Q", FileOp::remove, "7.ASK", 70, "", nullptr},
         {"@7 [U] *M", FileOp::create_temporary, "7.ASK.tmp", 61, "", nullptr},
         {"@7 [U] *M", FileOp::write, "7.ASK.tmp", 61, "", nullptr},

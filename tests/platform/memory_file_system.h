@@ -13,7 +13,6 @@
 namespace qeltra::testing {
 
 enum class FileOp {
-    exists,
     create,
     create_temporary,
     append,
@@ -35,11 +34,6 @@ class MemoryFileSystem final : public FileSystem {
         faults_[{op, name}] = code;
     }
     void clear_faults() { faults_.clear(); }
-
-    bool exists(const std::string& name) override {
-        check(FileOp::exists, name);
-        return files.count(name) != 0;
-    }
 
     std::unique_ptr<OutputFile> create(const std::string& name) override {
         check(FileOp::create, name);
@@ -67,7 +61,7 @@ class MemoryFileSystem final : public FileSystem {
         check(FileOp::open_read, name);
         const auto found = files.find(name);
         if (found == files.end()) {
-            throw RunError(53);
+            return nullptr;
         }
         return std::make_unique<MemoryInput>(*this, name, found->second);
     }
@@ -117,6 +111,16 @@ class MemoryFileSystem final : public FileSystem {
       public:
         MemoryInput(MemoryFileSystem& owner, std::string name, std::string content)
             : owner_(owner), name_(std::move(name)), content_(std::move(content)) {}
+        // Small pieces, so that line ends split across reads are exercised.
+        static constexpr std::size_t PIECE = 5;
+        std::string_view read_bytes() override {
+            owner_.check(FileOp::read_line, name_);
+            const std::string_view rest = std::string_view(content_).substr(at_);
+            const std::string_view piece = rest.substr(0, PIECE);
+            at_ += piece.size();
+            return piece;
+        }
+
         bool read_line(std::string& line) override {
             owner_.check(FileOp::read_line, name_);
             line.clear();

@@ -140,3 +140,41 @@ TEST_F(ReplyWriterTest, LinesWrittenBeforeAFailedWriteStayInTheFile) {
 
 }  // namespace
 }  // namespace qeltra
+
+namespace qeltra {
+namespace {
+
+// The memory file system hands the file over in pieces of 5 bytes, so these cases also put
+// line ends across two reads.
+TEST(CopyLines, EndsEveryLineWithCrLf) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", ""},
+        {"one", "one\r\n"},
+        {"abcd\r\nef\r\n", "abcd\r\nef\r\n"},  // CR LF split across two reads
+        {"abcd\rxy", "abcd\r\nxy\r\n"},        // a lone CR at the end of a read
+        {"ab\ncd\ref\r\n\r\n", "ab\r\ncd\r\nef\r\n\r\n"},
+        {"\n\n\r\r", "\r\n\r\n\r\n\r\n"},
+        {"tab\there\x01\xff\r\n", "tab\there\x01\xff\r\n"},
+    };
+    for (const auto& [content, copied] : cases) {
+        testing::MemoryFileSystem files;
+        files.files["QELTRA.REP"] = content;
+        ReplyWriter reply(files);
+        reply.open_reply("7.OUT");
+        reply.copy_lines(*files.open_read("QELTRA.REP"));
+        EXPECT_EQ(reply.column(), 0);
+        reply.close_reply();
+        EXPECT_EQ(files.files.at("7.OUT"), copied) << content;
+    }
+    // A NUL byte is copied like any other.
+    testing::MemoryFileSystem files;
+    files.files["QELTRA.REP"] = std::string("a\0b\nc", 5);
+    ReplyWriter reply(files);
+    reply.open_reply("7.OUT");
+    reply.copy_lines(*files.open_read("QELTRA.REP"));
+    reply.close_reply();
+    EXPECT_EQ(files.files.at("7.OUT"), std::string("a\0b\r\nc\r\n", 8));
+}
+
+}  // namespace
+}  // namespace qeltra
