@@ -30,8 +30,7 @@ class LineScanner {
 
     // The next word: printable characters up to a blank; control characters are passed over
     // without ending the word, so their neighbours join.
-    std::string word() {
-        std::string word;
+    void word(std::string& word) {
         for (; at_ < line_.size(); ++at_) {
             const auto c = static_cast<unsigned char>(line_[at_]);
             if (c > ' ') {
@@ -40,7 +39,6 @@ class LineScanner {
                 break;
             }
         }
-        return word;
     }
 
   private:
@@ -88,13 +86,23 @@ std::string command_text_of(int argc, const char* const* argv) {
         }
         text += argv[i];
     }
-    text.erase(0, text.find_first_not_of(' '));
-    text.erase(std::min(text.find_first_of("\r\n"), text.size()));
+    // Plain loops: the text is short, and find_first_of would look each character up in a set.
+    std::size_t first = 0;
+    while (first < text.size() && text[first] == ' ') {
+        ++first;
+    }
+    std::size_t end = first;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') {
+        ++end;
+    }
+    text.resize(end);
+    text.erase(0, first);
     return text;
 }
 
 std::optional<Invocation> parse_invocation(std::string_view command_text) {
-    Invocation run;
+    std::optional<Invocation> parsed(std::in_place);
+    Invocation& run = *parsed;
     run.command_line = command_text;
     for (char& c : run.command_line) {
         if (c >= 'a' && c <= 'z') {
@@ -111,18 +119,20 @@ std::optional<Invocation> parse_invocation(std::string_view command_text) {
     run.caller = scan.caller();
     run.verb = scan.verb();
     for (std::string& word : run.arg_words) {
-        word = scan.word();
+        scan.word(word);
     }
 
     if (run.session_key.empty()) {
         run.session_key = DEFAULT_SESSION_KEY;
     }
-    if (run.session_key.find_first_of("/\\") != std::string::npos) {
-        throw RunError(BAD_FILE_NAME);
+    for (const char c : run.session_key) {
+        if (c == '/' || c == '\\') {
+            throw RunError(BAD_FILE_NAME);
+        }
     }
     run.session_file_name = run.session_key + ".ASK";
     run.reply_file_name = run.session_key + ".OUT";
-    return run;
+    return parsed;
 }
 
 void remove_old_reply(const Invocation& invocation, FileSystem& files) {
