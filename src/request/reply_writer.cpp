@@ -1,5 +1,6 @@
 #include "request/reply_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -137,13 +138,14 @@ void ReplyWriter::open_reply(const std::string& name) {
 
 void ReplyWriter::write_text(std::string_view text) {
     // Only what follows the last carriage return counts for the column.
-    const auto last_cr = text.rfind('\r');
-    if (last_cr != std::string_view::npos) {
+    std::string_view counted = text;
+    for (const void* cr = nullptr;
+         (cr = std::memchr(counted.data(), '\r', counted.size())) != nullptr;) {
         column_ = 0;
-        text_counted(text.substr(last_cr + 1));
-    } else {
-        text_counted(text);
+        counted.remove_prefix(
+            static_cast<std::size_t>(static_cast<const char*>(cr) - counted.data()) + 1);
     }
+    text_counted(counted);
     hold(text);
 }
 
@@ -155,11 +157,10 @@ void ReplyWriter::write_line(std::string_view text) {
 }
 
 void ReplyWriter::text_counted(std::string_view text) {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= ' ') {
-            ++column_;
-        }
-    }
+    // Characters below the blank do not count; a plain count the compiler can vectorize.
+    const auto controls = std::count_if(text.begin(), text.end(),
+                                        [](char c) { return static_cast<unsigned char>(c) < ' '; });
+    column_ = static_cast<std::uint8_t>(column_ + text.size() - static_cast<std::size_t>(controls));
 }
 
 void ReplyWriter::hold(std::string_view bytes) {

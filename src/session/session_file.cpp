@@ -13,10 +13,20 @@ constexpr std::size_t DECIMAL_SLOTS = 4;
 constexpr Real DMS_LAST_LINE = 4;
 constexpr Real DECIMAL_LAST_LINE = 2;
 
-std::string line_of(std::string_view text) {
-    std::string line(text);
-    line += CRLF;
-    return line;
+void append_line(std::string& content, std::string_view text) {
+    content += text;
+    content += CRLF;
+}
+
+// The three header lines, with room for the words after them.
+std::string header_lines(std::string_view key, std::string_view caller, std::string_view mode) {
+    constexpr std::size_t ROOM = 256;
+    std::string content;
+    content.reserve(ROOM);
+    append_line(content, key);
+    append_line(content, caller);
+    append_line(content, mode);
+    return content;
 }
 
 // A session file always has its three header lines; one cut short is read past its end.
@@ -55,24 +65,30 @@ std::string_view without_trailing_blanks(std::string_view word) {
 
 }  // namespace
 
+void write_entry_prompt(ReplyWriter& reply, std::string_view which, std::string_view what,
+                        std::string_view command_form) {
+    reply.write_text("Enter the ");
+    reply.write_text(which);
+    reply.write_text(" Location's ");
+    reply.write_text(what);
+    reply.write_line(" as follows");
+    reply.write_line(command_form);
+}
+
 std::size_t slot_count_of(std::string_view mode) {
     return mode == DECIMAL_MODE ? DECIMAL_SLOTS : DMS_SLOTS;
 }
 
 void SessionFile::start_session(Run& run, std::string_view mode) {
     const Invocation& invocation = run.invocation;
-    write_session(run,
-                  line_of(invocation.session_key) + line_of(invocation.caller) + line_of(mode));
+    write_session(run, header_lines(invocation.session_key, invocation.caller, mode));
 
     ReplyWriter& reply = run.reply;
     reply.open_reply(invocation.reply_file_name);
     if (mode == DMS_MODE) {
-        reply.write_line("Enter the first Location's " + std::string(LAT_LABEL) + " as follows");
-        reply.write_line("BR 1 Deg Min Sec N/S");
+        write_entry_prompt(reply, "first", LAT_LABEL, "BR 1 Deg Min Sec N/S");
     } else {
-        reply.write_line(
-            "Enter the first Location's Decimal degree Latitude & Longitude as follows");
-        reply.write_line("BR 1 Latitude Longitude");
+        write_entry_prompt(reply, "first", DECIMAL_ENTRY, "BR 1 Latitude Longitude");
         reply.write_line("");
         reply.write_line(BEARING_CREDIT);
         reply.write_line(TITLE_LINE);
@@ -133,10 +149,9 @@ LoadedSession SessionFile::load_session(Run& run, Real line_number) {
 }
 
 void SessionFile::save_session(Run& run, const SessionRecord& record) {
-    std::string content =
-        line_of(record.session_key) + line_of(record.caller) + line_of(record.mode);
+    std::string content = header_lines(record.session_key, record.caller, record.mode);
     for (const std::string& word : record.words) {
-        content += line_of(without_trailing_blanks(word));
+        append_line(content, without_trailing_blanks(word));
     }
     write_session(run, content);
 }

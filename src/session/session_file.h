@@ -23,6 +23,14 @@ inline constexpr std::string_view LON_LABEL = "Longitude - degrees  minutes  sec
 inline constexpr std::string_view DECIMAL_LABEL =
     "Decimal degree latitude - Decimal degree longitude";
 
+// What the prompts for decimal entries ask for.
+inline constexpr std::string_view DECIMAL_ENTRY = "Decimal degree Latitude & Longitude";
+
+// The two-line prompt for an entry line: "Enter the <which> Location's <what> as follows",
+// then the form of the command to send.
+void write_entry_prompt(ReplyWriter& reply, std::string_view which, std::string_view what,
+                        std::string_view command_form);
+
 struct SessionRecord {
     std::string session_key;
     std::string caller;

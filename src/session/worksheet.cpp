@@ -24,8 +24,9 @@ constexpr std::string_view DECIMAL_HEADINGS[] = {"1. First Location's   ",
                                                  "2. Second Location's  "};
 
 struct Prompt {
-    std::string first_line;
-    std::string_view second_line;
+    std::string_view which;
+    std::string_view what;
+    std::string_view command_form;
 };
 
 // The prompt after a line entry, chosen by the line just entered; none after the last line or
@@ -33,24 +34,18 @@ struct Prompt {
 std::optional<Prompt> next_line_prompt(std::string_view mode, Real line_number) {
     if (mode == DECIMAL_MODE) {
         if (line_number == 1) {
-            return Prompt{
-                "Enter the second Location's Decimal degree Latitude & Longitude as follows",
-                "BR 2 Latitude Longitude"};
+            return Prompt{"second", DECIMAL_ENTRY, "BR 2 Latitude Longitude"};
         }
         return std::nullopt;
     }
-    const auto prompt = [](std::string_view which, std::string_view label) {
-        return std::string("Enter the ") + std::string(which) + " Location's " +
-               std::string(label) + " as follows";
-    };
     if (line_number == 1) {
-        return Prompt{prompt("first", LON_LABEL), "BR 2 Deg Min Sec E/W"};
+        return Prompt{"first", LON_LABEL, "BR 2 Deg Min Sec E/W"};
     }
     if (line_number == 2) {
-        return Prompt{prompt("second", LAT_LABEL), "BR 3 Deg Min Sec N/S"};
+        return Prompt{"second", LAT_LABEL, "BR 3 Deg Min Sec N/S"};
     }
     if (line_number == 3) {
-        return Prompt{prompt("second", LON_LABEL), "BR 4 Deg Min Sec E/W"};
+        return Prompt{"second", LON_LABEL, "BR 4 Deg Min Sec E/W"};
     }
     return std::nullopt;
 }
@@ -131,8 +126,7 @@ void Worksheet::enter_line(Run& run, Real line_number) {
     if (complete) {
         write_confirmation_request(reply, record.mode);
     } else if (const auto prompt = next_line_prompt(record.mode, line_number)) {
-        reply.write_line(prompt->first_line);
-        reply.write_line(prompt->second_line);
+        write_entry_prompt(reply, prompt->which, prompt->what, prompt->command_form);
     }
     reply.close_reply();
 }
