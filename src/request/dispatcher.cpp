@@ -1,5 +1,7 @@
 #include "request/dispatcher.h"
 
+#include <span>
+
 #include "build_settings.h"
 #include "geodesy/locator.h"
 #include "request/fixed_replies.h"
@@ -22,21 +24,37 @@ void write_clear_reply(Run& run) {
     reply.write_line(TITLE_LINE);
 }
 
-void write_info_reply(Run& run) {
-    ReplyWriter& reply = run.reply;
-    reply.open_reply(run.invocation.reply_file_name);
-    reply.write_line(INFO_CREDIT_LINE);
-    reply.write_line("");
-    reply.write_line(INFO_HOST_LINE);
-    reply.write_line(INFO_NOTICE_LINE);
-    reply.write_line("");
-    reply.write_line(BEARING_CREDIT);
-    reply.write_line(LOCATOR_CREDIT);
-    reply.write_line("");
-    reply.write_line("For a complete help file enter BR H             at this time");
-    reply.write_line(INFO_CONTACT_LINE);
-    reply.write_line("");
-    reply.write_line(TITLE_LINE);
+// The fixed replies, line by line, as the reply file holds them.
+constexpr std::string_view INFO_REPLY[] = {
+    INFO_CREDIT_LINE,  "", INFO_HOST_LINE,
+    INFO_NOTICE_LINE,  "", BEARING_CREDIT,
+    LOCATOR_CREDIT,    "", "For a complete help file enter BR H             at this time",
+    INFO_CONTACT_LINE, "", TITLE_LINE};
+constexpr std::string_view LOCATOR_INSTRUCTIONS[] = {
+    "Locator-to-Coordinate conversion routine for 4 and 6-Digit Locators",
+    LOCATOR_CREDIT,
+    "If 4 digits, approximate center of area is assumed.",
+    "",
+    "Enter the Locator to be converted as follows",
+    "",
+    "BR C Locator"};
+constexpr std::string_view POSITION_INSTRUCTIONS[] = {
+    "Coordinate-to-locator conversion routine",
+    LOCATOR_CREDIT,
+    "Enter the desired grid locator's Latitude Longitude",
+    "in Degrees and Minutes as exactly as follows, spaces count",
+    "",
+    "BR L LatDeg LatMin LonDeg LonMin",
+    "",
+    "Enter minus sign ('-') for South Latitude or East Longitude",
+    "IF 0 Degrees East or South, use minus sign ('-') with minutes",
+    "(Examples:  -31 10.1    or     0  -10.1  )"};
+
+void write_fixed_reply(Run& run, std::span<const std::string_view> lines) {
+    run.reply.open_reply(run.invocation.reply_file_name);
+    for (const std::string_view line : lines) {
+        run.reply.write_line(line);
+    }
 }
 
 // Copies the help file line by line; the error log names the help file until it is open, and
@@ -60,33 +78,6 @@ void write_help_reply(Run& run) {
     reply.write_line(BEARING_CREDIT);
     reply.write_line(LOCATOR_CREDIT);
     reply.write_line(TITLE_LINE);
-}
-
-void write_locator_instructions(Run& run) {
-    ReplyWriter& reply = run.reply;
-    reply.open_reply(run.invocation.reply_file_name);
-    reply.write_line("Locator-to-Coordinate conversion routine for 4 and 6-Digit Locators");
-    reply.write_line(LOCATOR_CREDIT);
-    reply.write_line("If 4 digits, approximate center of area is assumed.");
-    reply.write_line("");
-    reply.write_line("Enter the Locator to be converted as follows");
-    reply.write_line("");
-    reply.write_line("BR C Locator");
-}
-
-void write_position_instructions(Run& run) {
-    ReplyWriter& reply = run.reply;
-    reply.open_reply(run.invocation.reply_file_name);
-    reply.write_line("Coordinate-to-locator conversion routine");
-    reply.write_line(LOCATOR_CREDIT);
-    reply.write_line("Enter the desired grid locator's Latitude Longitude");
-    reply.write_line("in Degrees and Minutes as exactly as follows, spaces count");
-    reply.write_line("");
-    reply.write_line("BR L LatDeg LatMin LonDeg LonMin");
-    reply.write_line("");
-    reply.write_line("Enter minus sign ('-') for South Latitude or East Longitude");
-    reply.write_line("IF 0 Degrees East or South, use minus sign ('-') with minutes");
-    reply.write_line("(Examples:  -31 10.1    or     0  -10.1  )");
 }
 
 void answer_locator(Run& run) {
@@ -124,20 +115,20 @@ void CommandDispatcher::dispatch_verb(Run& run) {
     if (verb == "Q") {
         write_clear_reply(run);
     } else if (verb == "I") {
-        write_info_reply(run);
+        write_fixed_reply(run, INFO_REPLY);
     } else if (verb == "H" || verb == "?") {
         write_help_reply(run);
     } else if (verb == "C") {
         if (has_words(run.invocation, 1)) {
             answer_locator(run);
         } else {
-            write_locator_instructions(run);
+            write_fixed_reply(run, LOCATOR_INSTRUCTIONS);
         }
     } else if (verb == "L") {
         if (has_words(run.invocation, 4)) {
             answer_position(run);
         } else {
-            write_position_instructions(run);
+            write_fixed_reply(run, POSITION_INSTRUCTIONS);
         }
     } else if (verb == DMS_MODE || verb == DECIMAL_MODE) {
         SessionFile::start_session(run, verb);
