@@ -25,11 +25,14 @@ void write_clear_reply(Run& run) {
 }
 
 // The fixed replies, line by line, as the reply file holds them.
+// clang-format off: one line of the reply per line here
 constexpr std::string_view INFO_REPLY[] = {
     INFO_CREDIT_LINE,  "", INFO_HOST_LINE,
     INFO_NOTICE_LINE,  "", BEARING_CREDIT,
     LOCATOR_CREDIT,    "", "For a complete help file enter BR H             at this time",
-    INFO_CONTACT_LINE, "", TITLE_LINE};
+    INFO_CONTACT_LINE, "", TITLE_LINE,
+};
+// clang-format on
 constexpr std::string_view LOCATOR_INSTRUCTIONS[] = {
     "Locator-to-Coordinate conversion routine for 4 and 6-Digit Locators",
     LOCATOR_CREDIT,
