@@ -25,12 +25,21 @@ void write_clear_reply(Run& run) {
 }
 
 // The fixed replies, line by line, as the reply file holds them.
-// clang-format off: one line of the reply per line here
+// One line of the reply per line here.
+// clang-format off
 constexpr std::string_view INFO_REPLY[] = {
-    INFO_CREDIT_LINE,  "", INFO_HOST_LINE,
-    INFO_NOTICE_LINE,  "", BEARING_CREDIT,
-    LOCATOR_CREDIT,    "", "For a complete help file enter BR H             at this time",
-    INFO_CONTACT_LINE, "", TITLE_LINE,
+    INFO_CREDIT_LINE,
+    "",
+    INFO_HOST_LINE,
+    INFO_NOTICE_LINE,
+    "",
+    BEARING_CREDIT,
+    LOCATOR_CREDIT,
+    "",
+    "For a complete help file enter BR H             at this time",
+    INFO_CONTACT_LINE,
+    "",
+    TITLE_LINE,
 };
 // clang-format on
 constexpr std::string_view LOCATOR_INSTRUCTIONS[] = {
