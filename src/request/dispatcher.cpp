@@ -25,7 +25,6 @@ void write_clear_reply(Run& run) {
 }
 
 // The fixed replies, line by line, as the reply file holds them.
-// One line of the reply per line here.
 // clang-format off
 constexpr std::string_view INFO_REPLY[] = {
     INFO_CREDIT_LINE,
