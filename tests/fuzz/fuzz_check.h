@@ -1,0 +1,27 @@
+// The one way a fuzz target reports a broken property: a message and abort(), which libFuzzer
+// records as a crash and saves the input for.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+namespace qeltra::fuzz {
+
+[[noreturn]] inline void fail(const char* file, int line, const char* what,
+                              std::string_view detail) {
+    std::fprintf(stderr, "%s:%d: property broken: %s [%.*s]\n", file, line, what,
+                 static_cast<int>(detail.size()), detail.data());
+    std::abort();
+}
+
+}  // namespace qeltra::fuzz
+
+// Checks a property of the code under test; `detail` is shown with the failure (bytes as they
+// are, so a terminal may show them oddly).
+#define FUZZ_CHECK(condition, detail)                                     \
+    do {                                                                  \
+        if (!(condition)) {                                               \
+            ::qeltra::fuzz::fail(__FILE__, __LINE__, #condition, detail); \
+        }                                                                 \
+    } while (false)
