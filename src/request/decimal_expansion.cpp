@@ -133,9 +133,9 @@ DecimalExpansion expand_by_to_chars(double magnitude) {
     }
     // d.ddddddddddddddde±XX: exactly 16 significant digits, correctly rounded.
     char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, magnitude,
-                                   std::chars_format::scientific, EXPANDED_DIGITS - 1)
-                         .ptr;
+    auto* const end = std::to_chars(text, text + sizeof text, magnitude,
+                                    std::chars_format::scientific, EXPANDED_DIGITS - 1)
+                          .ptr;
     DecimalExpansion expansion;
     for (const char* at = text; *at != 'e'; ++at) {
         if (*at != '.') {

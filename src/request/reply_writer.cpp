@@ -16,10 +16,6 @@ namespace {
 constexpr int SHOWN_DIGITS = 7;
 // Largest exponent (of the last digit) and digit count written without the exponent form.
 constexpr int PLAIN_LIMIT = 7;
-// Output is held and written in pieces of about this size, so that a long help file is
-// copied through a bounded buffer with few system calls.
-constexpr std::size_t FLUSH_SIZE = 1 << 16;
-constexpr std::size_t INITIAL_RESERVE = 4096;
 
 // The digits of |x| rounded to SHOWN_DIGITS, trailing zeros dropped, and the decimal exponent
 // of the last digit.
@@ -132,8 +128,6 @@ void ReplyWriter::open_reply(const std::string& name) {
     close_reply();
     file_ = files_.create(name);
     column_ = 0;
-    // Most replies fit: one allocation for the whole reply.
-    pending_.reserve(INITIAL_RESERVE);
 }
 
 void ReplyWriter::write_text(std::string_view text) {
@@ -163,11 +157,17 @@ void ReplyWriter::text_counted(std::string_view text) {
     column_ = static_cast<std::uint8_t>(column_ + text.size() - static_cast<std::size_t>(controls));
 }
 
-void ReplyWriter::hold(std::string_view bytes) {
-    pending_.append(bytes);
-    if (pending_.size() >= FLUSH_SIZE) {
-        flush();
+void ReplyWriter::hold_past_buffer(std::string_view bytes) {
+    flush();
+    if (bytes.size() > buffer_.size()) {
+        // Larger than the whole buffer: no point in copying it there first.
+        if (file_ != nullptr) {
+            file_->write(bytes);
+        }
+        return;
     }
+    std::memcpy(buffer_.data(), bytes.data(), bytes.size());
+    held_ = bytes.size();
 }
 
 void ReplyWriter::write_number(std::string_view text) {
@@ -193,18 +193,14 @@ void ReplyWriter::tab_to_column(int n) {
 }
 
 void ReplyWriter::flush() {
-    if (file_ == nullptr || pending_.empty()) {
+    if (file_ == nullptr || held_ == 0) {
         return;
     }
     // The held bytes are dropped even when the write fails: the trap closes the file again
-    // and must not write them twice. The buffer itself is kept for the next bytes.
-    try {
-        file_->write(pending_);
-    } catch (const RunError&) {
-        pending_.clear();
-        throw;
-    }
-    pending_.clear();
+    // and must not write them twice.
+    const std::string_view held(buffer_.data(), held_);
+    held_ = 0;
+    file_->write(held);
 }
 
 void ReplyWriter::copy_lines(InputFile& file) {

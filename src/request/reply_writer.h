@@ -4,7 +4,9 @@
 // a blank) and one blank behind, so items of a line follow each other with no separator.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,13 +59,24 @@ class ReplyWriter {
     void write_number(std::string_view text);
     // Adds the printable characters of a text without a carriage return to the column.
     void text_counted(std::string_view text);
-    // Holds bytes for the file, writing them out once enough are held.
-    void hold(std::string_view bytes);
+    // Holds bytes for the file, writing out what is held when the buffer is full.
+    void hold(std::string_view bytes) {
+        if (bytes.size() > buffer_.size() - held_) {
+            hold_past_buffer(bytes);
+            return;
+        }
+        std::memcpy(buffer_.data() + held_, bytes.data(), bytes.size());
+        held_ += bytes.size();
+    }
+    void hold_past_buffer(std::string_view bytes);
     void flush();
 
     FileSystem& files_;
     std::unique_ptr<OutputFile> file_;
-    std::string pending_;
+    // Output is held here and written in pieces of this size, so that a reply is one write
+    // and a long help file goes through a bounded buffer. Not cleared: only held_ bytes count.
+    std::array<char, 1 << 16> buffer_;
+    std::size_t held_ = 0;
     // Printable characters since the last CR, held in 8 bits like the column counter of a
     // console; only the zone separator and the column tab read it.
     std::uint8_t column_ = 0;
