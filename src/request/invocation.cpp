@@ -102,7 +102,13 @@ std::string command_text_of(int argc, const char* const* argv) {
 
 std::optional<Invocation> parse_invocation(std::string_view command_text) {
     std::optional<Invocation> parsed(std::in_place);
-    Invocation& run = *parsed;
+    if (!parse_invocation_into(command_text, *parsed)) {
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+bool parse_invocation_into(std::string_view command_text, Invocation& run) {
     run.command_line = command_text;
     for (char& c : run.command_line) {
         if (c >= 'a' && c <= 'z') {
@@ -111,7 +117,7 @@ std::optional<Invocation> parse_invocation(std::string_view command_text) {
     }
     const std::string_view line = run.command_line;
     if (line.find('*') == std::string_view::npos || line.find('@') == std::string_view::npos) {
-        return std::nullopt;
+        return false;
     }
 
     LineScanner scan(line);
@@ -132,7 +138,7 @@ std::optional<Invocation> parse_invocation(std::string_view command_text) {
     }
     run.session_file_name = run.session_key + ".ASK";
     run.reply_file_name = run.session_key + ".OUT";
-    return parsed;
+    return true;
 }
 
 void remove_old_reply(const Invocation& invocation, FileSystem& files) {

@@ -202,12 +202,30 @@ void check_type_mark(char mark, const Decimal& number) {
     }
 }
 
+// Digits and powers of ten a double holds exactly: with both exact, one multiplication or
+// division is the correctly rounded value, as the general conversion would give it.
+constexpr std::size_t EXACT_DIGITS = 15;
+constexpr std::int64_t EXACT_POWER = 22;
+constexpr double EXACT_TENS[EXACT_POWER + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // "<digits>e<power>" converted in one correctly rounded step, independent of the locale.
 double converted(Decimal& number) {
     if (number.kept == 0) {
         return 0.0;
     }
     const std::int64_t power = number.scale + number.exponent;
+    if (number.kept <= EXACT_DIGITS && power >= -EXACT_POWER && power <= EXACT_POWER) {
+        std::uint64_t digits = 0;
+        for (std::size_t i = 0; i < number.kept; ++i) {
+            digits = digits * 10 + static_cast<std::uint64_t>(number.text[i] - '0');
+        }
+        const auto mantissa = static_cast<double>(digits);
+        const double ten = EXACT_TENS[power < 0 ? -power : power];
+        const double value = power < 0 ? mantissa / ten : mantissa * ten;
+        return number.negative ? -value : value;
+    }
     char* const first = number.text.data();
     char* const last = first + number.text.size();
     number.text.at(number.kept) = 'e';

@@ -14,9 +14,7 @@ constexpr std::int16_t OUT_OF_MEMORY = 7;
 
 void run_steps(Run& run, std::string_view command_text) {
     remember_cursor(run);
-    auto invocation = parse_invocation(command_text);
-    if (invocation) {
-        run.invocation = std::move(*invocation);
+    if (parse_invocation_into(command_text, run.invocation)) {
         remove_old_reply(run.invocation, run.files);
         CommandDispatcher::dispatch_verb(run);
     }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
@@ -212,6 +214,26 @@ TEST(NumberValue, AnyWordGivesAFiniteValueOrARunError) {
         } catch (const RunError& error) {
             EXPECT_TRUE(error.code() == OVERFLOW_ERROR || error.code() == TYPE_MISMATCH) << word;
         }
+    }
+}
+
+}  // namespace
+}  // namespace qeltra
+
+namespace qeltra {
+namespace {
+
+// Short decimals take an exact shortcut; it must give the correctly rounded value, as strtod.
+TEST(NumberValue, ShortDecimalsAreCorrectlyRounded) {
+    std::mt19937_64 random(42);  // NOLINT(cert-msc32-c,cert-msc51-cpp): repeatable on purpose
+    for (int i = 0; i < 200000; ++i) {
+        const int digits = 1 + static_cast<int>(random() % 17);
+        std::string word = std::to_string(random() % 1'000'000'000'000'000'000ULL);
+        word.resize(std::min<std::size_t>(word.size(), static_cast<std::size_t>(digits)));
+        const auto point = random() % (word.size() + 1);
+        word.insert(point, ".");
+        word += "E" + std::to_string(static_cast<int>(random() % 61) - 30);
+        EXPECT_EQ(number_value(word), std::strtod(word.c_str(), nullptr)) << word;
     }
 }
 
