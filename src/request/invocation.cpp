@@ -108,7 +108,8 @@ std::optional<Invocation> parse_invocation(std::string_view command_text) {
     return parsed;
 }
 
-bool parse_invocation_into(std::string_view command_text, Invocation& run) {
+bool parse_invocation_into(std::string_view command_text, Invocation& invocation) {
+    Invocation& run = invocation;
     run.command_line = command_text;
     for (char& c : run.command_line) {
         if (c >= 'a' && c <= 'z') {
