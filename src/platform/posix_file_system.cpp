@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -85,15 +84,15 @@ const char* line_end(const char* from, const char* to) {
 
 class PosixInputFile final : public InputFile {
   public:
-    explicit PosixInputFile(int fd) : fd_(fd) {}
+    // The buffer fits a small file (a session file) whole, and a large one (a long help file)
+    // in pieces of LARGEST_BUFFER; not cleared first: only what read() has filled is looked at.
+    PosixInputFile(int fd, std::size_t expected_size)
+        : fd_(fd),
+          size_(std::clamp<std::size_t>(expected_size + 1, SMALLEST_BUFFER, LARGEST_BUFFER)),
+          buffer_(std::make_unique_for_overwrite<char[]>(size_)) {}
     PosixInputFile(const PosixInputFile&) = delete;
     PosixInputFile& operator=(const PosixInputFile&) = delete;
     ~PosixInputFile() override { ::close(fd_); }
-
-    [[nodiscard]] bool is_directory() const {
-        struct stat status {};
-        return ::fstat(fd_, &status) == 0 && S_ISDIR(status.st_mode);
-    }
 
     bool read_line(std::string& line) override {
         line.clear();
@@ -136,12 +135,12 @@ class PosixInputFile final : public InputFile {
     bool fill_raw() {
         ssize_t got;
         do {
-            got = ::read(fd_, buffer_.data(), buffer_.size());
+            got = ::read(fd_, buffer_.get(), size_);
         } while (got < 0 && errno == EINTR);
         if (got < 0) {
             throw_os_error(errno, FileOperation::read);
         }
-        next_ = buffer_.data();
+        next_ = buffer_.get();
         end_ = next_ + got;
         return got > 0;
     }
@@ -163,9 +162,12 @@ class PosixInputFile final : public InputFile {
         }
     }
 
+    static constexpr std::size_t SMALLEST_BUFFER = 256;
+    static constexpr std::size_t LARGEST_BUFFER = 1 << 16;
+
     int fd_;
-    // Not cleared first: only what read() has filled is ever looked at.
-    std::array<char, 65536> buffer_;
+    std::size_t size_;
+    std::unique_ptr<char[]> buffer_;
     const char* next_ = nullptr;
     const char* end_ = nullptr;
     bool skip_lf_ = false;
@@ -217,12 +219,19 @@ std::unique_ptr<InputFile> PosixFileSystem::open_read(const std::string& name) {
         }
         throw_os_error(errno, FileOperation::read);
     }
-    auto file = std::make_unique<PosixInputFile>(fd);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throw_os_error(error, FileOperation::read);
+    }
     // A directory opens for reading on POSIX, but it is no file to read lines from.
-    if (file->is_directory()) {
+    if (S_ISDIR(status.st_mode)) {
+        ::close(fd);
         throw_os_error(EISDIR, FileOperation::read);
     }
-    return file;
+    return std::make_unique<PosixInputFile>(
+        fd, static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)));
 }
 
 void PosixFileSystem::remove(const std::string& name) {

@@ -1,5 +1,8 @@
 #include "session/session_file.h"
 
+#include <cstring>
+#include <span>
+
 #include "build_settings.h"
 #include "failure/run_error.h"
 
@@ -13,19 +16,32 @@ constexpr std::size_t DECIMAL_SLOTS = 4;
 constexpr Real DMS_LAST_LINE = 4;
 constexpr Real DECIMAL_LAST_LINE = 2;
 
-void append_line(std::string& content, std::string_view text) {
-    content += text;
-    content += CRLF;
+std::string_view without_trailing_blanks(std::string_view word) {
+    const auto last = word.find_last_not_of(' ');
+    return last == std::string_view::npos ? std::string_view() : word.substr(0, last + 1);
 }
 
-// The three header lines, with room for the words after them.
-std::string header_lines(std::string_view key, std::string_view caller, std::string_view mode) {
-    constexpr std::size_t ROOM = 256;
-    std::string content;
-    content.reserve(ROOM);
-    append_line(content, key);
-    append_line(content, caller);
-    append_line(content, mode);
+// The lines of a session file, each ended by CR LF, in one string of exactly their size.
+std::string session_lines(std::string_view key, std::string_view caller, std::string_view mode,
+                          std::span<const std::string> words = {}) {
+    std::size_t size = key.size() + caller.size() + mode.size() + 3 * CRLF.size();
+    for (const std::string& word : words) {
+        size += without_trailing_blanks(word).size() + CRLF.size();
+    }
+    std::string content(size, '\0');
+    char* out = content.data();
+    const auto put_line = [&out](std::string_view line) {
+        std::memcpy(out, line.data(), line.size());
+        out += line.size();
+        std::memcpy(out, CRLF.data(), CRLF.size());
+        out += CRLF.size();
+    };
+    put_line(key);
+    put_line(caller);
+    put_line(mode);
+    for (const std::string& word : words) {
+        put_line(without_trailing_blanks(word));
+    }
     return content;
 }
 
@@ -58,11 +74,6 @@ void write_session(Run& run, const std::string& content) {
     }
 }
 
-std::string_view without_trailing_blanks(std::string_view word) {
-    const auto last = word.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string_view() : word.substr(0, last + 1);
-}
-
 }  // namespace
 
 void write_entry_prompt(ReplyWriter& reply, std::string_view which, std::string_view what,
@@ -81,7 +92,7 @@ std::size_t slot_count_of(std::string_view mode) {
 
 void SessionFile::start_session(Run& run, std::string_view mode) {
     const Invocation& invocation = run.invocation;
-    write_session(run, header_lines(invocation.session_key, invocation.caller, mode));
+    write_session(run, session_lines(invocation.session_key, invocation.caller, mode));
 
     ReplyWriter& reply = run.reply;
     reply.open_reply(invocation.reply_file_name);
@@ -149,11 +160,7 @@ LoadedSession SessionFile::load_session(Run& run, Real line_number) {
 }
 
 void SessionFile::save_session(Run& run, const SessionRecord& record) {
-    std::string content = header_lines(record.session_key, record.caller, record.mode);
-    for (const std::string& word : record.words) {
-        append_line(content, without_trailing_blanks(word));
-    }
-    write_session(run, content);
+    write_session(run, session_lines(record.session_key, record.caller, record.mode, record.words));
 }
 
 void SessionFile::delete_session(Run& run) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "geodesy/coordinate_entry.h"
@@ -161,29 +162,36 @@ std::string Worksheet::build_worksheet_text(SessionRecord& record) {
     }
     const std::size_t per_line = decimal ? 2 : 4;
     const std::size_t lines = record.slot_count() / per_line;
-    // 550 characters in mode "M", 314 in mode "D": one allocation.
-    constexpr std::size_t LONGEST_TEXT = 550;
-    std::string text;
-    text.reserve(LONGEST_TEXT);
+    const std::size_t indent = decimal ? DECIMAL_INDENT : DMS_INDENT;
+    const std::string_view label = decimal ? DECIMAL_LABEL : LAT_LABEL;  // all labels: one length
+    const std::size_t heading = (decimal ? DECIMAL_HEADINGS[0] : DMS_HEADINGS[0]).size();
+    const std::size_t block = heading + label.size() + 2 * CRLF.size() + indent + per_line * width;
+    // The text starts as blanks: the indent and the fill after each word are then in place.
+    std::string text(lines * block + (lines - 1) * CRLF.size(), ' ');
+    char* out = text.data();
+    const auto put = [&out](std::string_view piece) {
+        std::memcpy(out, piece.data(), piece.size());
+        out += piece.size();
+    };
     for (std::size_t k = 0; k < lines; ++k) {
         if (k > 0) {
-            text += CRLF;
+            put(CRLF);
         }
         if (decimal) {
-            text += DECIMAL_HEADINGS[k];
-            text += DECIMAL_LABEL;
+            put(DECIMAL_HEADINGS[k]);
+            put(DECIMAL_LABEL);
         } else {
-            text += DMS_HEADINGS[k];
-            text += k % 2 == 0 ? LAT_LABEL : LON_LABEL;
+            put(DMS_HEADINGS[k]);
+            put(k % 2 == 0 ? LAT_LABEL : LON_LABEL);
         }
-        text += CRLF;
-        text.append(decimal ? DECIMAL_INDENT : DMS_INDENT, ' ');
+        put(CRLF);
+        out += indent;
         for (std::size_t i = 0; i < per_line; ++i) {
             const std::string& word = record.words[k * per_line + i];
-            text += word;
-            text.append(width - word.size(), ' ');
+            put(word);
+            out += width - word.size();
         }
-        text += CRLF;
+        put(CRLF);
     }
     return text;
 }
