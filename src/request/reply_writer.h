@@ -65,6 +65,9 @@ class ReplyWriter {
             hold_past_buffer(bytes);
             return;
         }
+        if (bytes.empty()) {
+            return;  // an empty view may have no data at all, which memcpy must not get
+        }
         std::memcpy(buffer_.data() + held_, bytes.data(), bytes.size());
         held_ += bytes.size();
     }

@@ -18,7 +18,7 @@ constexpr Real DECIMAL_LAST_LINE = 2;
 
 std::string_view without_trailing_blanks(std::string_view word) {
     const auto last = word.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string_view() : word.substr(0, last + 1);
+    return word.substr(0, last == std::string_view::npos ? 0 : last + 1);
 }
 
 // The lines of a session file, each ended by CR LF, in one string of exactly their size.
@@ -31,8 +31,10 @@ std::string session_lines(std::string_view key, std::string_view caller, std::st
     std::string content(size, '\0');
     char* out = content.data();
     const auto put_line = [&out](std::string_view line) {
-        std::memcpy(out, line.data(), line.size());
-        out += line.size();
+        if (!line.empty()) {  // an empty view may have no data at all
+            std::memcpy(out, line.data(), line.size());
+            out += line.size();
+        }
         std::memcpy(out, CRLF.data(), CRLF.size());
         out += CRLF.size();
     };

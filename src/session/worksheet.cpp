@@ -170,8 +170,10 @@ std::string Worksheet::build_worksheet_text(SessionRecord& record) {
     std::string text(lines * block + (lines - 1) * CRLF.size(), ' ');
     char* out = text.data();
     const auto put = [&out](std::string_view piece) {
-        std::memcpy(out, piece.data(), piece.size());
-        out += piece.size();
+        if (!piece.empty()) {  // an empty view may have no data at all
+            std::memcpy(out, piece.data(), piece.size());
+            out += piece.size();
+        }
     };
     for (std::size_t k = 0; k < lines; ++k) {
         if (k > 0) {
