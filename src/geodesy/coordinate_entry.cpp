@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "request/invocation.h"
 #include "request/number_reading.h"
 
 namespace qeltra {
@@ -15,11 +16,7 @@ Real stored_value(const std::string& word) {
 }
 
 std::string upper_case(std::string word) {
-    for (char& c : word) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
+    upper_case_letters(word);
     return word;
 }
 

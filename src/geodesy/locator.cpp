@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "build_settings.h"
+#include "request/invocation.h"
 
 namespace qeltra {
 
@@ -125,11 +126,7 @@ std::string LocatorEncoder::locator_of(Real lat, Real lon) {
 void LocatorDecoder::answer(ReplyWriter& reply, const std::string& reply_file_name,
                             std::string locator) {
     reply.open_reply(reply_file_name);
-    for (char& c : locator) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
+    upper_case_letters(locator);
     // A 4-character locator stands for the centre subsquare MM of its square.
     if (locator.size() == 4) {
         locator += "MM";

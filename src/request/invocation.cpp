@@ -78,6 +78,14 @@ class LineScanner {
 
 }  // namespace
 
+void upper_case_letters(std::string& text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+}
+
 std::string command_text_of(int argc, const char* const* argv) {
     std::string text;
     for (int i = 1; i < argc; ++i) {
@@ -111,11 +119,7 @@ std::optional<Invocation> parse_invocation(std::string_view command_text) {
 bool parse_invocation_into(std::string_view command_text, Invocation& invocation) {
     Invocation& run = invocation;
     run.command_line = command_text;
-    for (char& c : run.command_line) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
+    upper_case_letters(run.command_line);
     const std::string_view line = run.command_line;
     if (line.find('*') == std::string_view::npos || line.find('@') == std::string_view::npos) {
         return false;
