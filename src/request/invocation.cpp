@@ -117,32 +117,31 @@ std::optional<Invocation> parse_invocation(std::string_view command_text) {
 }
 
 bool parse_invocation_into(std::string_view command_text, Invocation& invocation) {
-    Invocation& run = invocation;
-    run.command_line = command_text;
-    upper_case_letters(run.command_line);
-    const std::string_view line = run.command_line;
+    invocation.command_line = command_text;
+    upper_case_letters(invocation.command_line);
+    const std::string_view line = invocation.command_line;
     if (line.find('*') == std::string_view::npos || line.find('@') == std::string_view::npos) {
         return false;
     }
 
     LineScanner scan(line);
-    run.session_key = scan.session_key();
-    run.caller = scan.caller();
-    run.verb = scan.verb();
-    for (std::string& word : run.arg_words) {
+    invocation.session_key = scan.session_key();
+    invocation.caller = scan.caller();
+    invocation.verb = scan.verb();
+    for (std::string& word : invocation.arg_words) {
         scan.word(word);
     }
 
-    if (run.session_key.empty()) {
-        run.session_key = DEFAULT_SESSION_KEY;
+    if (invocation.session_key.empty()) {
+        invocation.session_key = DEFAULT_SESSION_KEY;
     }
-    for (const char c : run.session_key) {
+    for (const char c : invocation.session_key) {
         if (c == '/' || c == '\\') {
             throw RunError(BAD_FILE_NAME);
         }
     }
-    run.session_file_name = run.session_key + ".ASK";
-    run.reply_file_name = run.session_key + ".OUT";
+    invocation.session_file_name = invocation.session_key + ".ASK";
+    invocation.reply_file_name = invocation.session_key + ".OUT";
     return true;
 }
 
