@@ -47,18 +47,6 @@ std::string log_entry(int code, const std::string& last_file_opened) {
     return entry + std::string(66, '-') + "\r\n";
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    for (std::size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
-        lines.push_back(text.substr(at, end - at));
-    }
-    if (at != text.size()) {
-        lines.push_back(text.substr(at) + "<no line end>");
-    }
-    return lines;
-}
-
 struct Case {
     std::string what;
     std::vector<std::string> arguments;             // the command line, as the host passes it
@@ -359,7 +347,7 @@ void check(const Case& c) {
     const auto reply = file_in(after, reply_name);
     if (c.reply) {
         ASSERT_TRUE(reply) << "no reply";
-        EXPECT_TRUE(holds_in_order(lines_of(*reply), *c.reply)) << "reply:\n" << *reply;
+        EXPECT_TRUE(holds_in_order(crlf_lines(*reply), *c.reply)) << "reply:\n" << *reply;
     } else {
         // No request leaves an earlier reply alone; a failure before the reply leaves none.
         EXPECT_EQ(reply, file_in(before, reply_name));

@@ -99,6 +99,18 @@ std::map<std::string, std::string> files_in(const std::filesystem::path& directo
     return files;
 }
 
+std::vector<std::string> crlf_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    for (std::size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
+        lines.push_back(text.substr(at, end - at));
+    }
+    if (at != text.size()) {
+        lines.push_back(text.substr(at) + std::string(NO_LINE_END));
+    }
+    return lines;
+}
+
 std::string read_file(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream content;

@@ -47,6 +47,11 @@ ProgramResult run_program(const std::string& program, const std::vector<std::str
 // Name and content of every file in a directory (not descending into subdirectories).
 std::map<std::string, std::string> files_in(const std::filesystem::path& directory);
 
+// The lines of a text whose lines end with CR LF; a last piece without one is given with
+// NO_LINE_END after it, so that a test sees the missing line end.
+inline constexpr std::string_view NO_LINE_END = "<no line end>";
+std::vector<std::string> crlf_lines(const std::string& text);
+
 std::string read_file(const std::filesystem::path& file);
 void write_file(const std::filesystem::path& file, const std::string& content);
 

@@ -216,24 +216,12 @@ PlanResult run_plan(const std::vector<User>& plan, const std::vector<fs::path>& 
     return result;
 }
 
-std::vector<std::string> crlf_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    for (std::size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
-        lines.push_back(text.substr(at, end - at));
-    }
-    if (at != text.size()) {
-        lines.emplace_back("<no line end>");
-    }
-    return lines;
-}
-
 // A session file as the program writes it: key, caller and mode, then either no word lines or
 // one line per slot (16 in mode M, 4 in mode D), every line ended with CR LF.
 bool is_session_file(const std::string& content, const User& user) {
     const auto lines = crlf_lines(content);
     for (const std::string& line : lines) {
-        if (line.find_first_of("\r\n") != std::string::npos || line == "<no line end>") {
+        if (line.find_first_of("\r\n") != std::string::npos || line.ends_with(NO_LINE_END)) {
             return false;
         }
     }

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace qeltra::fuzz {
 
@@ -13,6 +15,18 @@ namespace qeltra::fuzz {
     std::fprintf(stderr, "%s:%d: property broken: %s [%.*s]\n", file, line, what,
                  static_cast<int>(detail.size()), detail.data());
     std::abort();
+}
+
+// Bytes as the arguments of a process named "qeltra": split at NUL, which no argument holds.
+inline std::vector<std::string> process_arguments(std::string_view bytes) {
+    std::vector<std::string> arguments{"qeltra"};
+    std::size_t start = 0;
+    for (std::size_t end; (end = bytes.find('\0', start)) != std::string_view::npos;
+         start = end + 1) {
+        arguments.emplace_back(bytes.substr(start, end - start));
+    }
+    arguments.emplace_back(bytes.substr(start));
+    return arguments;
 }
 
 }  // namespace qeltra::fuzz

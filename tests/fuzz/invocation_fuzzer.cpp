@@ -92,13 +92,7 @@ void check_parse(std::string_view text) {
 
 // The same bytes as process arguments (split at NUL, which no argument can hold).
 void check_command_text(std::string_view bytes) {
-    std::vector<std::string> arguments{"qeltra"};
-    std::size_t start = 0;
-    for (std::size_t end; (end = bytes.find('\0', start)) != std::string_view::npos;
-         start = end + 1) {
-        arguments.emplace_back(bytes.substr(start, end - start));
-    }
-    arguments.emplace_back(bytes.substr(start));
+    const std::vector<std::string> arguments = qeltra::fuzz::process_arguments(bytes);
     std::vector<const char*> argv;
     std::string joined;
     for (const std::string& argument : arguments) {

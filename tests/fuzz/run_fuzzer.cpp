@@ -100,13 +100,7 @@ bool put_file(Directory& given, const std::string& name, std::string_view conten
 }
 
 std::string command_text(std::string_view line) {
-    std::vector<std::string> arguments{"qeltra"};
-    std::size_t start = 0;
-    for (std::size_t end; (end = line.find('\0', start)) != std::string_view::npos;
-         start = end + 1) {
-        arguments.emplace_back(line.substr(start, end - start));
-    }
-    arguments.emplace_back(line.substr(start));
+    const std::vector<std::string> arguments = qeltra::fuzz::process_arguments(line);
     std::vector<const char*> argv;
     for (const std::string& argument : arguments) {
         argv.push_back(argument.c_str());
