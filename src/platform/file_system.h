@@ -4,6 +4,7 @@
 // (see os_error.h). Names are plain file names in the working directory.
 #pragma once
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,17 @@ class OutputFile {
     // Closes the file; a second close does nothing.
     virtual void close() = 0;
 };
+
+// The first CR or LF in [from, to), or `to`: where a line of a text file ends. memchr is far
+// faster than a loop over the bytes.
+inline const char* find_line_end(const char* from, const char* to) {
+    const auto size = static_cast<std::size_t>(to - from);
+    const auto* lf = static_cast<const char*>(std::memchr(from, '\n', size));
+    const char* limit = lf == nullptr ? to : lf;
+    const auto* cr =
+        static_cast<const char*>(std::memchr(from, '\r', static_cast<std::size_t>(limit - from)));
+    return cr == nullptr ? limit : cr;
+}
 
 class InputFile {
   public:

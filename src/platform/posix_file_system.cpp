@@ -72,16 +72,6 @@ class PosixOutputFile final : public OutputFile {
     int fd_;
 };
 
-// The first CR or LF in [from, to), or `to`; memchr is far faster than a loop over the bytes.
-const char* line_end(const char* from, const char* to) {
-    const auto size = static_cast<std::size_t>(to - from);
-    const auto* lf = static_cast<const char*>(std::memchr(from, '\n', size));
-    const char* limit = lf == nullptr ? to : lf;
-    const auto* cr =
-        static_cast<const char*>(std::memchr(from, '\r', static_cast<std::size_t>(limit - from)));
-    return cr == nullptr ? limit : cr;
-}
-
 class PosixInputFile final : public InputFile {
   public:
     // The buffer fits a small file (a session file) whole, and a large one (a long help file)
@@ -103,7 +93,7 @@ class PosixInputFile final : public InputFile {
             }
             any = true;
             // Take the run of ordinary bytes in one piece.
-            const char* stop = line_end(next_, end_);
+            const char* stop = find_line_end(next_, end_);
             line.append(next_, stop);
             next_ = stop;
             if (next_ == end_) {

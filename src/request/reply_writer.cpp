@@ -48,16 +48,6 @@ Digits shown_digits(Real x) {
     return {digits, count, exponent - count + 1};
 }
 
-// The first CR or LF at or after `from`, or the size of the text.
-std::size_t line_end_in(std::string_view text, std::size_t from) {
-    const std::size_t size = text.size() - from;
-    const char* start = text.data() + from;
-    const auto* lf = static_cast<const char*>(std::memchr(start, '\n', size));
-    const std::size_t limit = lf == nullptr ? size : static_cast<std::size_t>(lf - start);
-    const auto* cr = static_cast<const char*>(std::memchr(start, '\r', limit));
-    return from + (cr == nullptr ? limit : static_cast<std::size_t>(cr - start));
-}
-
 }  // namespace
 
 std::string real_text(Real x) {
@@ -215,7 +205,8 @@ void ReplyWriter::copy_lines(InputFile& file) {
         std::size_t run_start = 0;
         std::size_t at = 0;
         while (at < piece.size()) {
-            const std::size_t end = line_end_in(piece, at);
+            const auto end = static_cast<std::size_t>(
+                find_line_end(piece.data() + at, piece.data() + piece.size()) - piece.data());
             if (end == piece.size()) {
                 line_open = line_open || end > at;
                 break;
