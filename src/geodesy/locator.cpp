@@ -27,6 +27,17 @@ AxisEntry combine(Real degrees, Real minutes) {
     return {abs_deg, abs_min, store_real(static_cast<double>(signed_min) / 60 + degrees)};
 }
 
+bool exceeds_limits(const AxisEntry& axis, Real degrees_limit) {
+    return axis.abs_deg > degrees_limit || axis.abs_min > MINUTES_LIMIT;
+}
+
+void write_limits_refusal(ReplyWriter& reply) {
+    reply.write_line("ENTRY INCORRECT.  MAXIMUM COORDINATES:");
+    reply.write_line("89 DEG LATITUDE, 179 DEG LONGITUDE,");
+    reply.write_line("AND 59.99 MINUTES");
+    reply.write_line("Try Again");
+}
+
 // Field, square and subsquare of one axis, from its offset in fields (0 to 18).
 // Each step keeps its value as a stored Real, as the locator's arithmetic always has.
 struct AxisCharacters {
@@ -96,14 +107,16 @@ void write_position_part(ReplyWriter& reply, Real value, std::string_view positi
 void LocatorEncoder::answer(ReplyWriter& reply, const std::string& reply_file_name, Real lat_deg,
                             Real lat_min, Real lon_deg, Real lon_min) {
     reply.open_reply(reply_file_name);
+    // Each axis is combined and tested in turn, longitude first: a refused longitude ends the
+    // request before the latitude's position is stored, so that store cannot overflow then.
     const AxisEntry lon = combine(lon_deg, lon_min);
+    if (exceeds_limits(lon, LONGITUDE_DEGREES_LIMIT)) {
+        write_limits_refusal(reply);
+        return;
+    }
     const AxisEntry lat = combine(lat_deg, lat_min);
-    if (lon.abs_deg > LONGITUDE_DEGREES_LIMIT || lon.abs_min > MINUTES_LIMIT ||
-        lat.abs_deg > LATITUDE_DEGREES_LIMIT || lat.abs_min > MINUTES_LIMIT) {
-        reply.write_line("ENTRY INCORRECT.  MAXIMUM COORDINATES:");
-        reply.write_line("89 DEG LATITUDE, 179 DEG LONGITUDE,");
-        reply.write_line("AND 59.99 MINUTES");
-        reply.write_line("Try Again");
+    if (exceeds_limits(lat, LATITUDE_DEGREES_LIMIT)) {
+        write_limits_refusal(reply);
         return;
     }
     reply.write_line("");

@@ -52,6 +52,7 @@ struct Case {
     std::vector<std::string> arguments;             // the command line, as the host passes it
     int code = 0;                                   // 0: the run answers; else the failure it logs
     std::optional<std::vector<std::string>> reply;  // lines the reply holds, in this order
+    std::optional<std::string> whole_reply;         // or the reply exactly, as a failure left it
     std::string key = "7";
     std::map<std::string, std::string> given;  // files put into the directory first
     bool help_is_directory = false;
@@ -86,6 +87,10 @@ struct Case {
         arguments = std::move(pieces);
         return std::move(*this);
     }
+    Case leaving_reply(const std::string& content) && {
+        whole_reply = content;
+        return std::move(*this);
+    }
     Case naming(const std::string& file) && {
         last_file_opened = file;
         return std::move(*this);
@@ -113,6 +118,7 @@ Case fails(std::string what, std::string command, int code) {
 }
 
 const std::string MENU = "Bearing/Range program ";
+const std::string REFUSED_POSITION = "ENTRY INCORRECT.  MAXIMUM COORDINATES:";
 const std::string REFUSED_LOCATOR = "Sorry, cant calculate your entry, try again";
 const std::string CONFIRM = "If all entries are correct enter:";
 const std::string HEADER_D = "7\r\nU\r\nD\r\n";
@@ -189,6 +195,14 @@ std::vector<Case> cases() {
                 {std::string(30, ' ') + x10000.substr(0, 25) + "5" + std::string(24, ' ')})
             .with_session(HEADER_D)
             .leaving(HEADER_D + x10000.substr(0, 25) + "\r\n5\r\n\r\n\r\n"),
+        // BR L combines and tests the longitude before it combines the latitude: a refused
+        // longitude ends the request before the latitude's position could overflow.
+        answers("refused longitude, latitude too large to combine", "@7 [U] *L 3.4E38 3.4E38 200 0",
+                {REFUSED_POSITION}),
+        answers("refused latitude, longitude within the limits", "@7 [U] *L 95 0 71 3.7",
+                {REFUSED_POSITION}),
+        fails("latitude too large to combine", "@7 [U] *L 3.4E38 3.4E38 0 0", 6).leaving_reply(""),
+        fails("longitude too large to combine", "@7 [U] *L 0 0 3.4E38 3.4E38", 6).leaving_reply(""),
         // Numbers in the verb.
         fails("verb of 400 digits", "@7 [U] *1" + std::string(399, '0'), 6),
         fails("hexadecimal verb beyond 32 bits", "@7 [U] *&HFFFFFFFFFF", 6),
@@ -248,7 +262,6 @@ std::vector<Case> cases() {
 
     // A number in every form that reaches BR L, as the minutes of longitude, which the answer
     // prints: the line it prints, or the failure it is.
-    const std::string refused = "ENTRY INCORRECT.  MAXIMUM COORDINATES:";
     const struct {
         std::string word;
         int code;
@@ -291,9 +304,9 @@ std::vector<Case> cases() {
         {"1.23456@", 13, ""},
         {"1.2345@", 0, lon_minutes("1.23")},
         {"32768%", 13, ""},
-        {"-32768%", 0, refused},
+        {"-32768%", 0, REFUSED_POSITION},
         {"2147483648&", 13, ""},
-        {"-2147483648&", 0, refused},
+        {"-2147483648&", 0, REFUSED_POSITION},
     };
     for (const auto& [word, code, line] : numbers) {
         const std::string command = "@7 [U] *L 0 0 0 " + word;
@@ -345,7 +358,9 @@ void check(const Case& c) {
     const std::string reply_name = c.key + ".OUT";
     const std::string session_name = c.key + ".ASK";
     const auto reply = file_in(after, reply_name);
-    if (c.reply) {
+    if (c.whole_reply) {
+        EXPECT_EQ(reply, c.whole_reply);
+    } else if (c.reply) {
         ASSERT_TRUE(reply) << "no reply";
         EXPECT_TRUE(holds_in_order(crlf_lines(*reply), *c.reply)) << "reply:\n" << *reply;
     } else {

@@ -56,6 +56,8 @@ TEST_F(LocatorTest, EncoderRefusesValuesPastTheLimits) {
     EXPECT_EQ(encode(0, 0, 0, 60), refusal);
     EXPECT_EQ(encode(0, 59.995F, 0, 0), refusal);
     EXPECT_EQ(encode(0, 0, -180, 0), refusal);
+    // The longitude is refused before the latitude, whose position would overflow, is combined.
+    EXPECT_EQ(encode(3.4E38F, 3.4E38F, 200, 0), refusal);
     EXPECT_NE(encode(0, 0, 0, 59.99F), refusal);
 }
 
