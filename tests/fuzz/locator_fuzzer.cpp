@@ -127,11 +127,14 @@ void check_encoder_answer(Real lat_deg, Real lat_min, Real lon_deg, Real lon_min
                                        lon_min);
     } catch (const qeltra::RunError& error) {
         // Only a combined position too large for a Real can fail, and only values far past
-        // the limits can make one.
+        // the limits can make one: the longitude's, or the latitude's once the longitude has
+        // passed its limits.
         FUZZ_CHECK(error.code() == qeltra::OVERFLOW_ERROR, "answer failed");
-        FUZZ_CHECK(std::fabs(lat_deg) > 1e37 || std::fabs(lon_deg) > 1e37 ||
-                       std::fabs(lat_min) > 1e37 || std::fabs(lon_min) > 1e37,
-                   "answer failed");
+        const bool lon_huge = std::fabs(lon_deg) > 1e37 || std::fabs(lon_min) > 1e37;
+        const bool lon_within =
+            std::fabs(lon_deg) <= 179 && std::fabs(lon_min) <= qeltra::MINUTES_LIMIT;
+        const bool lat_huge = std::fabs(lat_deg) > 1e37 || std::fabs(lat_min) > 1e37;
+        FUZZ_CHECK(lon_huge || (lon_within && lat_huge), "answer failed");
         return;
     }
     const std::string text = reply_after(files, reply);
