@@ -16,11 +16,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/number_reading.h"
+#include "base/real.h"
 #include "geodesy/great_circle.h"
 #include "geodesy/locator.h"
-#include "request/number_reading.h"
-#include "request/real.h"
-#include "request/reply_writer.h"
+#include "reply/reply_writer.h"
 
 namespace {
 

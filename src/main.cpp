@@ -7,9 +7,9 @@
 #include "build_settings.h"
 #include "platform/posix_file_system.h"
 #include "platform/terminal_console.h"
-#include "request/invocation.h"
-#include "request/request.h"
-#include "request/run.h"
+#include "program/request.h"
+#include "run/invocation.h"
+#include "run/run.h"
 
 namespace {
 

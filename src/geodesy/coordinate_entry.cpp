@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "request/invocation.h"
-#include "request/number_reading.h"
+#include "base/letter_case.h"
+#include "base/number_reading.h"
 
 namespace qeltra {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "request/real.h"
+#include "base/real.h"
 
 namespace qeltra {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <tuple>
 
-#include "request/fixed_replies.h"
+#include "reply/fixed_replies.h"
 
 namespace qeltra {
 

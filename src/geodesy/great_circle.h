@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "request/real.h"
-#include "request/reply_writer.h"
+#include "base/real.h"
+#include "reply/reply_writer.h"
 
 namespace qeltra {
 

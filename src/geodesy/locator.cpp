@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "base/letter_case.h"
 #include "build_settings.h"
-#include "request/invocation.h"
 
 namespace qeltra {
 

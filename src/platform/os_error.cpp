@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "failure/run_error.h"
+#include "base/run_error.h"
 
 namespace qeltra {
 

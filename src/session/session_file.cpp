@@ -3,8 +3,8 @@
 #include <cstring>
 #include <span>
 
+#include "base/run_error.h"
 #include "build_settings.h"
-#include "failure/run_error.h"
 
 namespace qeltra {
 

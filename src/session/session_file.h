@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "request/real.h"
-#include "request/run.h"
+#include "base/real.h"
+#include "run/run.h"
 
 namespace qeltra {
 

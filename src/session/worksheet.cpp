@@ -7,7 +7,7 @@
 
 #include "geodesy/coordinate_entry.h"
 #include "geodesy/great_circle.h"
-#include "request/fixed_replies.h"
+#include "reply/fixed_replies.h"
 
 namespace qeltra {
 

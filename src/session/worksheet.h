@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "request/real.h"
-#include "request/run.h"
+#include "base/real.h"
+#include "run/run.h"
 #include "session/session_file.h"
 
 namespace qeltra {

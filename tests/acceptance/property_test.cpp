@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "base/number_reading.h"
+#include "base/real.h"
 #include "platform/memory_file_system.h"
 #include "platform/recording_console.h"
-#include "request/number_reading.h"
-#include "request/real.h"
-#include "request/reply_writer.h"
-#include "request/request.h"
+#include "program/request.h"
+#include "reply/reply_writer.h"
 #include "scenario.h"
 
 namespace qeltra::testing {

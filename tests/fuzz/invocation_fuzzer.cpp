@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "failure/run_error.h"
+#include "base/run_error.h"
 #include "fuzz_check.h"
-#include "request/invocation.h"
+#include "run/invocation.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "fuzz_check.h"
 #include "geodesy/locator.h"
 #include "platform/memory_file_system.h"
-#include "request/reply_writer.h"
+#include "reply/reply_writer.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "failure/run_error.h"
+#include "base/number_reading.h"
+#include "base/real.h"
+#include "base/run_error.h"
 #include "fuzz_check.h"
-#include "request/number_reading.h"
-#include "request/real.h"
 
 namespace {
 

@@ -20,14 +20,14 @@
 #include <string_view>
 #include <vector>
 
-#include "failure/error_trap.h"
-#include "failure/run_error.h"
+#include "base/run_error.h"
 #include "fuzz_check.h"
 #include "platform/console.h"
 #include "platform/posix_file_system.h"
-#include "request/invocation.h"
-#include "request/request.h"
-#include "request/run.h"
+#include "program/error_trap.h"
+#include "program/request.h"
+#include "run/invocation.h"
+#include "run/run.h"
 
 namespace {
 

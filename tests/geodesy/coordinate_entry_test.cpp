@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "failure/run_error.h"
+#include "base/run_error.h"
 
 namespace qeltra {
 namespace {

@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "platform/memory_file_system.h"
-#include "request/fixed_replies.h"
+#include "reply/fixed_replies.h"
 
 namespace qeltra {
 namespace {

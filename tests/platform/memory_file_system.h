@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "failure/run_error.h"
+#include "base/run_error.h"
 #include "platform/file_system.h"
 
 namespace qeltra::testing {

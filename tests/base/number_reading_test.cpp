@@ -1,4 +1,4 @@
-#include "request/number_reading.h"
+#include "base/number_reading.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "failure/run_error.h"
-#include "request/real.h"
+#include "base/real.h"
+#include "base/run_error.h"
 
 namespace qeltra {
 namespace {

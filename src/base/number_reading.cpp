@@ -1,4 +1,4 @@
-#include "request/number_reading.h"
+#include "base/number_reading.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <system_error>
 
-#include "failure/run_error.h"
+#include "base/run_error.h"
 
 // Decisions where the rules leave room:
 // - Blanks are skipped before a leading "&" too (" &H10" is 16), but not after a sign: "-&H10"

@@ -1,6 +1,7 @@
-#include "request/invocation.h"
+#include "run/invocation.h"
 
-#include "failure/run_error.h"
+#include "base/letter_case.h"
+#include "base/run_error.h"
 
 namespace qeltra {
 
@@ -77,14 +78,6 @@ class LineScanner {
 };
 
 }  // namespace
-
-void upper_case_letters(std::string& text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-}
 
 std::string command_text_of(int argc, const char* const* argv) {
     std::string text;

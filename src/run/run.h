@@ -6,8 +6,8 @@
 
 #include "platform/console.h"
 #include "platform/file_system.h"
-#include "request/invocation.h"
-#include "request/reply_writer.h"
+#include "reply/reply_writer.h"
+#include "run/invocation.h"
 
 namespace qeltra {
 

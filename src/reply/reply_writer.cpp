@@ -1,4 +1,4 @@
-#include "request/reply_writer.h"
+#include "reply/reply_writer.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "request/decimal_expansion.h"
+#include "reply/decimal_expansion.h"
 
 namespace qeltra {
 

@@ -1,10 +1,10 @@
-#include "request/request.h"
+#include "program/request.h"
 
 #include <new>
 
-#include "failure/error_trap.h"
-#include "request/dispatcher.h"
-#include "request/invocation.h"
+#include "program/dispatcher.h"
+#include "program/error_trap.h"
+#include "run/invocation.h"
 
 namespace qeltra {
 

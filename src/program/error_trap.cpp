@@ -1,10 +1,10 @@
-#include "failure/error_trap.h"
+#include "program/error_trap.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-#include "request/reply_writer.h"
+#include "reply/reply_writer.h"
 
 namespace qeltra {
 

@@ -30,9 +30,6 @@ struct Invocation {
     [[nodiscard]] const std::string& word(std::size_t n) const { return arg_words.at(n - 1); }
 };
 
-// Turns the letters a to z into A to Z; every other byte, 8-bit ones included, stays as it is.
-void upper_case_letters(std::string& text);
-
 // The command text of a process: the arguments joined with single blanks, leading blanks
 // removed, ending before the first CR or LF.
 std::string command_text_of(int argc, const char* const* argv);

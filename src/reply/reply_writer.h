@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/real.h"
 #include "platform/file_system.h"
-#include "request/real.h"
 
 namespace qeltra {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "request/run.h"
+#include "run/run.h"
 
 namespace qeltra {
 

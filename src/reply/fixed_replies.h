@@ -1,7 +1,7 @@
 // The replies and line blocks whose text is fixed, shared by the dispatcher and the handlers.
 #pragma once
 
-#include "request/reply_writer.h"
+#include "reply/reply_writer.h"
 
 namespace qeltra {
 

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "failure/run_error.h"
+#include "base/run_error.h"
 
 namespace qeltra {
 

@@ -1,4 +1,4 @@
-#include "request/reply_writer.h"
+#include "reply/reply_writer.h"
 
 #include <gtest/gtest.h>
 

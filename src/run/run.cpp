@@ -1,4 +1,4 @@
-#include "request/run.h"
+#include "run/run.h"
 
 namespace qeltra {
 

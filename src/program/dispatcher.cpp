@@ -1,11 +1,11 @@
-#include "request/dispatcher.h"
+#include "program/dispatcher.h"
 
 #include <span>
 
+#include "base/number_reading.h"
 #include "build_settings.h"
 #include "geodesy/locator.h"
-#include "request/fixed_replies.h"
-#include "request/number_reading.h"
+#include "reply/fixed_replies.h"
 #include "session/session_file.h"
 #include "session/worksheet.h"
 

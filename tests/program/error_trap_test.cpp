@@ -1,10 +1,10 @@
-#include "failure/error_trap.h"
+#include "program/error_trap.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/memory_file_system.h"
 #include "platform/recording_console.h"
-#include "request/request.h"
+#include "program/request.h"
 
 namespace qeltra {
 namespace {

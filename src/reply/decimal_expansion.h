@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "request/real.h"
+#include "base/real.h"
 
 namespace qeltra {
 

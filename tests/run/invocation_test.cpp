@@ -1,4 +1,4 @@
-#include "request/invocation.h"
+#include "run/invocation.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "failure/run_error.h"
-#include "request/run.h"
+#include "base/run_error.h"
+#include "run/run.h"
 
 namespace qeltra {
 

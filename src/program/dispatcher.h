@@ -1,7 +1,7 @@
 // CommandDispatcher: routes the verb of a run to its handler, and writes the fixed replies.
 #pragma once
 
-#include "request/run.h"
+#include "run/run.h"
 
 namespace qeltra {
 

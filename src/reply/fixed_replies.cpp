@@ -1,4 +1,4 @@
-#include "request/fixed_replies.h"
+#include "reply/fixed_replies.h"
 
 #include "build_settings.h"
 

@@ -1,4 +1,4 @@
-#include "request/decimal_expansion.h"
+#include "reply/decimal_expansion.h"
 
 #include <gtest/gtest.h>
 
