@@ -124,21 +124,21 @@ bool answers_agree() {
     };
     for (std::size_t i = 0; i < PLACES.size(); ++i) {
         const Place& place = PLACES[i];
-        if (qeltra::LocatorEncoder::locator_of(in.lat[i], in.lon_west[i]) != in.locators[i]) {
+        if (qeltra::locator_of(in.lat[i], in.lon_west[i]) != in.locators[i]) {
             differ("locator", place.name);
         }
         double lon = 0;
         double lat = 0;
         locator2longlat(&lon, &lat, in.locators[i].c_str());
-        const qeltra::GridPosition position = qeltra::LocatorDecoder::position_of(in.locators[i]);
+        const qeltra::GridPosition position = qeltra::position_of(in.locators[i]);
         if (std::fabs(position.lat - lat) > 1e-3 || std::fabs(-position.lon - lon) > 1e-3) {
             differ("position of the locator", place.name);
         }
 
         const Place& next = PLACES[(i + 1) % PLACES.size()];
         const std::size_t j = (i + 1) % PLACES.size();
-        const qeltra::BearingAnswer answer = qeltra::GreatCircle::compute_answer(
-            in.lat[i], in.lon_east[i], in.lat[j], in.lon_east[j]);
+        const qeltra::BearingAnswer answer =
+            qeltra::compute_bearing_answer({in.lat[i], in.lon_east[i], in.lat[j], in.lon_east[j]});
         const HamlibPaths paths = hamlib_paths(place, next);
         // The radii differ by a few hundred metres (6371 km, Hamlib's 111.2 km a degree), and
         // Hamlib rounds the azimuth to whole degrees.
@@ -209,7 +209,7 @@ void qeltra_locator_of(benchmark::State& state) {
     const Inputs& in = inputs();
     for (auto _ : state) {
         for (std::size_t i = 0; i < PLACES.size(); ++i) {
-            benchmark::DoNotOptimize(qeltra::LocatorEncoder::locator_of(in.lat[i], in.lon_west[i]));
+            benchmark::DoNotOptimize(qeltra::locator_of(in.lat[i], in.lon_west[i]));
         }
     }
     count_items(state, PLACES);
@@ -230,7 +230,7 @@ void qeltra_position_of(benchmark::State& state) {
     const Inputs& in = inputs();
     for (auto _ : state) {
         for (const std::string& locator : in.locators) {
-            benchmark::DoNotOptimize(qeltra::LocatorDecoder::position_of(locator));
+            benchmark::DoNotOptimize(qeltra::position_of(locator));
         }
     }
     count_items(state, PLACES);
@@ -250,13 +250,13 @@ void hamlib_locator2longlat(benchmark::State& state) {
     count_items(state, PLACES);
 }
 
-void qeltra_compute_answer(benchmark::State& state) {
+void qeltra_compute_bearing_answer(benchmark::State& state) {
     const Inputs& in = inputs();
     for (auto _ : state) {
         for (std::size_t i = 0; i < PLACES.size(); ++i) {
             const std::size_t j = (i + 1) % PLACES.size();
-            benchmark::DoNotOptimize(qeltra::GreatCircle::compute_answer(
-                in.lat[i], in.lon_east[i], in.lat[j], in.lon_east[j]));
+            benchmark::DoNotOptimize(qeltra::compute_bearing_answer(
+                {in.lat[i], in.lon_east[i], in.lat[j], in.lon_east[j]}));
         }
     }
     count_items(state, PLACES);
@@ -283,7 +283,7 @@ BENCHMARK(qeltra_locator_of);
 BENCHMARK(hamlib_longlat2locator);
 BENCHMARK(qeltra_position_of);
 BENCHMARK(hamlib_locator2longlat);
-BENCHMARK(qeltra_compute_answer);
+BENCHMARK(qeltra_compute_bearing_answer);
 BENCHMARK(hamlib_qrb);
 
 int main(int argc, char** argv) {

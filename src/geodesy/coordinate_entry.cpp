@@ -4,12 +4,11 @@
 
 #include "base/letter_case.h"
 #include "base/number_reading.h"
+#include "geodesy/entry_mode.h"
 
 namespace qeltra {
 
 namespace {
-
-constexpr std::size_t WORDS_PER_DMS_LINE = 4;
 
 Real stored_value(const std::string& word) {
     return store_real(number_value(word));
@@ -22,7 +21,7 @@ std::string upper_case(std::string word) {
 
 }  // namespace
 
-Positions CoordinateEntry::decode_decimal_entries(std::span<const std::string> words) {
+Positions decode_decimal_entries(std::span<const std::string> words) {
     Positions positions;
     positions.lat1 = stored_value(words[0]);
     positions.lon1 = stored_value(words[1]);
@@ -31,13 +30,13 @@ Positions CoordinateEntry::decode_decimal_entries(std::span<const std::string> w
     return positions;
 }
 
-Positions CoordinateEntry::decode_dms_entries(std::span<const std::string> words) {
+Positions decode_dms_entries(std::span<const std::string> words) {
     struct Line {
         Real degrees, minutes, seconds;
     };
-    std::array<Line, 4> lines{};
+    std::array<Line, DMS_MODE.lines> lines{};
     for (std::size_t k = 0; k < lines.size(); ++k) {
-        const auto line_words = words.subspan(k * WORDS_PER_DMS_LINE, WORDS_PER_DMS_LINE);
+        const auto line_words = words.subspan(k * DMS_MODE.words_per_line, DMS_MODE.words_per_line);
         Line& line = lines[k];
         line.degrees = stored_value(line_words[0]);
         line.minutes = stored_value(line_words[1]);

@@ -1,4 +1,4 @@
-// CoordinateEntry: the entry words of a session, turned into two positions.
+// Coordinate entry: the entry words of a session, turned into two positions.
 //
 // Results are decimal degrees, North and East positive. Nothing is refused: a word that is no
 // number reads as 0, and no value is tested against any range.
@@ -7,23 +7,14 @@
 #include <span>
 #include <string>
 
-#include "base/real.h"
+#include "geodesy/positions.h"
 
 namespace qeltra {
 
-struct Positions {
-    Real lat1 = 0;
-    Real lon1 = 0;
-    Real lat2 = 0;
-    Real lon2 = 0;
-};
-
-struct CoordinateEntry {
-    // Mode "D", slots 1 to 4: latitude and longitude of each position, signs as typed.
-    static Positions decode_decimal_entries(std::span<const std::string> words);
-    // Mode "M", slots 1 to 16: four lines of degrees, minutes, seconds and a letter; "S" on a
-    // latitude line or "W" on a longitude line negates each of the line's three values.
-    static Positions decode_dms_entries(std::span<const std::string> words);
-};
+// Mode "D", slots 1 to 4: latitude and longitude of each position, signs as typed.
+Positions decode_decimal_entries(std::span<const std::string> words);
+// Mode "M", slots 1 to 16: four lines of degrees, minutes, seconds and a letter; "S" on a
+// latitude line or "W" on a longitude line negates each of the line's three values.
+Positions decode_dms_entries(std::span<const std::string> words);
 
 }  // namespace qeltra

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <tuple>
 
-#include "reply/fixed_replies.h"
-
 namespace qeltra {
 
 namespace {
@@ -61,14 +59,14 @@ Real round_tenths(Real x) {
     return store_real(std::nearbyint(static_cast<double>(x) * TENTHS) / TENTHS);
 }
 
-void write_head(ReplyWriter& reply, std::string_view worksheet_text, Real lat1, Real lon1,
-                Real lat2, Real lon2) {
+void write_head(ReplyWriter& reply, std::string_view worksheet_text, const Positions& positions) {
     reply.write_text(worksheet_text);
     reply.end_line();
     reply.write_line("And the answer is:");
     reply.write_line("");
     for (const auto& [lead, lat, lon] :
-         {std::tuple{"From Latitude (", lat1, lon1}, std::tuple{"To Latitude (", lat2, lon2}}) {
+         {std::tuple{"From Latitude (", positions.lat1, positions.lon1},
+          std::tuple{"To Latitude (", positions.lat2, positions.lon2}}) {
         reply.write_text(lead);
         reply.write_real(lat);
         reply.write_text(") Longitude (");
@@ -146,12 +144,12 @@ BearingAnswer pole_answer(Real lat1_rad, Real lat2_rad) {
 
 }  // namespace
 
-BearingAnswer GreatCircle::compute_answer(Real lat1, Real lon1, Real lat2, Real lon2) {
-    const Real lat1_rad = store_real(static_cast<double>(lat1) * RAD_PER_DEG);
-    const Real lon1_rad = store_real(static_cast<double>(lon1) * RAD_PER_DEG);
-    const Real lat2_rad = store_real(static_cast<double>(lat2) * RAD_PER_DEG);
-    const Real lon2_rad = store_real(static_cast<double>(lon2) * RAD_PER_DEG);
-    if (is_pole(lat1)) {
+BearingAnswer compute_bearing_answer(const Positions& positions) {
+    const Real lat1_rad = store_real(static_cast<double>(positions.lat1) * RAD_PER_DEG);
+    const Real lon1_rad = store_real(static_cast<double>(positions.lon1) * RAD_PER_DEG);
+    const Real lat2_rad = store_real(static_cast<double>(positions.lat2) * RAD_PER_DEG);
+    const Real lon2_rad = store_real(static_cast<double>(positions.lon2) * RAD_PER_DEG);
+    if (is_pole(positions.lat1)) {
         return pole_answer(lat1_rad, lat2_rad);
     }
 
@@ -211,16 +209,14 @@ double arccos(double x) {
     return static_cast<double>(PI) / 2 - std::atan(stored / std::sqrt(1 - stored * stored));
 }
 
-void GreatCircle::write_bearing_answer(ReplyWriter& reply, const std::string& reply_file_name,
-                                       std::string_view worksheet_text, Real lat1, Real lon1,
-                                       Real lat2, Real lon2) {
+void write_bearing_answer(ReplyWriter& reply, const std::string& reply_file_name,
+                          std::string_view worksheet_text, const Positions& positions) {
     reply.open_reply(reply_file_name);
-    write_head(reply, worksheet_text, lat1, lon1, lat2, lon2);
-    if (is_pole(lat1)) {
+    write_head(reply, worksheet_text, positions);
+    if (is_pole(positions.lat1)) {
         write_pole_lines(reply);
     }
-    write_answer(reply, compute_answer(lat1, lon1, lat2, lon2));
-    write_trailer(reply);
+    write_answer(reply, compute_bearing_answer(positions));
 }
 
 }  // namespace qeltra

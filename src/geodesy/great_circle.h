@@ -1,4 +1,4 @@
-// GreatCircle: the answer to BR Y, distance and azimuth along the short and the long path.
+// Great circle: the answer to BR Y, distance and azimuth along the short and the long path.
 //
 // The earth is a sphere of EARTH_RADIUS_KM. The distance comes from the spherical law of
 // cosines and the azimuth from the cosine formula for the initial course. Every intermediate
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/real.h"
+#include "geodesy/positions.h"
 #include "reply/reply_writer.h"
 
 namespace qeltra {
@@ -46,16 +47,13 @@ struct BearingAnswer {
     Real long_az = 0;
 };
 
-struct GreatCircle {
-    // Distance and azimuth from the first position to the second (decimal degrees, North and
-    // East positive), or the kind of fixed answer they get. Failure 5 as below.
-    static BearingAnswer compute_answer(Real lat1, Real lon1, Real lat2, Real lon2);
-    // Opens the reply anew, writes the worksheet text followed by one line end, the answer
-    // head, the answer, then the trailer. A sine or cosine of a radian argument of 2^31 or
-    // more is failure 5; the reply then keeps the lines written before it.
-    static void write_bearing_answer(ReplyWriter& reply, const std::string& reply_file_name,
-                                     std::string_view worksheet_text, Real lat1, Real lon1,
-                                     Real lat2, Real lon2);
-};
+// Distance and azimuth from the first position to the second, or the kind of fixed answer
+// they get. Failure 5 as below.
+BearingAnswer compute_bearing_answer(const Positions& positions);
+// Opens the reply anew and writes the worksheet text followed by one line end, the answer head
+// and the answer; the reply stays open for the trailer. A sine or cosine of a radian argument
+// of 2^31 or more is failure 5; the reply then keeps the lines written before it.
+void write_bearing_answer(ReplyWriter& reply, const std::string& reply_file_name,
+                          std::string_view worksheet_text, const Positions& positions);
 
 }  // namespace qeltra

@@ -38,8 +38,9 @@ void write_limits_refusal(ReplyWriter& reply) {
     reply.write_line("Try Again");
 }
 
-// Field, square and subsquare of one axis, from its offset in fields (0 to 18).
-// Each step keeps its value as a stored Real, as the locator's arithmetic always has.
+// Field, square and subsquare of one axis, from its offset in fields (0 to 18). Each step
+// keeps its value as a stored Real, and which side of an edge a position falls on follows those
+// roundings: 51 30 N 0 7 W is IO91WL, not IO91WM (LocatorTest.EncoderLocatorsAtTheCornersAndEdges).
 struct AxisCharacters {
     char field;
     char square;
@@ -104,8 +105,8 @@ void write_position_part(ReplyWriter& reply, Real value, std::string_view positi
 
 }  // namespace
 
-void LocatorEncoder::answer(ReplyWriter& reply, const std::string& reply_file_name, Real lat_deg,
-                            Real lat_min, Real lon_deg, Real lon_min) {
+void answer_position_to_locator(ReplyWriter& reply, const std::string& reply_file_name,
+                                Real lat_deg, Real lat_min, Real lon_deg, Real lon_min) {
     reply.open_reply(reply_file_name);
     // Each axis is combined and tested in turn, longitude first: a refused longitude ends the
     // request before the latitude's position is stored, so that store cannot overflow then.
@@ -128,7 +129,7 @@ void LocatorEncoder::answer(ReplyWriter& reply, const std::string& reply_file_na
     reply.write_line("");
 }
 
-std::string LocatorEncoder::locator_of(Real lat, Real lon) {
+std::string locator_of(Real lat, Real lon) {
     // Fields are 20 degrees of longitude counted eastwards from 180 W, and 10 degrees of
     // latitude counted northwards from the South Pole.
     const AxisCharacters x = axis_characters(store_real((180.0 - lon) / 20));
@@ -136,8 +137,8 @@ std::string LocatorEncoder::locator_of(Real lat, Real lon) {
     return {x.field, y.field, x.square, y.square, x.subsquare, y.subsquare};
 }
 
-void LocatorDecoder::answer(ReplyWriter& reply, const std::string& reply_file_name,
-                            std::string locator) {
+void answer_locator_to_position(ReplyWriter& reply, const std::string& reply_file_name,
+                                std::string locator) {
     reply.open_reply(reply_file_name);
     upper_case_letters(locator);
     // A 4-character locator stands for the centre subsquare MM of its square.
@@ -158,7 +159,7 @@ void LocatorDecoder::answer(ReplyWriter& reply, const std::string& reply_file_na
     reply.write_line("");
 }
 
-GridPosition LocatorDecoder::position_of(std::string_view locator) {
+GridPosition position_of(std::string_view locator) {
     const auto code = [&](std::size_t i) { return static_cast<double>(locator[i]); };
     // 64.5 is half a subsquare past "A": the centre, 2.5' of longitude and 1.25' of latitude
     // from the subsquare's south-west corner.

@@ -4,9 +4,9 @@
 
 #include "base/number_reading.h"
 #include "build_settings.h"
+#include "geodesy/entry_mode.h"
 #include "geodesy/locator.h"
 #include "reply/fixed_replies.h"
-#include "session/session_file.h"
 #include "session/worksheet.h"
 
 namespace qeltra {
@@ -15,7 +15,7 @@ namespace {
 
 void write_clear_reply(Run& run) {
     const Invocation& invocation = run.invocation;
-    SessionFile::delete_session(run);
+    delete_session(run);
     ReplyWriter& reply = run.reply;
     reply.open_reply(invocation.reply_file_name);
     reply.write_line("All " + invocation.caller +
@@ -91,20 +91,21 @@ void write_help_reply(Run& run) {
     reply.write_line(TITLE_LINE);
 }
 
-void answer_locator(Run& run) {
-    LocatorDecoder::answer(run.reply, run.invocation.reply_file_name, run.invocation.word(1));
+// The answers to C, L and Y end with the trailer; the dispatcher writes it for all three.
+void convert_locator(Run& run) {
+    answer_locator_to_position(run.reply, run.invocation.reply_file_name, run.invocation.word(1));
     write_trailer(run.reply);
 }
 
-void answer_position(Run& run) {
+void convert_position(Run& run) {
     // Each word is read and stored in order, so an overflow stops the run before any reply.
     const Invocation& invocation = run.invocation;
     const Real lat_deg = store_real(number_value(invocation.word(1)));
     const Real lat_min = store_real(number_value(invocation.word(2)));
     const Real lon_deg = store_real(number_value(invocation.word(3)));
     const Real lon_min = store_real(number_value(invocation.word(4)));
-    LocatorEncoder::answer(run.reply, invocation.reply_file_name, lat_deg, lat_min, lon_deg,
-                           lon_min);
+    answer_position_to_locator(run.reply, invocation.reply_file_name, lat_deg, lat_min, lon_deg,
+                               lon_min);
     write_trailer(run.reply);
 }
 
@@ -119,7 +120,7 @@ bool has_words(const Invocation& invocation, std::size_t count) {
 
 }  // namespace
 
-void CommandDispatcher::dispatch_verb(Run& run) {
+void dispatch_verb(Run& run) {
     // An empty verb reads as the number 0 and so gets the menu, like every verb that is neither
     // one of these nor a line number above 0.
     const std::string& verb = run.invocation.verb;
@@ -131,22 +132,24 @@ void CommandDispatcher::dispatch_verb(Run& run) {
         write_help_reply(run);
     } else if (verb == "C") {
         if (has_words(run.invocation, 1)) {
-            answer_locator(run);
+            convert_locator(run);
         } else {
             write_fixed_reply(run, LOCATOR_INSTRUCTIONS);
         }
     } else if (verb == "L") {
         if (has_words(run.invocation, 4)) {
-            answer_position(run);
+            convert_position(run);
         } else {
             write_fixed_reply(run, POSITION_INSTRUCTIONS);
         }
-    } else if (verb == DMS_MODE || verb == DECIMAL_MODE) {
-        SessionFile::start_session(run, verb);
+    } else if (const EntryMode* mode = entry_mode_named(verb)) {
+        start_entries(run, *mode);
     } else if (verb == "Y") {
-        Worksheet::confirm_entries(run);
+        if (confirm_entries(run)) {
+            write_trailer(run.reply);
+        }
     } else if (const Real line_number = store_real(number_value(verb)); line_number > 0) {
-        Worksheet::enter_line(run, line_number);
+        enter_line(run, line_number);
     } else {
         write_menu_reply(run.reply, run.invocation.reply_file_name);
     }

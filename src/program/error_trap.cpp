@@ -76,7 +76,9 @@ constexpr std::pair<std::int16_t, std::string_view> ERROR_MESSAGES[] = {
     {88, "Database needs repair"},
 };
 
-// Steps 4 to 7 of the trap: everything after the console line. May throw.
+// What the trap does after the console line: close the reply keeping what was written, ring
+// the bell, append the log entry and end the run. Any of it may fail; the caller then starts
+// the trap over (TrapTest.FailingTrapStartsOverOnceAndThenEnds).
 void close_and_log(Run& run, std::int16_t code) {
     run.reply.close_reply();
     run.console.bell();
@@ -110,7 +112,7 @@ std::string error_log_entry(std::int16_t code, std::string_view last_file_opened
     return entry;
 }
 
-int ErrorTrap::handle_failure(Run& run, const RunError& error) {
+int handle_failure(Run& run, const RunError& error) {
     // The first failure, and at most one failure of the trap's own steps after it.
     constexpr int ATTEMPTS = 2;
     std::int16_t code = error.code();

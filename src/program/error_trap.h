@@ -1,4 +1,4 @@
-// ErrorTrap: the one place a run-time failure is handled.
+// Error trap: the one place a run-time failure is handled.
 //
 // The failure is shown on the console, every open file is closed (keeping what was written),
 // an entry is appended to ERROR.LOG, and the run ends with the cursor put back.
@@ -25,10 +25,8 @@ std::string_view error_message(std::int16_t code);
 // The ERROR.LOG entry of a failure, CR LF line ends; names the last file opened when set.
 std::string error_log_entry(std::int16_t code, std::string_view last_file_opened);
 
-struct ErrorTrap {
-    // Handles the failure and ends the run; returns the exit status. A step of the trap that
-    // fails starts it over once with the new failure; a second one ends the run as it stands.
-    static int handle_failure(Run& run, const RunError& error);
-};
+// Handles the failure and ends the run; returns the exit status. A step of the trap that fails
+// starts it over once with the new failure; a second one ends the run as it stands.
+int handle_failure(Run& run, const RunError& error);
 
 }  // namespace qeltra

@@ -16,7 +16,7 @@ void run_steps(Run& run, std::string_view command_text) {
     remember_cursor(run);
     if (parse_invocation_into(command_text, run.invocation)) {
         remove_old_reply(run.invocation, run.files);
-        CommandDispatcher::dispatch_verb(run);
+        dispatch_verb(run);
     }
     end_run(run);
 }
@@ -28,9 +28,9 @@ int run_request(Run& run, std::string_view command_text) {
         run_steps(run, command_text);
         return 0;
     } catch (const RunError& error) {
-        return ErrorTrap::handle_failure(run, error);
+        return handle_failure(run, error);
     } catch (const std::bad_alloc&) {
-        return ErrorTrap::handle_failure(run, RunError(OUT_OF_MEMORY));
+        return handle_failure(run, RunError(OUT_OF_MEMORY));
     }
 }
 

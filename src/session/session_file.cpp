@@ -4,17 +4,11 @@
 #include <span>
 
 #include "base/run_error.h"
-#include "build_settings.h"
+#include "reply/reply_writer.h"
 
 namespace qeltra {
 
 namespace {
-
-// Entry lines per mode: four lines of four words, or two lines of two.
-constexpr std::size_t DMS_SLOTS = 16;
-constexpr std::size_t DECIMAL_SLOTS = 4;
-constexpr Real DMS_LAST_LINE = 4;
-constexpr Real DECIMAL_LAST_LINE = 2;
 
 std::string_view without_trailing_blanks(std::string_view word) {
     const auto last = word.find_last_not_of(' ');
@@ -78,38 +72,12 @@ void write_session(Run& run, const std::string& content) {
 
 }  // namespace
 
-void write_entry_prompt(ReplyWriter& reply, std::string_view which, std::string_view what,
-                        std::string_view command_form) {
-    reply.write_text("Enter the ");
-    reply.write_text(which);
-    reply.write_text(" Location's ");
-    reply.write_text(what);
-    reply.write_line(" as follows");
-    reply.write_line(command_form);
-}
-
-std::size_t slot_count_of(std::string_view mode) {
-    return mode == DECIMAL_MODE ? DECIMAL_SLOTS : DMS_SLOTS;
-}
-
-void SessionFile::start_session(Run& run, std::string_view mode) {
+void start_session(Run& run, const EntryMode& mode) {
     const Invocation& invocation = run.invocation;
-    write_session(run, session_lines(invocation.session_key, invocation.caller, mode));
-
-    ReplyWriter& reply = run.reply;
-    reply.open_reply(invocation.reply_file_name);
-    if (mode == DMS_MODE) {
-        write_entry_prompt(reply, "first", LAT_LABEL, "BR 1 Deg Min Sec N/S");
-    } else {
-        write_entry_prompt(reply, "first", DECIMAL_ENTRY, "BR 1 Latitude Longitude");
-        reply.write_line("");
-        reply.write_line(BEARING_CREDIT);
-        reply.write_line(TITLE_LINE);
-    }
-    reply.close_reply();
+    write_session(run, session_lines(invocation.session_key, invocation.caller, mode.name));
 }
 
-LoadedSession SessionFile::load_session(Run& run, Real line_number) {
+LoadedSession load_session(Run& run, Real line_number) {
     const Invocation& invocation = run.invocation;
     LoadedSession loaded{SessionStatus::no_session, {}};
     auto file = run.files.open_read(invocation.session_file_name);
@@ -133,25 +101,19 @@ LoadedSession SessionFile::load_session(Run& run, Real line_number) {
     if (record.caller != invocation.caller) {
         return foreign();
     }
-    record.mode = read_header_line(*file);
     // The program writes no other mode; a file with one is no session of this program's.
-    if (record.mode != DMS_MODE && record.mode != DECIMAL_MODE) {
+    const EntryMode* mode = entry_mode_named(read_header_line(*file));
+    if (mode == nullptr) {
         return foreign();
     }
+    record.mode = *mode;
 
-    const Real last_line = record.mode == DECIMAL_MODE ? DECIMAL_LAST_LINE : DMS_LAST_LINE;
-    if (line_number > last_line) {
-        file.reset();
-        ReplyWriter& reply = run.reply;
-        reply.open_reply(invocation.reply_file_name);
-        reply.write_line("Line number out of range, try again or");
-        reply.write_line("Enter BR ?                    for HELP");
-        reply.close_reply();
+    if (line_number > static_cast<Real>(mode->lines)) {
         loaded.status = SessionStatus::out_of_range;
         return loaded;
     }
 
-    record.words.resize(slot_count_of(record.mode));
+    record.words.resize(mode->slot_count());
     for (std::string& word : record.words) {
         if (!file->read_line(word)) {
             break;
@@ -161,11 +123,12 @@ LoadedSession SessionFile::load_session(Run& run, Real line_number) {
     return loaded;
 }
 
-void SessionFile::save_session(Run& run, const SessionRecord& record) {
-    write_session(run, session_lines(record.session_key, record.caller, record.mode, record.words));
+void save_session(Run& run, const SessionRecord& record) {
+    write_session(run,
+                  session_lines(record.session_key, record.caller, record.mode.name, record.words));
 }
 
-void SessionFile::delete_session(Run& run) {
+void delete_session(Run& run) {
     run.files.remove(run.invocation.session_file_name);
 }
 

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <optional>
+#include <span>
 
+#include "build_settings.h"
 #include "geodesy/coordinate_entry.h"
 #include "geodesy/great_circle.h"
 #include "reply/fixed_replies.h"
@@ -13,57 +16,63 @@ namespace qeltra {
 
 namespace {
 
-// Column width of a word on the worksheet, and the blanks before a line's words.
-constexpr std::size_t DMS_WORD_WIDTH = 8;
-constexpr std::size_t DECIMAL_WORD_WIDTH = 25;
-constexpr std::size_t DMS_INDENT = 37;
-constexpr std::size_t DECIMAL_INDENT = 30;
+// Column labels of the prompts and of the worksheet headings; the blanks line them up.
+constexpr std::string_view LAT_LABEL = "Latitude  - degrees  minutes  seconds  N/S";
+constexpr std::string_view LON_LABEL = "Longitude - degrees  minutes  seconds  E/W";
+constexpr std::string_view DECIMAL_LABEL = "Decimal degree latitude - Decimal degree longitude";
+// What the prompts for decimal entries ask for.
+constexpr std::string_view DECIMAL_ENTRY = "Decimal degree Latitude & Longitude";
 
-constexpr std::string_view DMS_HEADINGS[] = {"1. First Location's  ", "2. First Location's  ",
-                                             "3. Second Location's ", "4. Second Location's "};
-constexpr std::string_view DECIMAL_HEADINGS[] = {"1. First Location's   ",
-                                                 "2. Second Location's  "};
-
-struct Prompt {
+// The texts of one entry line: its worksheet heading, and the prompt that asks for it,
+// "Enter the <which> Location's <what> as follows" and then the form of the command to send.
+struct EntryLineTexts {
+    std::string_view heading;  // before the label; every heading of a mode has one length
+    std::string_view label;    // after the heading; every label has one length
     std::string_view which;
     std::string_view what;
     std::string_view command_form;
 };
 
-// The prompt after a line entry, chosen by the line just entered; none after the last line or
-// a line number with a fraction.
-std::optional<Prompt> next_line_prompt(std::string_view mode, Real line_number) {
-    if (mode == DECIMAL_MODE) {
-        if (line_number == 1) {
-            return Prompt{"second", DECIMAL_ENTRY, "BR 2 Latitude Longitude"};
-        }
-        return std::nullopt;
-    }
-    if (line_number == 1) {
-        return Prompt{"first", LON_LABEL, "BR 2 Deg Min Sec E/W"};
-    }
-    if (line_number == 2) {
-        return Prompt{"second", LAT_LABEL, "BR 3 Deg Min Sec N/S"};
-    }
-    if (line_number == 3) {
-        return Prompt{"second", LON_LABEL, "BR 4 Deg Min Sec E/W"};
-    }
-    return std::nullopt;
+constexpr EntryLineTexts DMS_LINES[] = {
+    {"1. First Location's  ", LAT_LABEL, "first", LAT_LABEL, "BR 1 Deg Min Sec N/S"},
+    {"2. First Location's  ", LON_LABEL, "first", LON_LABEL, "BR 2 Deg Min Sec E/W"},
+    {"3. Second Location's ", LAT_LABEL, "second", LAT_LABEL, "BR 3 Deg Min Sec N/S"},
+    {"4. Second Location's ", LON_LABEL, "second", LON_LABEL, "BR 4 Deg Min Sec E/W"},
+};
+constexpr EntryLineTexts DECIMAL_LINES[] = {
+    {"1. First Location's   ", DECIMAL_LABEL, "first", DECIMAL_ENTRY, "BR 1 Latitude Longitude"},
+    {"2. Second Location's  ", DECIMAL_LABEL, "second", DECIMAL_ENTRY, "BR 2 Latitude Longitude"},
+};
+static_assert(std::size(DMS_LINES) == DMS_MODE.lines);
+static_assert(std::size(DECIMAL_LINES) == DECIMAL_MODE.lines);
+
+std::span<const EntryLineTexts> line_texts(const EntryMode& mode) {
+    return mode == DECIMAL_MODE ? std::span<const EntryLineTexts>(DECIMAL_LINES) : DMS_LINES;
 }
 
-// The first slot of an entry line: lines 2 to 4 start after the lines before them.
-double first_slot(std::string_view mode, Real line_number) {
-    if (mode == DECIMAL_MODE) {
-        return line_number == 2 ? 3 : line_number;
+void write_entry_prompt(ReplyWriter& reply, const EntryLineTexts& line) {
+    reply.write_text("Enter the ");
+    reply.write_text(line.which);
+    reply.write_text(" Location's ");
+    reply.write_text(line.what);
+    reply.write_line(" as follows");
+    reply.write_line(line.command_form);
+}
+
+// The number of an entry line, or none for a line number with a fraction.
+std::optional<std::size_t> whole_line(Real line_number) {
+    const double whole = std::floor(line_number);
+    if (whole != line_number) {
+        return std::nullopt;
     }
-    if (line_number == 2) {
-        return 5;
-    }
-    if (line_number == 3) {
-        return 9;
-    }
-    if (line_number == 4) {
-        return 13;
+    return static_cast<std::size_t>(whole);
+}
+
+// The first slot of an entry line: each whole line starts after the lines before it, and a
+// line number with a fraction is taken as a slot number itself.
+double first_slot(const EntryMode& mode, Real line_number) {
+    if (const auto line = whole_line(line_number)) {
+        return static_cast<double>((*line - 1) * mode.words_per_line + 1);
     }
     return line_number;
 }
@@ -73,10 +82,9 @@ double first_slot(std::string_view mode, Real line_number) {
 // stays) and a word whose slot rounds to 0 is dropped.
 void store_words(SessionRecord& record, const Invocation& invocation, Real line_number) {
     const double first = first_slot(record.mode, line_number);
-    const std::size_t count = record.mode == DECIMAL_MODE ? 2 : 4;
-    for (std::size_t i = 1; i <= count; ++i) {
+    for (std::size_t i = 1; i <= record.mode.words_per_line; ++i) {
         const double slot = std::nearbyint(first + static_cast<double>(i) - 1);
-        if (slot >= 1 && slot <= static_cast<double>(record.slot_count())) {
+        if (slot >= 1 && slot <= static_cast<double>(record.words.size())) {
             record.words[static_cast<std::size_t>(slot) - 1] = invocation.word(i);
         }
     }
@@ -86,18 +94,60 @@ bool is_complete(const SessionRecord& record) {
     return std::ranges::none_of(record.words, [](const std::string& word) { return word.empty(); });
 }
 
-void write_confirmation_request(ReplyWriter& reply, std::string_view mode) {
+// A word longer than its column is cut; the blanks that fill a shorter one go only into the
+// worksheet text, since a stored word drops its trailing blanks anyway.
+void cut_words_to_columns(SessionRecord& record) {
+    for (std::string& word : record.words) {
+        if (word.size() > record.mode.word_width) {
+            word.resize(record.mode.word_width);
+        }
+    }
+}
+
+// The prompt after a line entry, chosen by the line just entered: the one for the next line,
+// none after the last line or a line number with a fraction.
+const EntryLineTexts* next_line_prompt(const EntryMode& mode, Real line_number) {
+    const auto line = whole_line(line_number);
+    if (!line || *line >= mode.lines) {
+        return nullptr;
+    }
+    return &line_texts(mode)[*line];
+}
+
+void write_confirmation_request(ReplyWriter& reply, const EntryMode& mode) {
     reply.write_line("If all entries are correct enter:");
     reply.write_line("BR Y");
     reply.write_line("To edit any line re-enter it's number as # below with correct data");
     reply.write_line(mode == DECIMAL_MODE ? "BR # Latitude Longitude" : "BR # Deg Min Sec N/S-E/W");
 }
 
+void write_out_of_range_reply(Run& run) {
+    ReplyWriter& reply = run.reply;
+    reply.open_reply(run.invocation.reply_file_name);
+    reply.write_line("Line number out of range, try again or");
+    reply.write_line("Enter BR ?                    for HELP");
+    reply.close_reply();
+}
+
 }  // namespace
 
-void Worksheet::enter_line(Run& run, Real line_number) {
-    LoadedSession loaded = SessionFile::load_session(run, line_number);
+void start_entries(Run& run, const EntryMode& mode) {
+    start_session(run, mode);
+    ReplyWriter& reply = run.reply;
+    reply.open_reply(run.invocation.reply_file_name);
+    write_entry_prompt(reply, line_texts(mode)[0]);
+    if (mode == DECIMAL_MODE) {
+        reply.write_line("");
+        reply.write_line(BEARING_CREDIT);
+        reply.write_line(TITLE_LINE);
+    }
+    reply.close_reply();
+}
+
+void enter_line(Run& run, Real line_number) {
+    LoadedSession loaded = load_session(run, line_number);
     if (loaded.status == SessionStatus::out_of_range) {
+        write_out_of_range_reply(run);
         return;
     }
     if (loaded.status != SessionStatus::loaded) {
@@ -107,67 +157,52 @@ void Worksheet::enter_line(Run& run, Real line_number) {
     SessionRecord& record = loaded.record;
     store_words(record, run.invocation, line_number);
 
-    // An incomplete worksheet is built before the rewrite, so the words are stored in their
-    // worksheet form: a word longer than its column is stored cut.
+    // While the worksheet is incomplete its words are stored as it shows them, a word longer
+    // than its column cut; the entry that completes it stores every word whole, and BR Y
+    // decodes the words as stored (WorksheetEntry.LongWordIsStoredCutUntilComplete).
     const bool complete = is_complete(record);
-    std::string text;
     if (!complete) {
-        text = build_worksheet_text(record);
+        cut_words_to_columns(record);
     }
-    SessionFile::save_session(run, record);
-    if (complete) {
-        text = build_worksheet_text(record);
-    }
+    save_session(run, record);
 
     ReplyWriter& reply = run.reply;
     reply.open_reply(run.invocation.reply_file_name);
-    reply.write_text(text);
+    reply.write_text(worksheet_text(record));
     reply.end_line();
     reply.write_line("");
     if (complete) {
         write_confirmation_request(reply, record.mode);
-    } else if (const auto prompt = next_line_prompt(record.mode, line_number)) {
-        write_entry_prompt(reply, prompt->which, prompt->what, prompt->command_form);
+    } else if (const EntryLineTexts* prompt = next_line_prompt(record.mode, line_number)) {
+        write_entry_prompt(reply, *prompt);
     }
     reply.close_reply();
 }
 
-void Worksheet::confirm_entries(Run& run) {
-    LoadedSession loaded = SessionFile::load_session(run, 0);
+bool confirm_entries(Run& run) {
+    const LoadedSession loaded = load_session(run, 0);
     if (loaded.status != SessionStatus::loaded) {
         write_menu_reply(run.reply, run.invocation.reply_file_name);
-        return;
+        return false;
     }
-    SessionFile::delete_session(run);
-    SessionRecord& record = loaded.record;
-    // The words are decoded as stored, before the worksheet puts them into its columns.
-    const Positions positions = record.mode == DECIMAL_MODE
-                                    ? CoordinateEntry::decode_decimal_entries(record.words)
-                                    : CoordinateEntry::decode_dms_entries(record.words);
-    const std::string text = build_worksheet_text(record);
-    GreatCircle::write_bearing_answer(run.reply, run.invocation.reply_file_name, text,
-                                      positions.lat1, positions.lon1, positions.lat2,
-                                      positions.lon2);
+    delete_session(run);
+    const SessionRecord& record = loaded.record;
+    // The words are decoded as stored, never in their worksheet form.
+    const Positions positions = record.mode == DECIMAL_MODE ? decode_decimal_entries(record.words)
+                                                            : decode_dms_entries(record.words);
+    write_bearing_answer(run.reply, run.invocation.reply_file_name, worksheet_text(record),
+                         positions);
+    return true;
 }
 
-std::string Worksheet::build_worksheet_text(SessionRecord& record) {
-    const bool decimal = record.mode == DECIMAL_MODE;
-    const std::size_t width = decimal ? DECIMAL_WORD_WIDTH : DMS_WORD_WIDTH;
-    // A word longer than its column is cut; the blanks that fill a shorter one go only into the
-    // text, since a stored word drops its trailing blanks anyway.
-    for (std::string& word : record.words) {
-        if (word.size() > width) {
-            word.resize(width);
-        }
-    }
-    const std::size_t per_line = decimal ? 2 : 4;
-    const std::size_t lines = record.slot_count() / per_line;
-    const std::size_t indent = decimal ? DECIMAL_INDENT : DMS_INDENT;
-    const std::string_view label = decimal ? DECIMAL_LABEL : LAT_LABEL;  // all labels: one length
-    const std::size_t heading = (decimal ? DECIMAL_HEADINGS[0] : DMS_HEADINGS[0]).size();
-    const std::size_t block = heading + label.size() + 2 * CRLF.size() + indent + per_line * width;
+std::string worksheet_text(const SessionRecord& record) {
+    const EntryMode& mode = record.mode;
+    const std::span<const EntryLineTexts> lines = line_texts(mode);
+    const std::size_t width = mode.word_width;
+    const std::size_t block = lines[0].heading.size() + lines[0].label.size() + 2 * CRLF.size() +
+                              mode.indent + mode.words_per_line * width;
     // The text starts as blanks: the indent and the fill after each word are then in place.
-    std::string text(lines * block + (lines - 1) * CRLF.size(), ' ');
+    std::string text(lines.size() * block + (lines.size() - 1) * CRLF.size(), ' ');
     char* out = text.data();
     const auto put = [&out](std::string_view piece) {
         if (!piece.empty()) {  // an empty view may have no data at all
@@ -175,21 +210,17 @@ std::string Worksheet::build_worksheet_text(SessionRecord& record) {
             out += piece.size();
         }
     };
-    for (std::size_t k = 0; k < lines; ++k) {
+    for (std::size_t k = 0; k < lines.size(); ++k) {
         if (k > 0) {
             put(CRLF);
         }
-        if (decimal) {
-            put(DECIMAL_HEADINGS[k]);
-            put(DECIMAL_LABEL);
-        } else {
-            put(DMS_HEADINGS[k]);
-            put(k % 2 == 0 ? LAT_LABEL : LON_LABEL);
-        }
+        put(lines[k].heading);
+        put(lines[k].label);
         put(CRLF);
-        out += indent;
-        for (std::size_t i = 0; i < per_line; ++i) {
-            const std::string& word = record.words[k * per_line + i];
+        out += mode.indent;
+        for (std::size_t i = 0; i < mode.words_per_line; ++i) {
+            const std::string_view word =
+                std::string_view(record.words.at(k * mode.words_per_line + i)).substr(0, width);
             put(word);
             out += width - word.size();
         }

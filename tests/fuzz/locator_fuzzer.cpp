@@ -64,7 +64,7 @@ std::string reply_after(qeltra::testing::MemoryFileSystem& files, qeltra::ReplyW
 void check_decoder_answer(std::string_view word) {
     qeltra::testing::MemoryFileSystem files;
     qeltra::ReplyWriter reply(files);
-    qeltra::LocatorDecoder::answer(reply, std::string(REPLY_NAME), std::string(word));
+    qeltra::answer_locator_to_position(reply, std::string(REPLY_NAME), std::string(word));
     const std::string text = reply_after(files, reply);
 
     std::string locator(word);
@@ -82,7 +82,7 @@ void check_decoder_answer(std::string_view word) {
     }
     const std::string lead = locator + " = ";
     FUZZ_CHECK(text.compare(0, lead.size(), lead) == 0, text);
-    const qeltra::GridPosition position = qeltra::LocatorDecoder::position_of(locator);
+    const qeltra::GridPosition position = qeltra::position_of(locator);
     FUZZ_CHECK(
         text.find(position.lon < 0 ? "MIN E LONG\r\n" : "MIN W LONG\r\n") != std::string::npos,
         text);
@@ -93,23 +93,23 @@ void check_decoder_answer(std::string_view word) {
 
 // Any valid locator is the locator of the centre of its own subsquare.
 void check_round_trip(const std::string& locator) {
-    const qeltra::GridPosition centre = qeltra::LocatorDecoder::position_of(locator);
+    const qeltra::GridPosition centre = qeltra::position_of(locator);
     FUZZ_CHECK(std::fabs(centre.lat) < 90 && std::fabs(centre.lon) < 180, locator);
-    FUZZ_CHECK(qeltra::LocatorEncoder::locator_of(centre.lat, centre.lon) == locator, locator);
+    FUZZ_CHECK(qeltra::locator_of(centre.lat, centre.lon) == locator, locator);
 }
 
 void check_locator_of(Real lat, Real lon) {
     if (!(std::fabs(lat) < 90 && std::fabs(lon) < 180)) {
         return;
     }
-    const std::string locator = qeltra::LocatorEncoder::locator_of(lat, lon);
+    const std::string locator = qeltra::locator_of(lat, lon);
     FUZZ_CHECK(is_locator(locator), locator);
     if (std::fabs(lat) > REQUEST_LAT_LIMIT || std::fabs(lon) > REQUEST_LON_LIMIT) {
         return;
     }
     // Within what BR L accepts, the locator's subsquare holds the position (up to the
     // roundings of the Reals, which may put a position on an edge on either side).
-    const qeltra::GridPosition centre = qeltra::LocatorDecoder::position_of(locator);
+    const qeltra::GridPosition centre = qeltra::position_of(locator);
     FUZZ_CHECK(std::fabs(centre.lat - lat) <= HALF_SUBSQUARE_LAT + POSITION_SLACK, locator);
     FUZZ_CHECK(std::fabs(centre.lon - lon) <= HALF_SUBSQUARE_LON + POSITION_SLACK, locator);
 }
@@ -123,8 +123,8 @@ void check_encoder_answer(Real lat_deg, Real lat_min, Real lon_deg, Real lon_min
     qeltra::testing::MemoryFileSystem files;
     qeltra::ReplyWriter reply(files);
     try {
-        qeltra::LocatorEncoder::answer(reply, std::string(REPLY_NAME), lat_deg, lat_min, lon_deg,
-                                       lon_min);
+        qeltra::answer_position_to_locator(reply, std::string(REPLY_NAME), lat_deg, lat_min,
+                                           lon_deg, lon_min);
     } catch (const qeltra::RunError& error) {
         // Only a combined position too large for a Real can fail, and only values far past
         // the limits can make one: the longitude's, or the latitude's once the longitude has

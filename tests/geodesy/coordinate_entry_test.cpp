@@ -22,10 +22,10 @@ std::vector<std::string> dms_words(std::initializer_list<DmsLine> lines) {
 }
 
 TEST(CoordinateEntry, DmsLinesBecomeDecimalDegrees) {
-    const Positions p = CoordinateEntry::decode_dms_entries(dms_words({{"40", "30", "0", "N"},
-                                                                       {"74", "0", "0", "W"},
-                                                                       {"51", "30", "0", "N"},
-                                                                       {"0", "7", "0", "W"}}));
+    const Positions p = decode_dms_entries(dms_words({{"40", "30", "0", "N"},
+                                                      {"74", "0", "0", "W"},
+                                                      {"51", "30", "0", "N"},
+                                                      {"0", "7", "0", "W"}}));
     EXPECT_EQ(p.lat1, 40.5F);
     EXPECT_EQ(p.lon1, -74.0F);
     EXPECT_EQ(p.lat2, 51.5F);
@@ -50,18 +50,18 @@ TEST(CoordinateEntry, HemisphereLetterNegatesEachValueOfItsLine) {
     };
     for (const auto& c : cases) {
         const auto words = dms_words({c.latitude_line, EMPTY_LINE, EMPTY_LINE, EMPTY_LINE});
-        EXPECT_EQ(CoordinateEntry::decode_dms_entries(words).lat1, c.lat1) << c.latitude_line[3];
+        EXPECT_EQ(decode_dms_entries(words).lat1, c.lat1) << c.latitude_line[3];
     }
     const auto west =
         dms_words({EMPTY_LINE, {"1", "30", "0", "w"}, EMPTY_LINE, {"2", "0", "0", "S"}});
-    const Positions p = CoordinateEntry::decode_dms_entries(west);
+    const Positions p = decode_dms_entries(west);
     EXPECT_EQ(p.lon1, -1.5F);
     EXPECT_EQ(p.lon2, 2.0F);  // S means nothing on a longitude line
 }
 
 TEST(CoordinateEntry, DecimalWordsAreTakenAsTyped) {
     const std::vector<std::string> words = {"51.5", "-0.12", "40.5S", ""};
-    const Positions p = CoordinateEntry::decode_decimal_entries(words);
+    const Positions p = decode_decimal_entries(words);
     EXPECT_EQ(p.lat1, 51.5F);
     EXPECT_EQ(p.lon1, -0.12F);
     EXPECT_EQ(p.lat2, 40.5F);  // letters mean nothing in decimal entries
@@ -71,7 +71,7 @@ TEST(CoordinateEntry, DecimalWordsAreTakenAsTyped) {
 TEST(CoordinateEntry, ValueTooLargeForARealIsOverflow) {
     const std::vector<std::string> words = {"1", "1E39", "1", "1"};
     try {
-        (void)CoordinateEntry::decode_decimal_entries(words);
+        (void)decode_decimal_entries(words);
         ADD_FAILURE() << "no failure";
     } catch (const RunError& error) {
         EXPECT_EQ(error.code(), OVERFLOW_ERROR);

@@ -143,7 +143,7 @@ TEST(GreatCircleReference, AgreesWithGeographicLibOnTimeZonePlaces) {
         const std::string name = from.name + " -> " + to.name;
         testing::MemoryFileSystem files;
         ReplyWriter reply{files};
-        GreatCircle::write_bearing_answer(reply, "7.OUT", "", from.lat, from.lon, to.lat, to.lon);
+        write_bearing_answer(reply, "7.OUT", "", {from.lat, from.lon, to.lat, to.lon});
         reply.close_reply();
         const std::string& text = files.files.at("7.OUT");
 

@@ -7,7 +7,6 @@
 #include <numbers>
 
 #include "platform/memory_file_system.h"
-#include "reply/fixed_replies.h"
 
 namespace qeltra {
 namespace {
@@ -15,15 +14,6 @@ namespace {
 // Stands for the worksheet of the user's entries: two lines, the last without its line end,
 // as the worksheet hands it over.
 constexpr std::string_view WORKSHEET = "1 Lat  51  Lon  0\r\n2 Lat  40  Lon -74";
-
-std::string trailer_text() {
-    testing::MemoryFileSystem files;
-    ReplyWriter reply{files};
-    reply.open_reply("T.OUT");
-    write_trailer(reply);
-    reply.close_reply();
-    return files.files.at("T.OUT");
-}
 
 // The reply up to the answer proper: worksheet, line end, the heading and both positions.
 std::string head_text(std::string_view from_line, std::string_view to_line) {
@@ -37,7 +27,7 @@ class GreatCircleTest : public ::testing::Test {
     ReplyWriter reply{files};
 
     std::string answer(Real lat1, Real lon1, Real lat2, Real lon2) {
-        GreatCircle::write_bearing_answer(reply, "7.OUT", WORKSHEET, lat1, lon1, lat2, lon2);
+        write_bearing_answer(reply, "7.OUT", WORKSHEET, {lat1, lon1, lat2, lon2});
         reply.close_reply();
         return files.files.at("7.OUT");
     }
@@ -113,10 +103,9 @@ TEST_F(GreatCircleTest, WholeReplies) {
          "To Latitude (-10 ) Longitude (-160 )",
          "Antipodes, azimuth not defined, distance = 20015 km.\r\n\r\n"},
     };
-    const std::string trailer = trailer_text();
     for (const auto& c : cases) {
         EXPECT_EQ(answer(c.lat1, c.lon1, c.lat2, c.lon2),
-                  head_text(c.from_line, c.to_line) + c.answer_lines + trailer)
+                  head_text(c.from_line, c.to_line) + c.answer_lines)
             << c.name;
     }
 }
@@ -178,7 +167,7 @@ TEST_F(GreatCircleTest, HugeSineArgumentFailsAndKeepsTheHead) {
     const std::array<Real, 4> cases[] = {{40, -74, 2e11F, 0}, {40, -74, 40, 2e11F}};
     for (const auto& [lat1, lon1, lat2, lon2] : cases) {
         try {
-            GreatCircle::write_bearing_answer(reply, "7.OUT", WORKSHEET, lat1, lon1, lat2, lon2);
+            write_bearing_answer(reply, "7.OUT", WORKSHEET, {lat1, lon1, lat2, lon2});
             ADD_FAILURE() << "no failure for " << lat2 << " " << lon2;
         } catch (const RunError& error) {
             EXPECT_EQ(error.code(), ILLEGAL_FUNCTION_CALL);

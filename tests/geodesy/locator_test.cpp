@@ -14,13 +14,13 @@ class LocatorTest : public ::testing::Test {
     ReplyWriter reply{files};
 
     std::string encode(Real lat_deg, Real lat_min, Real lon_deg, Real lon_min) {
-        LocatorEncoder::answer(reply, "7.OUT", lat_deg, lat_min, lon_deg, lon_min);
+        answer_position_to_locator(reply, "7.OUT", lat_deg, lat_min, lon_deg, lon_min);
         reply.close_reply();
         return files.files.at("7.OUT");
     }
 
     std::string decode(const std::string& word) {
-        LocatorDecoder::answer(reply, "7.OUT", word);
+        answer_locator_to_position(reply, "7.OUT", word);
         reply.close_reply();
         return files.files.at("7.OUT");
     }
@@ -117,8 +117,8 @@ TEST(LocatorRoundTrip, CentresEncodeToTheirLocator) {
                     for (char sub_y = 'A'; sub_y <= 'X'; sub_y += 5) {
                         locator = {field_x, field_y, square, static_cast<char>('9' - square + '0'),
                                    sub_x,   sub_y};
-                        const GridPosition centre = LocatorDecoder::position_of(locator);
-                        ASSERT_EQ(LocatorEncoder::locator_of(centre.lat, centre.lon), locator);
+                        const GridPosition centre = position_of(locator);
+                        ASSERT_EQ(locator_of(centre.lat, centre.lon), locator);
                     }
                 }
             }
