@@ -39,8 +39,9 @@ void write_limits_refusal(ReplyWriter& reply) {
 }
 
 // Field, square and subsquare of one axis, from its offset in fields (0 to 18). Each step
-// keeps its value as a stored Real, and which side of an edge a position falls on follows those
-// roundings: 51 30 N 0 7 W is IO91WL, not IO91WM (LocatorTest.EncoderLocatorsAtTheCornersAndEdges).
+// keeps its value as a stored Real, and which side of an edge a position falls on follows
+// those roundings: 51 30 N 0 7 W is IO91WL, not IO91WM
+// (LocatorTest.EncoderLocatorsAtTheCornersAndEdges).
 struct AxisCharacters {
     char field;
     char square;

@@ -7,6 +7,7 @@
 #include "geodesy/entry_mode.h"
 #include "geodesy/locator.h"
 #include "reply/fixed_replies.h"
+#include "session/session_file.h"
 #include "session/worksheet.h"
 
 namespace qeltra {
