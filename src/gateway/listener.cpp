@@ -12,7 +12,6 @@
 #include <charconv>
 #include <csignal>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 
 #include "gateway/connection.h"
@@ -99,7 +98,7 @@ int open_listener(const std::string& address, const Log& log) {
                     bind(fd, reinterpret_cast<const sockaddr*>(&*wanted), size) == 0 &&
                     listen(fd, BACKLOG) == 0;
     if (!ok) {
-        log.write("", "cannot listen on " + address + ": " + std::strerror(errno));
+        log.write("", "cannot listen on " + address + ": " + system_error_text(errno));
         if (fd >= 0) {
             close(fd);
         }
@@ -147,7 +146,7 @@ int serve_listener(const std::string& address, const RunSettings& settings,
         }
         if (running >= MAX_SESSIONS) {
             const std::string busy = host_text(BUSY, TCP_HOST);
-            (void)!write(client, busy.data(), busy.size());
+            [[maybe_unused]] const ssize_t written = write(client, busy.data(), busy.size());
             close(client);
             log.write(
                 "", "refused a connection: " + std::to_string(MAX_SESSIONS) + " sessions running");
@@ -156,8 +155,8 @@ int serve_listener(const std::string& address, const RunSettings& settings,
         const pid_t session = fork();
         if (session == 0) {
             close(listener);
-            std::signal(SIGTERM, SIG_DFL);
-            std::signal(SIGINT, SIG_DFL);
+            (void)std::signal(SIGTERM, SIG_DFL);
+            (void)std::signal(SIGINT, SIG_DFL);
             Connection connection(client, client, TCP_HOST, MAX_LINE, idle_time);
             const int status = serve_session(connection, settings, log, std::nullopt);
             close(client);
@@ -167,7 +166,7 @@ int serve_listener(const std::string& address, const RunSettings& settings,
         if (session > 0) {
             ++running;
         } else {
-            log.write("", std::string("cannot start a session: ") + std::strerror(errno));
+            log.write("", "cannot start a session: " + system_error_text(errno));
         }
     }
     close(listener);

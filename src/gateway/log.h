@@ -3,6 +3,7 @@
 // could be the user's terminal.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace qeltra::gateway {
@@ -17,5 +18,8 @@ class Log {
   private:
     bool to_syslog_;
 };
+
+// What the system says about an error number, for the log.
+std::string system_error_text(int error);
 
 }  // namespace qeltra::gateway

@@ -19,8 +19,6 @@
 
 namespace {
 
-using qeltra::gateway::Mode;
-
 // The qeltra installed beside the gateway, found from the executable itself rather than from
 // PATH or the current directory, which the hosts set in different ways or not at all.
 std::string program_beside_gateway() {
@@ -40,7 +38,7 @@ int main(int argc, char** argv) {
     umask(options.umask);
     // A user who disconnects during a reply must not end the gateway before it logs and cleans
     // up; the write then fails instead.
-    std::signal(SIGPIPE, SIG_IGN);
+    (void)std::signal(SIGPIPE, SIG_IGN);
     const RunSettings settings{options.program.empty() ? program_beside_gateway() : options.program,
                                options.directory};
     const Log log(options.mode != Mode::Listen);

@@ -9,7 +9,9 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
+#include <string>
+
+#include "gateway/log.h"
 
 namespace qeltra::gateway {
 
@@ -65,7 +67,7 @@ std::string read_file(const std::string& path, std::size_t limit, bool& found) {
         dup2(console, STDERR_FILENO) < 0) {
         _exit(EXEC_FAILED);
     }
-    std::signal(SIGPIPE, SIG_DFL);
+    (void)std::signal(SIGPIPE, SIG_DFL);
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
     for (auto& arg : args) {
@@ -80,8 +82,8 @@ std::string read_file(const std::string& path, std::size_t limit, bool& found) {
     }
     const std::string message = std::string("cannot ") + failed_step + " " +
                                 (failed_step[0] == 'e' ? settings.directory : settings.program) +
-                                ": " + std::strerror(errno);
-    (void)!write(STDERR_FILENO, message.data(), message.size());
+                                ": " + system_error_text(errno);
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message.data(), message.size());
     _exit(EXEC_FAILED);
 }
 
@@ -102,7 +104,7 @@ bool collect_console(int console, std::chrono::seconds limit, std::string& text)
             continue;
         }
         if (ready <= 0) {
-            return ready == 0 ? false : true;
+            return ready < 0;  // a failed wait: nothing more will come
         }
         const ssize_t got = read(console, buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR) {
@@ -161,7 +163,7 @@ Answer run_qeltra(const RunSettings& settings, std::string_view key,
     Answer answer;
     std::array<int, 2> console{};
     if (pipe2(console.data(), O_CLOEXEC) != 0) {
-        answer.problem = std::string("cannot make a pipe: ") + std::strerror(errno);
+        answer.problem = "cannot make a pipe: " + system_error_text(errno);
         return answer;
     }
     const pid_t child = fork();
@@ -172,7 +174,7 @@ Answer run_qeltra(const RunSettings& settings, std::string_view key,
     close(console[1]);
     const Descriptor reading(console[0]);
     if (child < 0) {
-        answer.problem = std::string("cannot start qeltra: ") + std::strerror(fork_error);
+        answer.problem = "cannot start qeltra: " + system_error_text(fork_error);
         return answer;
     }
     std::string console_text;

@@ -128,14 +128,19 @@ TEST(TelnetFilter, NegotiationIsNeverText) {
         std::string text;
     };
     const std::vector<Case> cases = {
-        {{"BR " + IAC + "\xFB\x01" + "M"}, "BR M"},                  // IAC WILL ECHO
+        {{"BR " + IAC + "\xFB\x01" + "M"}, "BR M"},                 // IAC WILL ECHO
         {{IAC + "\xFD\x18" + IAC + "\xFC\x22" + "L"}, "L"},         // DO, WONT
         {{"a" + IAC + "\xFA\x18\x01" + IAC + "\xF0" + "b"}, "ab"},  // subnegotiation
         {{"a" + IAC + "\xFA\x1F\x00\x50" + IAC + IAC + "\x18" + IAC + "\xF0" + "b"}, "ab"},
-        {{"a" + IAC + IAC + "b"}, "a\xFF" "b"},  // an escaped 255 is data
-        {{"a" + IAC + "\xF1" + "b"}, "ab"},      // NOP
-        {{"a" + IAC, "\xFD", "\x01" "b"}, "ab"},  // split across reads
-        {{"\xE9t\xE9"}, "\xE9t\xE9"},            // 8-bit text stays
+        {{"a" + IAC + IAC + "b"},
+         "a\xFF"
+         "b"},                               // an escaped 255 is data
+        {{"a" + IAC + "\xF1" + "b"}, "ab"},  // NOP
+        {{"a" + IAC, "\xFD",
+          "\x01"
+          "b"},
+         "ab"},                        // split across reads
+        {{"\xE9t\xE9"}, "\xE9t\xE9"},  // 8-bit text stays
     };
     for (const auto& c : cases) {
         TelnetFilter filter;
@@ -198,7 +203,10 @@ TEST(Connection, ReadsLinesThenEndAndReportsSilence) {
     std::array<int, 2> pair{};
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair.data()), 0);
     Connection connection(pair[0], pair[0], TCP_HOST, 256, std::chrono::seconds(1));
-    const std::string input = "N0CALL\r\nBR " "\xFF\xFD\x01" "M\r\n";
+    const std::string input =
+        "N0CALL\r\nBR "
+        "\xFF\xFD\x01"
+        "M\r\n";
     ASSERT_EQ(write(pair[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
     std::string line;
     EXPECT_EQ(connection.read_line(line), ReadStatus::Line);
