@@ -1,0 +1,16 @@
+# qeltra-gateway in `cmake --install` and the Debian package: the program and its man page, the
+# host samples with docs/hosts.md, the systemd units (not enabled), the example help file where
+# the package's set-up script finds it, and that script, which creates the user and the working
+# directory.
+install(TARGETS qeltra-gateway RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/qeltra-gateway.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/hosts.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/contrib/hosts/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/hosts
+        USE_SOURCE_PERMISSIONS)
+install(FILES ${PROJECT_SOURCE_DIR}/contrib/hosts/qeltra-gateway.socket
+              ${PROJECT_SOURCE_DIR}/contrib/hosts/qeltra-gateway@.service
+        DESTINATION lib/systemd/system)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/QELTRA.REP DESTINATION ${CMAKE_INSTALL_DATADIR}/qeltra)
+list(APPEND CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/cmake/debian/postinst
+     ${PROJECT_SOURCE_DIR}/cmake/debian/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -1,0 +1,176 @@
+#include "gateway/listener.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <cstdint>
+#include <optional>
+
+#include "gateway/connection.h"
+#include "gateway/host_text.h"
+#include "gateway/messages.h"
+#include "gateway/options.h"
+#include "gateway/session.h"
+
+namespace qeltra::gateway {
+
+namespace {
+
+// Set by SIGTERM and SIGINT: stop accepting, let the running sessions finish.
+volatile std::sig_atomic_t stop_requested =
+    0;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+
+extern "C" void request_stop(int /*signal*/) {
+    stop_requested = 1;
+}
+
+// How often the listener looks for ended sessions while nobody connects.
+constexpr int REAP_INTERVAL_MS = 500;
+constexpr int BACKLOG = 64;
+constexpr unsigned MAX_PORT = 65535;
+
+// The socket address of [ADDRESS:]PORT with a numeric IPv4 or IPv6 ADDRESS (in brackets when
+// IPv6); nothing when it is no such address. Numeric only: no name service is asked.
+std::optional<sockaddr_storage> socket_address(const std::string& address, socklen_t& size) {
+    std::string host = "127.0.0.1";
+    std::string port = address;
+    const auto colon = address.rfind(':');
+    if (colon != std::string::npos) {
+        host = address.substr(0, colon);
+        port = address.substr(colon + 1);
+        if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+            host = host.substr(1, host.size() - 2);
+        }
+    }
+    unsigned number = 0;
+    const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), number);
+    if (port.empty() || error != std::errc() || end != port.data() + port.size() ||
+        number > MAX_PORT) {
+        return std::nullopt;
+    }
+    sockaddr_storage storage{};
+    auto* ipv4 = reinterpret_cast<sockaddr_in*>(&storage);
+    auto* ipv6 = reinterpret_cast<sockaddr_in6*>(&storage);
+    if (inet_pton(AF_INET, host.c_str(), &ipv4->sin_addr) == 1) {
+        ipv4->sin_family = AF_INET;
+        ipv4->sin_port = htons(static_cast<std::uint16_t>(number));
+        size = sizeof(sockaddr_in);
+    } else if (inet_pton(AF_INET6, host.c_str(), &ipv6->sin6_addr) == 1) {
+        ipv6->sin6_family = AF_INET6;
+        ipv6->sin6_port = htons(static_cast<std::uint16_t>(number));
+        size = sizeof(sockaddr_in6);
+    } else {
+        return std::nullopt;
+    }
+    return storage;
+}
+
+std::string describe_address(const sockaddr_storage& address) {
+    std::array<char, INET6_ADDRSTRLEN> text{};
+    if (address.ss_family == AF_INET) {
+        const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(&address);
+        inet_ntop(AF_INET, &ipv4->sin_addr, text.data(), text.size());
+        return std::string(text.data()) + ":" + std::to_string(ntohs(ipv4->sin_port));
+    }
+    const auto* ipv6 = reinterpret_cast<const sockaddr_in6*>(&address);
+    inet_ntop(AF_INET6, &ipv6->sin6_addr, text.data(), text.size());
+    return "[" + std::string(text.data()) + "]:" + std::to_string(ntohs(ipv6->sin6_port));
+}
+
+int open_listener(const std::string& address, const Log& log) {
+    socklen_t size = 0;
+    const auto wanted = socket_address(address, size);
+    if (!wanted) {
+        log.write("", "cannot listen on '" + address + "': not a numeric [ADDRESS:]PORT");
+        return -1;
+    }
+    const int fd = socket(wanted->ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int yes = 1;
+    const bool ok = fd >= 0 && setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes) == 0 &&
+                    bind(fd, reinterpret_cast<const sockaddr*>(&*wanted), size) == 0 &&
+                    listen(fd, BACKLOG) == 0;
+    if (!ok) {
+        log.write("", "cannot listen on " + address + ": " + system_error_text(errno));
+        if (fd >= 0) {
+            close(fd);
+        }
+        return -1;
+    }
+    sockaddr_storage bound{};
+    socklen_t bound_size = sizeof bound;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &bound_size) == 0) {
+        // Port 0 takes any free port: this line says which.
+        log.write("", "listening on " + describe_address(bound));
+    }
+    return fd;
+}
+
+void reap_sessions(int& running) {
+    while (running > 0 && waitpid(-1, nullptr, WNOHANG) > 0) {
+        --running;
+    }
+}
+
+}  // namespace
+
+int serve_listener(const std::string& address, const RunSettings& settings,
+                   std::chrono::seconds idle_time, const Log& log) {
+    const int listener = open_listener(address, log);
+    if (listener < 0) {
+        return 1;
+    }
+    struct sigaction action {};
+    action.sa_handler = request_stop;  // no SA_RESTART: poll returns at once
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+
+    int running = 0;
+    while (stop_requested == 0) {
+        reap_sessions(running);
+        pollfd request{listener, POLLIN, 0};
+        if (poll(&request, 1, REAP_INTERVAL_MS) <= 0) {
+            continue;
+        }
+        const int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) {
+            continue;
+        }
+        if (running >= MAX_SESSIONS) {
+            const std::string busy = host_text(BUSY, TCP_HOST);
+            [[maybe_unused]] const ssize_t written = write(client, busy.data(), busy.size());
+            close(client);
+            log.write(
+                "", "refused a connection: " + std::to_string(MAX_SESSIONS) + " sessions running");
+            continue;
+        }
+        const pid_t session = fork();
+        if (session == 0) {
+            close(listener);
+            (void)std::signal(SIGTERM, SIG_DFL);
+            (void)std::signal(SIGINT, SIG_DFL);
+            Connection connection(client, client, TCP_HOST, MAX_LINE, idle_time);
+            const int status = serve_session(connection, settings, log, std::nullopt);
+            close(client);
+            _exit(status);
+        }
+        close(client);
+        if (session > 0) {
+            ++running;
+        } else {
+            log.write("", "cannot start a session: " + system_error_text(errno));
+        }
+    }
+    close(listener);
+    return 0;
+}
+
+}  // namespace qeltra::gateway

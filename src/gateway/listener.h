@@ -1,0 +1,20 @@
+// The gateway's own TCP listener, for a quick start and for systems without inetd or systemd:
+// a session per connection, each in a process of its own.
+#pragma once
+
+#include <string>
+
+#include "gateway/log.h"
+#include "gateway/qeltra_run.h"
+
+namespace qeltra::gateway {
+
+// At most this many sessions at once; a connection beyond them is told so and closed.
+inline constexpr int MAX_SESSIONS = 100;
+
+// Listens on `address` ([ADDRESS:]PORT, the address 127.0.0.1 when left out) until SIGTERM or
+// SIGINT. Returns the exit status: 1 when it cannot listen.
+int serve_listener(const std::string& address, const RunSettings& settings,
+                   std::chrono::seconds idle_time, const Log& log);
+
+}  // namespace qeltra::gateway

@@ -1,0 +1,52 @@
+#include "gateway/log.h"
+
+#include <sys/stat.h>
+#include <syslog.h>
+#include <unistd.h>
+
+#include <string>
+#include <system_error>
+
+namespace qeltra::gateway {
+
+namespace {
+
+// Standard error is no place for the log when it is closed, a socket (the user's connection) or
+// the same file as standard output (a terminal the user types on).
+bool standard_error_is_usable(bool user_on_output) {
+    struct stat error {};
+    struct stat output {};
+    if (fstat(STDERR_FILENO, &error) != 0 || S_ISSOCK(error.st_mode)) {
+        return false;
+    }
+    return !user_on_output || fstat(STDOUT_FILENO, &output) != 0 || output.st_dev != error.st_dev ||
+           output.st_ino != error.st_ino;
+}
+
+}  // namespace
+
+Log::Log(bool user_on_output) : to_syslog_(!standard_error_is_usable(user_on_output)) {
+    if (to_syslog_) {
+        openlog("qeltra-gateway", LOG_PID, LOG_DAEMON);
+    }
+}
+
+void Log::write(std::string_view station, std::string_view message) const {
+    std::string line = "qeltra-gateway: ";
+    if (!station.empty()) {
+        line.append(station).append(": ");
+    }
+    line.append(message);
+    if (to_syslog_) {
+        syslog(LOG_WARNING, "%s", line.c_str() + std::string_view("qeltra-gateway: ").size());
+        return;
+    }
+    line += '\n';
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
+}
+
+std::string system_error_text(int error) {
+    return std::error_code(error, std::generic_category()).message();
+}
+
+}  // namespace qeltra::gateway

@@ -1,0 +1,25 @@
+// Where the gateway tells the sysop what went wrong: standard error, or the system log (the
+// journal) when standard error is the user's connection, as it is under inetd and ax25d, or
+// could be the user's terminal.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qeltra::gateway {
+
+class Log {
+  public:
+    // `user_on_output`: standard output goes to the user, so standard error must not be the
+    // same file.
+    explicit Log(bool user_on_output);
+    void write(std::string_view station, std::string_view message) const;
+
+  private:
+    bool to_syslog_;
+};
+
+// What the system says about an error number, for the log.
+std::string system_error_text(int error);
+
+}  // namespace qeltra::gateway

@@ -1,0 +1,24 @@
+// The gateway's own texts, in CR LF lines like qeltra's replies (host_text converts both).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qeltra::gateway {
+
+inline constexpr std::string_view BANNER =
+    "Qeltra: bearing, distance and grid locators.\r\n"
+    "Type a BR command (BR alone for the menu, BR H for help); B ends.\r\n";
+// Without a line end, so the user types on the same line.
+inline constexpr std::string_view PROMPT = "BR> ";
+inline constexpr std::string_view GOODBYE = "73, goodbye.\r\n";
+inline constexpr std::string_view APOLOGY =
+    "Sorry, Qeltra cannot answer just now; the sysop has been told.\r\n";
+inline constexpr std::string_view NOT_A_CALL_SIGN =
+    "Sorry, that is not a call sign this service can take.\r\n";
+inline constexpr std::string_view BUSY = "Sorry, too many users at once; try again later.\r\n";
+
+std::string line_too_long(std::size_t limit);
+std::string idle_goodbye(long long seconds);
+
+}  // namespace qeltra::gateway

@@ -1,0 +1,201 @@
+#include "gateway/options.h"
+
+#include <charconv>
+#include <fstream>
+#include <iostream>
+#include <string_view>
+
+#include "build_settings.h"
+
+namespace qeltra::gateway {
+
+namespace {
+
+// An idle time longer than a day is a mistake rather than a wish.
+constexpr long long MAX_IDLE_SECONDS = 86400;
+constexpr unsigned MAX_UMASK = 0777;
+
+int usage_error(const std::string& message) {
+    std::cerr << "qeltra-gateway: " << message << '\n'
+              << "Try 'qeltra-gateway --help' for more information.\n";
+    return 2;
+}
+
+std::optional<long long> whole_number(std::string_view text, int base) {
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Sets one of the settings a configuration file may hold too; an error message when the value
+// is bad, nothing when the name is no setting.
+std::optional<std::string> set_value(std::string_view name, std::string_view value,
+                                     Options& options, bool& known) {
+    known = true;
+    if (name == "dir" || name == "program") {
+        if (value.empty() || value.front() != '/') {
+            return std::string(name) + " must be an absolute path: '" + std::string(value) + "'";
+        }
+        (name == "dir" ? options.directory : options.program) = value;
+    } else if (name == "timeout") {
+        const auto seconds = whole_number(value, 10);
+        if (!seconds || *seconds < 1 || *seconds > MAX_IDLE_SECONDS) {
+            return "timeout must be 1 to " + std::to_string(MAX_IDLE_SECONDS) + " seconds: '" +
+                   std::string(value) + "'";
+        }
+        options.idle_time = std::chrono::seconds(*seconds);
+    } else if (name == "umask") {
+        const auto mask = whole_number(value, 8);
+        if (!mask || *mask < 0 || *mask > MAX_UMASK) {
+            return "umask must be an octal number up to 777: '" + std::string(value) + "'";
+        }
+        options.umask = static_cast<mode_t>(*mask);
+    } else {
+        known = false;
+    }
+    return std::nullopt;
+}
+
+std::string_view trimmed(std::string_view text) {
+    constexpr std::string_view BLANKS = " \t\r";
+    const auto start = text.find_first_not_of(BLANKS);
+    if (start == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(start, text.find_last_not_of(BLANKS) - start + 1);
+}
+
+std::optional<std::string> read_config(const std::string& path, Options& options) {
+    std::ifstream file(path);
+    if (!file) {
+        return "cannot read " + path;
+    }
+    std::string line;
+    for (int number = 1; std::getline(file, line); ++number) {
+        const std::string_view text = trimmed(line);
+        if (text.empty() || text.front() == '#') {
+            continue;
+        }
+        const auto equals = text.find('=');
+        bool known = false;
+        auto error = equals == std::string_view::npos
+                         ? std::optional<std::string>("expected 'name = value'")
+                         : set_value(trimmed(text.substr(0, equals)),
+                                     trimmed(text.substr(equals + 1)), options, known);
+        if (!error && !known) {
+            error = "unknown setting '" + std::string(trimmed(text.substr(0, equals))) + "'";
+        }
+        if (error) {
+            return path + ":" + std::to_string(number) + ": " + *error;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void print_usage(std::ostream& out) {
+    out << "Usage: qeltra-gateway [OPTION]... [MODE]\n"
+           "Offers qeltra to the users of a packet node or BBS: every request a user types\n"
+           "runs qeltra once in the working directory, and its reply goes back to the user.\n"
+           "\n"
+           "Modes (one interactive session on standard input and output when none is given;\n"
+           "the first line is then the user's call sign unless --call gives it):\n"
+           "  --ax25 CALL       an AX.25 connection (ax25d): CR line ends, 256-byte packets\n"
+           "  --listen [ADDRESS:]PORT\n"
+           "                    accept TCP connections (ADDRESS defaults to 127.0.0.1), a\n"
+           "                    session for each; the first line is the call sign\n"
+           "  --once [--call CALL] WORD...\n"
+           "                    answer the one request made of the WORDs and exit (URONode)\n"
+           "  --fbb CALL LEVEL FLAGS RECORD WORD...\n"
+           "                    one step of an FBB PG session, called by the BBS\n"
+           "A mode's arguments come last: whatever follows them is the user's.\n"
+           "\n"
+           "Settings:\n"
+           "  --call CALL       the user's call sign\n"
+           "  --dir DIR         qeltra's working directory (default: /var/lib/qeltra)\n"
+           "  --program PATH    the qeltra program (default: qeltra beside qeltra-gateway)\n"
+           "  --timeout SECONDS idle time after which a session ends (default: 600)\n"
+           "  --umask MASK      file mode mask for the files qeltra creates (default: 022)\n"
+           "  --config FILE     read settings from FILE: lines 'dir = DIR', 'program = PATH',\n"
+           "                    'timeout = SECONDS', 'umask = MASK'; '#' starts a comment\n"
+           "  --help            show this help and exit\n"
+           "  --version         show the version and exit\n"
+           "\n"
+           "Options take their value as '--dir DIR' or '--dir=DIR'; later ones win.\n";
+}
+
+std::optional<int> parse_options(int argc, char** argv, Options& options) {
+    int i = 1;
+    // The value of the option at argv[i], given as "--name=value" or as the next argument.
+    const auto take_value = [&](std::string_view arg, std::string_view name,
+                                std::string& value) -> bool {
+        if (arg.size() > name.size()) {
+            value = arg.substr(name.size() + 1);
+            return true;
+        }
+        if (i + 1 >= argc) {
+            return false;
+        }
+        value = argv[++i];
+        return true;
+    };
+    for (; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const std::string_view name = arg.substr(0, arg.find('='));
+        if (arg == "--help") {
+            print_usage(std::cout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::cout << "qeltra-gateway " << qeltra::VERSION << '\n';
+            return 0;
+        }
+        if (arg == "--once" || arg == "--fbb") {
+            options.mode = arg == "--once" ? Mode::Once : Mode::Fbb;
+            ++i;
+            if (options.mode == Mode::Once && i + 1 < argc &&
+                std::string_view(argv[i]) == "--call") {
+                options.call = argv[i + 1];
+                i += 2;
+            }
+            options.words.assign(argv + i, argv + argc);
+            if (options.mode == Mode::Fbb && options.words.size() < 4) {
+                return usage_error("--fbb needs the call sign, level, flags and record number");
+            }
+            return std::nullopt;
+        }
+        std::string value;
+        if (name != "--ax25" && name != "--listen" && name != "--call" && name != "--config" &&
+            name != "--dir" && name != "--program" && name != "--timeout" && name != "--umask") {
+            return usage_error("unknown option '" + std::string(arg) + "'");
+        }
+        if (!take_value(arg, name, value)) {
+            return usage_error("missing value for " + std::string(name));
+        }
+        if (name == "--ax25") {
+            options.mode = Mode::Ax25;
+            options.call = value;
+        } else if (name == "--listen") {
+            options.mode = Mode::Listen;
+            options.listen = value;
+        } else if (name == "--call") {
+            options.call = value;
+        } else if (name == "--config") {
+            if (const auto error = read_config(value, options)) {
+                return usage_error(*error);
+            }
+        } else {
+            bool known = false;
+            if (const auto error = set_value(name.substr(2), value, options, known)) {
+                return usage_error(*error);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace qeltra::gateway

@@ -1,0 +1,45 @@
+// The gateway's command line and configuration file.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace qeltra::gateway {
+
+enum class Mode {
+    Session,  // one interactive session on standard input and output (inetd, systemd, LinBPQ)
+    Ax25,     // one interactive session on an AX.25 connection (ax25d)
+    Listen,   // a TCP listener of its own, a session per connection
+    Once,     // one request from the arguments (URONode)
+    Fbb,      // one step of an FBB PG session
+};
+
+inline constexpr std::string_view DEFAULT_DIRECTORY = "/var/lib/qeltra";
+inline constexpr std::chrono::seconds DEFAULT_IDLE_TIME{600};
+inline constexpr mode_t DEFAULT_UMASK = 022;
+inline constexpr std::size_t MAX_LINE = 256;
+
+struct Options {
+    Mode mode = Mode::Session;
+    std::optional<std::string> call;
+    std::string listen;  // [ADDRESS:]PORT
+    std::string directory{DEFAULT_DIRECTORY};
+    std::string program;  // empty: the qeltra beside the gateway
+    std::chrono::seconds idle_time = DEFAULT_IDLE_TIME;
+    mode_t umask = DEFAULT_UMASK;
+    // --once: the request's words; --fbb: the BBS's arguments (call, level, flags, record,
+    // words).
+    std::vector<std::string> words;
+};
+
+void print_usage(std::ostream& out);
+
+// Returns the exit status when the program should stop at once (help, version, bad usage).
+std::optional<int> parse_options(int argc, char** argv, Options& options);
+
+}  // namespace qeltra::gateway

@@ -1,0 +1,35 @@
+// One run of qeltra for one request, as a separate process in the working directory, and the
+// reply it leaves in KEY.OUT.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qeltra::gateway {
+
+struct RunSettings {
+    std::string program;    // absolute path of qeltra
+    std::string directory;  // the working directory every run shares
+    // A run takes milliseconds; one that takes this long is stuck and is stopped.
+    std::chrono::seconds time_limit{10};
+};
+
+struct Answer {
+    std::string reply;      // KEY.OUT as qeltra left it, CR LF lines; may be empty
+    bool complete = false;  // qeltra answered and exited with status 0
+    std::string problem;    // for the log when not complete
+};
+
+// The reply file is read up to this size; a help file longer than this is cut there.
+inline constexpr std::size_t MAX_REPLY = std::size_t{1} << 20;
+
+// Runs `qeltra @KEY [CALLER] *VERB words...` without a shell, with nothing to read, an empty
+// environment and the working directory as its current directory. `key` must be a station key
+// (call_sign.h): it names files. `words` holds the verb first. Runs of the same key wait for
+// each other, so that a station connected twice gets each reply once.
+Answer run_qeltra(const RunSettings& settings, std::string_view key,
+                  const std::vector<std::string>& words);
+
+}  // namespace qeltra::gateway

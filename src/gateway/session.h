@@ -1,0 +1,29 @@
+// A gateway session: the user's lines in, one run of qeltra per request, the replies out.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gateway/connection.h"
+#include "gateway/log.h"
+#include "gateway/qeltra_run.h"
+
+namespace qeltra::gateway {
+
+// The reply to one request in the host's line ends, with a one-line apology after it (and the
+// trouble logged) when qeltra did not answer in full.
+struct HostReply {
+    std::string text;
+    bool complete = false;
+};
+HostReply answer_request(const RunSettings& settings, const Log& log, const std::string& key,
+                         const std::vector<std::string>& words, const HostProfile& host);
+
+// An interactive session until the user quits, goes idle or disconnects. Without `call` the
+// first line the host sends is the call sign. Returns the exit status: 0, or 1 when the call
+// sign was refused.
+int serve_session(Connection& connection, const RunSettings& settings, const Log& log,
+                  std::optional<std::string> call);
+
+}  // namespace qeltra::gateway

@@ -1,0 +1,54 @@
+#include "gateway/telnet_filter.h"
+
+namespace qeltra::gateway {
+
+namespace {
+
+// The telnet command bytes (RFC 854).
+constexpr unsigned char IAC = 255;
+constexpr unsigned char SB = 250;
+constexpr unsigned char SE = 240;
+constexpr unsigned char WILL = 251;  // WILL, WONT, DO and DONT are 251 to 254
+constexpr unsigned char DONT = 254;
+
+}  // namespace
+
+void TelnetFilter::filter(std::string_view input, std::string& text) {
+    for (const char c : input) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (state_) {
+            case State::Data:
+                if (byte == IAC) {
+                    state_ = State::Command;
+                } else {
+                    text += c;
+                }
+                break;
+            case State::Command:
+                if (byte == IAC) {
+                    text += c;  // an escaped 255 is a data byte
+                    state_ = State::Data;
+                } else if (byte == SB) {
+                    state_ = State::Subnegotiation;
+                } else if (byte >= WILL && byte <= DONT) {
+                    state_ = State::Option;
+                } else {
+                    state_ = State::Data;  // a two-byte command such as NOP or AYT
+                }
+                break;
+            case State::Option:
+                state_ = State::Data;
+                break;
+            case State::Subnegotiation:
+                if (byte == IAC) {
+                    state_ = State::SubnegotiationIac;
+                }
+                break;
+            case State::SubnegotiationIac:
+                state_ = byte == SE ? State::Data : State::Subnegotiation;
+                break;
+        }
+    }
+}
+
+}  // namespace qeltra::gateway

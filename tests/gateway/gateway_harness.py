@@ -1,0 +1,241 @@
+"""What the end-to-end tests of qeltra-gateway share: the programs, fresh working directories,
+direct runs of qeltra to compare with, the host lines of contrib/hosts, and a client that talks
+to the gateway line by line over a socket with bounded waits."""
+
+import os
+import shlex
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+PROMPT = b"BR> "
+SKIP = 77
+
+
+class Setup:
+    def __init__(self, argv):
+        self.gateway = str(Path(argv[1]).resolve())
+        self.qeltra = str(Path(argv[2]).resolve())
+        self.source = Path(argv[3]).resolve()
+        self.help_file = self.source / "docs" / "QELTRA.REP"
+        self.scratch = Path(tempfile.mkdtemp(prefix="qeltra-gateway-test-"))
+
+    def work_dir(self, name, help_file=True):
+        """A fresh working directory, holding the example help file."""
+        path = self.scratch / name
+        path.mkdir()
+        if help_file:
+            shutil.copy(self.help_file, path / "QELTRA.REP")
+        return path
+
+    def settings(self, work):
+        """The options that point an installed host line at this build."""
+        return ["--dir", str(work), "--program", self.qeltra]
+
+    def host_line(self, name):
+        """The argument vector after the program path of a contrib/hosts line, with the
+        gateway built here in place of the installed one."""
+        text = (self.source / "contrib" / "hosts" / name).read_text()
+        line = next(l for l in text.splitlines() if "qeltra-gateway" in l and
+                    not l.startswith((";", "#")))
+        words = shlex.split(line)
+        at = next(i for i, w in enumerate(words) if w.endswith("/qeltra-gateway"))
+        return words[at + 2:] if words[at + 1] == "qeltra-gateway" else words[at + 1:]
+
+    def unit_exec_start(self, name):
+        for line in (self.source / "contrib" / "hosts" / name).read_text().splitlines():
+            if line.startswith("ExecStart="):
+                return shlex.split(line[len("ExecStart="):])[1:]
+        raise AssertionError(f"{name} has no ExecStart")
+
+    def direct_replies(self, key, requests, help_file=None):
+        """KEY.OUT after each request, run straight in a fresh directory holding `help_file`
+        (the example one by default): what a host that calls qeltra itself would relay.
+        `requests` are word lists, the verb first."""
+        work = Path(tempfile.mkdtemp(dir=self.scratch, prefix="direct-"))
+        shutil.copy(help_file or self.help_file, work / "QELTRA.REP")
+        replies = []
+        for words in requests:
+            argv = [self.qeltra, f"@{key}", f"[{key}]", "*" + (words[0] if words else "")]
+            subprocess.run(argv + list(words[1:]), cwd=work, check=False,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=10)
+            replies.append((work / f"{key}.OUT").read_bytes())
+        return replies, work
+
+    def cleanup(self):
+        shutil.rmtree(self.scratch, ignore_errors=True)
+
+
+class Failures:
+    def __init__(self):
+        self.problems = []
+
+    def check(self, condition, message):
+        if not condition:
+            self.problems.append(message)
+        return condition
+
+    def equal(self, got, wanted, what):
+        return self.check(got == wanted, f"{what}:\n  got    {got!r}\n  wanted {wanted!r}")
+
+    def finish(self, summary):
+        for problem in self.problems:
+            print("FAIL:", problem)
+        if self.problems:
+            return 1
+        print(summary)
+        return 0
+
+
+def host_ends(reply, line_end):
+    """A qeltra reply (CR LF lines) with the host's line ends."""
+    return reply.replace(b"\r\n", line_end)
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+class LineClient:
+    """A user at a node: sends a line, reads up to the next prompt (or the end), never waiting
+    longer than `limit` seconds for anything."""
+
+    def __init__(self, sock, limit=10.0):
+        self.sock = sock
+        self.sock.settimeout(limit)
+        self.pending = b""
+
+    def read_until(self, marker):
+        while marker not in self.pending:
+            chunk = self.sock.recv(65536)
+            if not chunk:
+                text, self.pending = self.pending, b""
+                return text
+            self.pending += chunk
+        at = self.pending.index(marker) + len(marker)
+        text, self.pending = self.pending[:at], self.pending[at:]
+        return text
+
+    def read_to_end(self):
+        text = self.pending
+        self.pending = b""
+        while True:
+            chunk = self.sock.recv(65536)
+            if not chunk:
+                return text
+            text += chunk
+
+    def ask(self, line, end=b"\r\n"):
+        self.sock.sendall(line + end)
+        return self.read_until(PROMPT)
+
+
+def start_listener(setup, work, extra=()):
+    """The gateway's own listener on a free loopback port; returns the process and the port it
+    reports."""
+    process = subprocess.Popen([setup.gateway, "--listen", "127.0.0.1:0", *setup.settings(work),
+                                *extra], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    line = process.stderr.readline().decode()
+    if "listening on 127.0.0.1:" not in line:
+        process.kill()
+        raise AssertionError(f"the listener said {line!r}")
+    return process, int(line.rsplit(":", 1)[1])
+
+
+def stop(process):
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+def connect(port, attempts=50):
+    for _ in range(attempts):
+        try:
+            return socket.create_connection(("127.0.0.1", port), timeout=5)
+        except OSError:
+            time.sleep(0.1)
+    raise AssertionError(f"nothing listens on port {port}")
+
+
+def skip(reason):
+    print("skipped:", reason)
+    sys.exit(SKIP)
+
+
+# A whole session as a user types it: the bearing worksheet (M, four lines, Y), a locator each
+# way, the help file; with and without BR, in both cases.
+SESSION = [b"BR M", b"br 1 40 30 0 N", b"2 74 0 0 W", b"BR 3 51 30 0 N", b"Br 4 0 7 0 w",
+           b"BR Y", b"l 42 21.5 71 3.7", b"BR C FN42LI", b"BR H"]
+
+
+def session_requests():
+    """The words qeltra gets for each line of SESSION."""
+    requests = []
+    for line in SESSION:
+        words = line.decode().split()
+        requests.append(words[1:] if words[0].upper() == "BR" else words)
+    return requests
+
+
+class ProcessClient(LineClient):
+    """A real client program (telnet, socat) between the test and the gateway: lines go to its
+    standard input, the gateway's text comes from its standard output."""
+
+    def __init__(self, argv, limit=10.0):
+        self.process = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE)
+        self.limit = limit
+        self.pending = b""
+        self.sock = self
+
+    def settimeout(self, _limit):
+        pass
+
+    def sendall(self, data):
+        self.process.stdin.write(data)
+        self.process.stdin.flush()
+
+    def recv(self, size):
+        import select
+        ready, _, _ = select.select([self.process.stdout], [], [], self.limit)
+        if not ready:
+            raise TimeoutError("the client gave nothing for %s s" % self.limit)
+        return os.read(self.process.stdout.fileno(), size)
+
+    def close(self):
+        try:
+            self.process.stdin.close()
+        except BrokenPipeError:
+            pass
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+
+def check_session(failures, client, setup, key, what, first_line=b"", line_end=b"\r\n",
+                  shown_end=None):
+    """Runs SESSION and BYE through `client` and compares every reply with a direct run.
+    Lines are sent ending in `line_end`; the replies come with `shown_end` (the same unless the
+    client converts them)."""
+    shown_end = shown_end or line_end
+    banner = client.read_until(PROMPT) if not first_line else client.ask(first_line, line_end)
+    failures.check(banner.startswith(b"Qeltra: bearing") and banner.endswith(PROMPT),
+                   f"{what}: banner {banner!r}")
+    wanted, _ = setup.direct_replies(key, session_requests())
+    for line, reply in zip(SESSION, wanted):
+        got = client.ask(line, line_end)
+        failures.equal(got, host_ends(reply, shown_end) + PROMPT, f"{what}: reply to {line!r}")
+    client.sock.sendall(b"BYE" + line_end)
+    failures.equal(client.read_to_end(), b"73, goodbye." + shown_end, f"{what}: BYE")

@@ -1,0 +1,226 @@
+// The gateway's pieces that decide what a user's bytes mean and what the host gets back.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "gateway/call_sign.h"
+#include "gateway/connection.h"
+#include "gateway/host_text.h"
+#include "gateway/line_splitter.h"
+#include "gateway/telnet_filter.h"
+#include "gateway/user_line.h"
+
+namespace qeltra::gateway {
+namespace {
+
+TEST(StationKey, KeepsOneKeyPerStationAndRefusesWhatCouldNameAnotherFile) {
+    struct Case {
+        std::string call;
+        std::optional<std::string> key;
+    };
+    const std::vector<Case> cases = {
+        {"n0call", "N0CALL"},
+        {"  G4ABC-15 \t", "G4ABC-15"},
+        {"F6FBB-0", "F6FBB"},  // FBB's "no SSID"
+        {"F6FBB-10", "F6FBB-10"},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"N0CALL/P", std::nullopt},  // '/' would leave the directory, or merge with N0CALLP
+        {"..", std::nullopt},
+        {"../ERROR", std::nullopt},
+        {"-N0CALL", std::nullopt},
+        {"N0CALL-", std::nullopt},
+        {"N0 CALL", std::nullopt},
+        {std::string("N0\0CALL", 7), std::nullopt},
+        {"N0CALL\xC3\x9F", std::nullopt},
+        {std::string(300, 'A'), std::nullopt},
+        {std::string(MAX_CALL_SIGN, 'A'), std::string(MAX_CALL_SIGN, 'A')},
+        {std::string(MAX_CALL_SIGN + 1, 'A'), std::nullopt},
+    };
+    for (const auto& [call, key] : cases) {
+        EXPECT_EQ(station_key(call), key) << "call sign '" << call << "'";
+    }
+}
+
+TEST(UserLine, TakesRequestsWithOrWithoutBrInAnyCase) {
+    struct Case {
+        std::string line;
+        LineKind kind;
+        std::vector<std::string> words;
+        bool ends = false;
+    };
+    const std::vector<Case> cases = {
+        {"", LineKind::Nothing, {}},
+        {" \t ", LineKind::Nothing, {}},
+        {"Keepalive", LineKind::Nothing, {}},
+        {"KEEPALIVE", LineKind::Nothing, {}},
+        {"BR Keepalive", LineKind::Request, {"Keepalive"}},  // typed by a user: for qeltra
+        {"b", LineKind::Quit, {}},
+        {"BYE", LineKind::Quit, {}},
+        {"br quit", LineKind::Quit, {}},
+        {"BR", LineKind::Request, {""}},
+        {"br l 42 21.5\t71 3.7", LineKind::Request, {"l", "42", "21.5", "71", "3.7"}},
+        {"L 42 21.5 71 3.7", LineKind::Request, {"L", "42", "21.5", "71", "3.7"}},
+        {"bRm", LineKind::Request, {"bRm"}},
+        {"q", LineKind::Request, {"q"}, true},
+        {"BR Q", LineKind::Request, {"Q"}, true},
+        {"BR QX", LineKind::Request, {"QX"}},
+        {"B 1", LineKind::Request, {"B", "1"}},
+        {std::string("BR\0C FN42", 9), LineKind::Request, {"C", "FN42"}},
+        {"C \xA7\xFF", LineKind::Request, {"C", "\xA7\xFF"}},
+        {"BR ; rm -rf / `x` $(y)", LineKind::Request, {";", "rm", "-rf", "/", "`x`", "$(y)"}},
+    };
+    for (const auto& c : cases) {
+        const UserLine got = read_user_line(c.line);
+        EXPECT_EQ(got.kind, c.kind) << c.line;
+        EXPECT_EQ(got.words, c.words) << c.line;
+        EXPECT_EQ(got.ends_session, c.ends) << c.line;
+    }
+}
+
+std::vector<Line> split(const std::vector<std::string>& pieces, std::size_t limit = 10) {
+    LineSplitter splitter(limit);
+    for (const auto& piece : pieces) {
+        splitter.feed(piece);
+    }
+    splitter.finish();
+    std::vector<Line> lines;
+    while (splitter.has_line()) {
+        lines.push_back(splitter.take_line());
+    }
+    return lines;
+}
+
+std::string shown(const std::vector<Line>& lines) {
+    std::string text;
+    for (const auto& line : lines) {
+        text += line.overlong ? "<overlong>" : "[" + line.text + "]";
+    }
+    return text;
+}
+
+TEST(LineSplitter, EveryLineEndCountsOnceEvenWhenSplitAcrossReads) {
+    using std::string;
+    EXPECT_EQ(shown(split({"a\rb\nc\r\nd"})), "[a][b][c][d]");
+    EXPECT_EQ(shown(split({string("a\r\0b", 4)})), "[a][b]");
+    EXPECT_EQ(shown(split({"a\r", "\nb\r", string("\0", 1), "c"})), "[a][b][c]");
+    EXPECT_EQ(shown(split({"\r\n\r\n"})), "[][]");
+    EXPECT_EQ(shown(split({"a\n\r"})), "[a][]");  // LF CR is two ends, as a host sends it
+    EXPECT_EQ(shown(split({string("a\0b\n", 4)})), string("[a\0b]", 5));
+}
+
+TEST(LineSplitter, AnOverlongLineIsDroppedWholeAndTheNextOneKept) {
+    EXPECT_EQ(shown(split({"0123456789\r"})), "[0123456789]");
+    EXPECT_EQ(shown(split({"0123456789x\rnext\r"})), "<overlong>[next]");
+    EXPECT_EQ(shown(split({"01234567", "89ab", std::string(100000, 'c'), "\r\nok"})),
+              "<overlong>[ok]");
+    EXPECT_EQ(shown(split({std::string(50, 'x')})), "<overlong>");
+}
+
+TEST(TelnetFilter, NegotiationIsNeverText) {
+    const std::string IAC = "\xFF";
+    struct Case {
+        std::vector<std::string> pieces;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {{"BR " + IAC + "\xFB\x01" + "M"}, "BR M"},                 // IAC WILL ECHO
+        {{IAC + "\xFD\x18" + IAC + "\xFC\x22" + "L"}, "L"},         // DO, WONT
+        {{"a" + IAC + "\xFA\x18\x01" + IAC + "\xF0" + "b"}, "ab"},  // subnegotiation
+        {{"a" + IAC + "\xFA\x1F\x00\x50" + IAC + IAC + "\x18" + IAC + "\xF0" + "b"}, "ab"},
+        {{"a" + IAC + IAC + "b"},
+         "a\xFF"
+         "b"},                               // an escaped 255 is data
+        {{"a" + IAC + "\xF1" + "b"}, "ab"},  // NOP
+        {{"a" + IAC, "\xFD",
+          "\x01"
+          "b"},
+         "ab"},                        // split across reads
+        {{"\xE9t\xE9"}, "\xE9t\xE9"},  // 8-bit text stays
+    };
+    for (const auto& c : cases) {
+        TelnetFilter filter;
+        std::string text;
+        for (const auto& piece : c.pieces) {
+            filter.filter(piece, text);
+        }
+        EXPECT_EQ(text, c.text);
+    }
+}
+
+// A string of every byte of a literal, zero bytes included.
+template <std::size_t N>
+std::string bytes(const char (&literal)[N]) {
+    return std::string(literal, N - 1);
+}
+
+TEST(HostText, ReplyLinesTakeTheHostsLineEndsAndNothingElseChanges) {
+    const std::string reply = bytes("A $1\r\n\r\nB\0\xB0\r\nlast");
+    EXPECT_EQ(host_text(reply, TCP_HOST), reply + "\r\n");
+    EXPECT_EQ(host_text(reply, AX25_HOST), bytes("A $1\r\rB\0\xB0\rlast\r"));
+    EXPECT_EQ(host_text(reply, ONCE_HOST), bytes("A $1\n\nB\0\xB0\nlast\n"));
+    EXPECT_EQ(host_text(reply, FBB_HOST), bytes("A $$1\n\nB\0\xB0\nlast\n"));
+    EXPECT_EQ(host_text("", TCP_HOST), "");
+}
+
+// Every write on an AX.25 connection is one packet: a SOCK_SEQPACKET pair shows their bounds.
+std::vector<std::string> packets_sent(const std::string& text) {
+    std::array<int, 2> pair{};
+    EXPECT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair.data()), 0);
+    Connection connection(pair[0], pair[0], AX25_HOST, 256, std::chrono::seconds(5));
+    EXPECT_TRUE(connection.send(text));
+    close(pair[0]);
+    std::vector<std::string> packets;
+    std::array<char, 4096> buffer{};
+    ssize_t got = 0;
+    while ((got = read(pair[1], buffer.data(), buffer.size())) > 0) {
+        packets.emplace_back(buffer.data(), static_cast<std::size_t>(got));
+    }
+    close(pair[1]);
+    return packets;
+}
+
+TEST(Connection, Ax25PacketsHoldWholeLinesUpToThePacketSize) {
+    const std::string line60 = std::string(59, 'x') + "\r";
+    const auto packets = packets_sent(line60 + line60 + line60 + line60 + line60);
+    ASSERT_EQ(packets.size(), 2U);
+    EXPECT_EQ(packets[0], line60 + line60 + line60 + line60);
+    EXPECT_EQ(packets[1], line60);
+
+    const std::string long_line = std::string(600, 'y') + "\r";
+    const auto cut = packets_sent("ab\r" + long_line);
+    ASSERT_EQ(cut.size(), 4U);
+    EXPECT_EQ(cut[0], "ab\r");
+    EXPECT_EQ(cut[1].size(), 256U);
+    EXPECT_EQ(cut[3], std::string(600 - 512, 'y') + "\r");
+}
+
+TEST(Connection, ReadsLinesThenEndAndReportsSilence) {
+    std::array<int, 2> pair{};
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair.data()), 0);
+    Connection connection(pair[0], pair[0], TCP_HOST, 256, std::chrono::seconds(1));
+    const std::string input =
+        "N0CALL\r\nBR "
+        "\xFF\xFD\x01"
+        "M\r\n";
+    ASSERT_EQ(write(pair[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    std::string line;
+    EXPECT_EQ(connection.read_line(line), ReadStatus::Line);
+    EXPECT_EQ(line, "N0CALL");
+    EXPECT_EQ(connection.read_line(line), ReadStatus::Line);
+    EXPECT_EQ(line, "BR M");
+    EXPECT_EQ(connection.read_line(line), ReadStatus::Idle);
+    ASSERT_EQ(write(pair[1], "last", 4), 4);
+    close(pair[1]);
+    EXPECT_EQ(connection.read_line(line), ReadStatus::Line);
+    EXPECT_EQ(line, "last");
+    EXPECT_EQ(connection.read_line(line), ReadStatus::End);
+    close(pair[0]);
+}
+
+}  // namespace
+}  // namespace qeltra::gateway
