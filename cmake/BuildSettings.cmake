@@ -32,9 +32,17 @@ function(qeltra_literal out value)
     set(${out} "${value}" PARENT_SCOPE)
 endfunction()
 
-set(QELTRA_TITLE_LINE "Qeltra V2.13A, Bearing/Range/Grid utility${QELTRA_TITLE_CREDIT}")
+# How the replies name this version: the start of their title line.
+set(QELTRA_REPLY_VERSION "Qeltra V2.13A")
+set(QELTRA_TITLE_LINE "${QELTRA_REPLY_VERSION}, Bearing/Range/Grid utility${QELTRA_TITLE_CREDIT}")
+# The credit follows the title directly: without a blank of its own the words run together.
+if(NOT QELTRA_TITLE_CREDIT STREQUAL "" AND NOT QELTRA_TITLE_CREDIT MATCHES "^ ")
+    message(WARNING "QELTRA_TITLE_CREDIT does not begin with a blank, so the title line of the "
+                    "replies reads \"${QELTRA_TITLE_LINE}\"; begin it with a blank, "
+                    "e.g. \" - by W1XYZ\"")
+endif()
 
-foreach(setting TITLE_LINE ${QELTRA_SETTINGS})
+foreach(setting REPLY_VERSION TITLE_LINE ${QELTRA_SETTINGS})
     qeltra_literal(QELTRA_${setting}_LITERAL "${QELTRA_${setting}}")
 endforeach()
 
