@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,13 +21,21 @@
 #include <utility>
 #include <vector>
 
+#if QELTRA_LINE_EDITING
+#include <editline/readline.h>
+#endif
+
+#include "base/letter_case.h"
+#include "base/run_error.h"
 #include "build_settings.h"
+#include "run/invocation.h"
 
 namespace {
 
 constexpr std::string_view HINT =
     "Type BR followed by a command (e.g. BR L 42 21.5 71 3.7), or quit.";
 constexpr std::string_view BLANKS = " \t";
+constexpr const char* PROMPT = "BBS> ";
 // The exit status of a child that could not start qeltra, as a shell reports a command not found.
 constexpr int EXEC_FAILED = 127;
 
@@ -41,6 +50,7 @@ void print_usage(std::ostream& out) {
     out << "Usage: qeltra-host [OPTION]...\n"
            "Plays the BBS for qeltra: reads lines from standard input, runs qeltra for every\n"
            "\"BR <command>\" line and prints its reply file. \"quit\" or end of input stops.\n"
+           "Input that is not a terminal is echoed after the prompt, as a transcript.\n"
            "\n"
            "  --dir DIR       working directory of qeltra, created when absent\n"
            "                  (default: qeltra-work)\n"
@@ -121,6 +131,28 @@ std::string resolve_program(const std::string& given, const char* argv0) {
     return error ? program.string() : absolute.string();
 }
 
+// A program that cannot be run would only fail the same way for every line.
+bool check_program(const std::string& program, bool is_default) {
+    struct stat status {};
+    std::string problem;
+    if (stat(program.c_str(), &status) != 0) {
+        problem = std::strerror(errno);
+    } else if (!S_ISREG(status.st_mode)) {
+        problem = "not a file";
+    } else if (access(program.c_str(), X_OK) != 0) {
+        problem = std::strerror(errno);
+    }
+    if (problem.empty()) {
+        return true;
+    }
+    std::cerr << "qeltra-host: cannot run " << program << ": " << problem << '\n';
+    if (is_default) {
+        std::cerr
+            << "qeltra-host: that is the qeltra beside qeltra-host; --program names another\n";
+    }
+    return false;
+}
+
 bool ensure_directory(const std::string& dir) {
     if (mkdir(dir.c_str(), 0777) == 0) {
         return true;
@@ -148,16 +180,9 @@ std::vector<std::string> split_words(std::string_view text) {
 }
 
 bool equals_ignoring_case(std::string_view text, std::string_view upper) {
-    if (text.size() != upper.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != upper[i]) {
-            return false;
-        }
-    }
-    return true;
+    std::string letters(text);
+    qeltra::upper_case_letters(letters);
+    return letters == upper;
 }
 
 // Runs qeltra without a shell, so nothing in the user's line is interpreted. Returns the wait
@@ -203,6 +228,26 @@ std::optional<int> run_program(const std::string& program, const std::string& di
     return status;
 }
 
+// The reply file that qeltra writes for these arguments, found by qeltra's own reading of the
+// command line (the key upper-cased, cut at a blank, LO when empty); nothing when the run has no
+// reply file to write, as for a key naming another directory, which qeltra refuses.
+std::optional<std::string> reply_file_of(const std::vector<std::string>& args) {
+    std::vector<const char*> argv;
+    argv.reserve(args.size());
+    for (const auto& arg : args) {
+        argv.push_back(arg.c_str());
+    }
+    try {
+        const auto invocation = qeltra::parse_invocation(
+            qeltra::command_text_of(static_cast<int>(argv.size()), argv.data()));
+        if (invocation) {
+            return invocation->reply_file_name;
+        }
+    } catch (const qeltra::RunError&) {
+    }
+    return std::nullopt;
+}
+
 void run_command(const Options& options, const std::string& program,
                  const std::vector<std::string>& words) {
     std::vector<std::string> args = {program, "@" + options.key, "[" + options.caller + "]",
@@ -210,13 +255,19 @@ void run_command(const Options& options, const std::string& program,
     args.insert(args.end(), words.begin() + std::min<std::size_t>(words.size(), 2), words.end());
 
     // A reply left over from an earlier command must not pass for this one's.
-    const std::string reply_path = options.dir + "/" + options.key + ".OUT";
-    std::remove(reply_path.c_str());
+    const auto reply_name = reply_file_of(args);
+    const std::string reply_path = options.dir + "/" + reply_name.value_or(std::string());
+    if (reply_name) {
+        std::remove(reply_path.c_str());
+    }
 
     const auto status = run_program(program, options.dir, std::move(args));
 
-    std::ifstream reply_file(reply_path, std::ios::binary);
-    if (reply_file) {
+    std::ifstream reply_file;
+    if (reply_name) {
+        reply_file.open(reply_path, std::ios::binary);
+    }
+    if (reply_file.is_open()) {
         const std::string reply{std::istreambuf_iterator<char>(reply_file),
                                 std::istreambuf_iterator<char>()};
         std::cout << reply;
@@ -234,6 +285,31 @@ void run_command(const Options& options, const std::string& program,
     std::cout.flush();
 }
 
+// Reads the next input line; false at the end of the input. At a terminal the prompt comes
+// first, with line editing and history where the host was built with them.
+bool read_line(bool interactive, std::string& line) {
+#if QELTRA_LINE_EDITING
+    if (interactive) {
+        std::cout.flush();
+        char* text = readline(PROMPT);
+        if (text == nullptr) {
+            return false;
+        }
+        line = text;
+        if (line.find_first_not_of(BLANKS) != std::string::npos) {
+            add_history(text);
+        }
+        std::free(text);  // NOLINT(cppcoreguidelines-no-malloc): readline allocates with malloc
+        return true;
+    }
+#else
+    if (interactive) {
+        std::cout << PROMPT << std::flush;
+    }
+#endif
+    return static_cast<bool>(std::getline(std::cin, line));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -242,26 +318,18 @@ int main(int argc, char** argv) {
         return *exit_status;
     }
     const std::string program = resolve_program(options.program, argc > 0 ? argv[0] : "");
-    if (!ensure_directory(options.dir)) {
+    if (!check_program(program, options.program.empty()) || !ensure_directory(options.dir)) {
         return 1;
     }
 
-    // Piped input gets no banner and no prompts, so the output is just the replies.
+    // At a terminal the user sees what they type after the prompt; other input is echoed after
+    // it, so that the output reads as the same transcript.
     const bool interactive = isatty(STDIN_FILENO) == 1;
     if (interactive) {
         std::cout << "qeltra-host " << qeltra::VERSION << " - " << HINT << '\n';
     }
     std::string line;
-    while (true) {
-        if (interactive) {
-            std::cout << "BBS> " << std::flush;
-        }
-        if (!std::getline(std::cin, line)) {
-            if (interactive) {
-                std::cout << '\n';
-            }
-            break;
-        }
+    while (read_line(interactive, line)) {
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
@@ -269,14 +337,20 @@ int main(int argc, char** argv) {
         if (words.empty()) {
             continue;
         }
+        if (!interactive) {
+            std::cout << PROMPT << line << '\n';
+        }
         if (words.size() == 1 && equals_ignoring_case(words[0], "QUIT")) {
-            break;
+            return 0;
         }
         if (equals_ignoring_case(words[0], "BR")) {
             run_command(options, program, words);
         } else {
             std::cout << HINT << '\n';
         }
+    }
+    if (interactive) {
+        std::cout << '\n';
     }
     return 0;
 }
