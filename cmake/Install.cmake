@@ -17,6 +17,14 @@ if(NOT QELTRA_PACKAGE_MAINTAINER MATCHES "^[^<>]+ <[^<>@ ]+@[^<>@ ]+\\.[^<>@ ]+>
                     "\"Name <address>\" that a Debian package needs")
 endif()
 
+# llvm-strip (clang's) stops at the relocations of a static glibc program and leaves it whole;
+# GNU strip, where it is installed, strips it.
+if(CMAKE_STRIP MATCHES "llvm-strip")
+    find_program(QELTRA_GNU_STRIP NAMES strip x86_64-linux-gnu-strip NO_CACHE)
+    if(QELTRA_GNU_STRIP)
+        set(CMAKE_STRIP "${QELTRA_GNU_STRIP}")
+    endif()
+endif()
 install(TARGETS qeltra qeltra-host RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/QELTRA.REP
               ${PROJECT_SOURCE_DIR}/docs/guide.md ${PROJECT_SOURCE_DIR}/docs/accuracy.png

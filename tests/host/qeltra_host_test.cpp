@@ -117,13 +117,13 @@ class Terminal {
 
     // The exit status, or -1 when the host did not exit normally within ten seconds.
     int exit_status() {
-        for (int waited = 0; waited < 100; ++waited) {
+        for (int waited = 0; waited < 1000; ++waited) {
             int status = 0;
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
                 pid_ = -1;
                 return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             }
-            read_until("\x01never shown");  // drains the output for a tenth of a second
+            usleep(10'000);
         }
         return -1;
     }

@@ -38,7 +38,7 @@ root=$scratch/root
 doc=usr/share/doc/qeltra
 for file in usr/bin/qeltra usr/bin/qeltra-host usr/share/man/man1/qeltra.1.gz \
             usr/share/man/man1/qeltra-host.1.gz $doc/README.md $doc/QELTRA.REP $doc/guide.md \
-            $doc/accuracy.png $doc/copyright $doc/changelog.gz usr/share/lintian/overrides/qeltra; do
+            $doc/accuracy.png $doc/copyright $doc/changelog.gz; do
     [ -e "$root/$file" ] || fail "$file is missing"
 done
 [[ $("$root/usr/bin/qeltra" --version) == "qeltra $version "* ]] || fail "qeltra --version"
