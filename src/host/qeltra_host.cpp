@@ -5,11 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -131,16 +129,19 @@ std::string resolve_program(const std::string& given, const char* argv0) {
     return error ? program.string() : absolute.string();
 }
 
+// The system's text for an errno value (strerror is not thread-safe; this is).
+std::string error_text(int error) {
+    return std::generic_category().message(error);
+}
+
 // A program that cannot be run would only fail the same way for every line.
 bool check_program(const std::string& program, bool is_default) {
     struct stat status {};
     std::string problem;
-    if (stat(program.c_str(), &status) != 0) {
-        problem = std::strerror(errno);
+    if (stat(program.c_str(), &status) != 0 || access(program.c_str(), X_OK) != 0) {
+        problem = error_text(errno);
     } else if (!S_ISREG(status.st_mode)) {
         problem = "not a file";
-    } else if (access(program.c_str(), X_OK) != 0) {
-        problem = std::strerror(errno);
     }
     if (problem.empty()) {
         return true;
@@ -163,7 +164,7 @@ bool ensure_directory(const std::string& dir) {
         return true;
     }
     std::cerr << "qeltra-host: cannot create working directory " << dir << ": "
-              << (error == EEXIST ? "a file of that name is in the way" : std::strerror(error))
+              << (error == EEXIST ? "a file of that name is in the way" : error_text(error))
               << '\n';
     return false;
 }
@@ -190,15 +191,23 @@ bool equals_ignoring_case(std::string_view text, std::string_view upper) {
 std::optional<int> run_program(const std::string& program, const std::string& dir,
                                std::vector<std::string> args) {
     std::vector<char*> child_argv;
+    child_argv.reserve(args.size() + 1);
     for (auto& arg : args) {
         child_argv.push_back(arg.data());
     }
     child_argv.push_back(nullptr);
 
+    // The child only writes what went wrong, in one write, and leaves with _exit.
+    const auto fail_in_child = [](const std::string& what, int error) {
+        const std::string message = "qeltra-host: " + what + ": " + error_text(error) + "\n";
+        const ssize_t written = ::write(STDERR_FILENO, message.data(), message.size());
+        static_cast<void>(written);  // nothing more can be done about a lost message
+        _exit(EXEC_FAILED);
+    };
     std::cout.flush();  // the reply must not overtake what is already printed
     const pid_t pid = fork();
     if (pid < 0) {
-        std::cerr << "qeltra-host: cannot start qeltra: " << std::strerror(errno) << '\n';
+        std::cerr << "qeltra-host: cannot start qeltra: " << error_text(errno) << '\n';
         return std::nullopt;
     }
     if (pid == 0) {
@@ -209,19 +218,15 @@ std::optional<int> run_program(const std::string& program, const std::string& di
             close(null_input);
         }
         if (chdir(dir.c_str()) != 0) {
-            std::fprintf(stderr, "qeltra-host: cannot enter %s: %s\n", dir.c_str(),
-                         std::strerror(errno));
-        } else {
-            execv(program.c_str(), child_argv.data());
-            std::fprintf(stderr, "qeltra-host: cannot run %s: %s\n", program.c_str(),
-                         std::strerror(errno));
+            fail_in_child("cannot enter " + dir, errno);
         }
-        _exit(EXEC_FAILED);
+        execv(program.c_str(), child_argv.data());
+        fail_in_child("cannot run " + program, errno);
     }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) {
-            std::cerr << "qeltra-host: lost qeltra: " << std::strerror(errno) << '\n';
+            std::cerr << "qeltra-host: lost qeltra: " << error_text(errno) << '\n';
             return std::nullopt;
         }
     }
@@ -252,13 +257,14 @@ void run_command(const Options& options, const std::string& program,
                  const std::vector<std::string>& words) {
     std::vector<std::string> args = {program, "@" + options.key, "[" + options.caller + "]",
                                      "*" + (words.size() > 1 ? words[1] : std::string())};
-    args.insert(args.end(), words.begin() + std::min<std::size_t>(words.size(), 2), words.end());
+    const auto first_word = words.begin() + (words.size() > 2 ? 2 : std::ssize(words));
+    args.insert(args.end(), first_word, words.end());
 
     // A reply left over from an earlier command must not pass for this one's.
     const auto reply_name = reply_file_of(args);
     const std::string reply_path = options.dir + "/" + reply_name.value_or(std::string());
     if (reply_name) {
-        std::remove(reply_path.c_str());
+        static_cast<void>(std::remove(reply_path.c_str()));  // none there is as good
     }
 
     const auto status = run_program(program, options.dir, std::move(args));
