@@ -249,6 +249,7 @@ std::optional<std::string> reply_file_of(const std::vector<std::string>& args) {
             return invocation->reply_file_name;
         }
     } catch (const qeltra::RunError&) {
+        // The key that qeltra refuses before it touches any file.
     }
     return std::nullopt;
 }
@@ -305,7 +306,7 @@ bool read_line(bool interactive, std::string& line) {
         if (line.find_first_not_of(BLANKS) != std::string::npos) {
             add_history(text);
         }
-        std::free(text);  // NOLINT(cppcoreguidelines-no-malloc): readline allocates with malloc
+        std::free(text);  // readline's line comes from malloc
         return true;
     }
 #else
