@@ -1,19 +1,29 @@
 # Texts fixed when the program is built. A sysop rebuilds with the name of their own BBS, e.g.
-#   cmake --preset default -DINFO_HOST_LINE="QELTRA is a real-time server for W1XYZ's BBS"
-set(TITLE_CREDIT " - by the Qeltra developers"
+#   cmake --preset default -DQELTRA_INFO_HOST_LINE="QELTRA is a real-time server for W1XYZ's BBS"
+set(QELTRA_TITLE_CREDIT " - by the Qeltra developers"
     CACHE STRING "Appended to the title line (begins with a blank)")
-set(BEARING_CREDIT "Bearing and range: great-circle formulas on a spherical earth"
+set(QELTRA_BEARING_CREDIT "Bearing and range: great-circle formulas on a spherical earth"
     CACHE STRING "Credit line for the bearing and range computation")
-set(LOCATOR_CREDIT "Grid locator conversion: Maidenhead system arithmetic"
+set(QELTRA_LOCATOR_CREDIT "Grid locator conversion: Maidenhead system arithmetic"
     CACHE STRING "Credit line for the locator conversions")
-set(INFO_CREDIT_LINE "     QELTRA - bearing, range and grid utility by the Qeltra developers"
+set(QELTRA_INFO_CREDIT_LINE "     QELTRA - bearing, range and grid utility by the Qeltra developers"
     CACHE STRING "Information page, line 1")
-set(INFO_HOST_LINE "QELTRA is a real-time server for this BBS, started by its BR command"
+set(QELTRA_INFO_HOST_LINE "QELTRA is a real-time server for this BBS, started by its BR command"
     CACHE STRING "Information page, line 3")
-set(INFO_NOTICE_LINE "     Copyright (c) 2026 the Qeltra developers"
+set(QELTRA_INFO_NOTICE_LINE "     Copyright (c) 2026 the Qeltra developers"
     CACHE STRING "Information page, line 4")
-set(INFO_CONTACT_LINE "Further questions? Ask your sysop, or write to the Qeltra developers"
+set(QELTRA_INFO_CONTACT_LINE "Further questions? Ask your sysop, or write to the Qeltra developers"
     CACHE STRING "Information page, line 10")
+
+set(QELTRA_SETTINGS TITLE_CREDIT BEARING_CREDIT LOCATOR_CREDIT INFO_CREDIT_LINE INFO_HOST_LINE
+                    INFO_NOTICE_LINE INFO_CONTACT_LINE)
+# A setting given without its QELTRA_ prefix would be ignored without a word.
+foreach(setting ${QELTRA_SETTINGS})
+    if(DEFINED CACHE{${setting}} OR DEFINED ${setting})
+        message(WARNING "${setting} is not a build setting and is ignored: "
+                        "did you mean QELTRA_${setting}?")
+    endif()
+endforeach()
 
 # Turns a cache value into the body of a C++ string literal.
 function(qeltra_literal out value)
@@ -22,11 +32,18 @@ function(qeltra_literal out value)
     set(${out} "${value}" PARENT_SCOPE)
 endfunction()
 
-set(TITLE_LINE "Qeltra V2.13A, Bearing/Range/Grid utility${TITLE_CREDIT}")
+# How the replies name this version: the start of their title line.
+set(QELTRA_REPLY_VERSION "Qeltra V2.13A")
+set(QELTRA_TITLE_LINE "${QELTRA_REPLY_VERSION}, Bearing/Range/Grid utility${QELTRA_TITLE_CREDIT}")
+# The credit follows the title directly: without a blank of its own the words run together.
+if(NOT QELTRA_TITLE_CREDIT STREQUAL "" AND NOT QELTRA_TITLE_CREDIT MATCHES "^ ")
+    message(WARNING "QELTRA_TITLE_CREDIT does not begin with a blank, so the title line of the "
+                    "replies reads \"${QELTRA_TITLE_LINE}\"; begin it with a blank, "
+                    "e.g. \" - by W1XYZ\"")
+endif()
 
-foreach(setting TITLE_LINE TITLE_CREDIT BEARING_CREDIT LOCATOR_CREDIT INFO_CREDIT_LINE INFO_HOST_LINE
-                INFO_NOTICE_LINE INFO_CONTACT_LINE)
-    qeltra_literal(QELTRA_${setting} "${${setting}}")
+foreach(setting REPLY_VERSION TITLE_LINE ${QELTRA_SETTINGS})
+    qeltra_literal(QELTRA_${setting}_LITERAL "${QELTRA_${setting}}")
 endforeach()
 
 set(QELTRA_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)

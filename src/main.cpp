@@ -13,10 +13,13 @@
 
 namespace {
 
+// The brackets around CALLER are typed as they are, so they are quoted as a shell needs them.
 constexpr std::string_view USAGE =
-    "usage: qeltra @KEY [CALLER] *VERB [WORD ...]\n"
-    "Answers one BR request of a BBS user into KEY.OUT in the working directory;\n"
-    "KEY.ASK keeps the user's entries between runs. See qeltra(1).\n";
+    "usage: qeltra @KEY '[CALLER]' *VERB WORD...\n"
+    "example: qeltra @7 '[N0CALL]' '*L' 42 21.5 71 3.7\n"
+    "Answers one BR request of a BBS user into KEY.OUT in the working directory: the caller\n"
+    "between brackets, then what the user typed after BR, the verb after the asterisk and up\n"
+    "to nine words. KEY.ASK keeps the user's entries between runs. See qeltra(1).\n";
 constexpr int USAGE_STATUS = 2;
 
 void write_out(int fd, std::string_view text) {
@@ -32,12 +35,14 @@ void write_out(int fd, std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
         write_out(STDOUT_FILENO, USAGE);
         return 0;
     }
     if (argc == 2 && std::string_view(argv[1]) == "--version") {
-        write_out(STDOUT_FILENO, "qeltra " + std::string(qeltra::VERSION) + "\n");
+        // Both names of the version: the replies show the second.
+        write_out(STDOUT_FILENO, "qeltra " + std::string(qeltra::VERSION) +
+                                     " (replies: " + std::string(qeltra::REPLY_VERSION) + ")\n");
         return 0;
     }
     if (argc < 2) {

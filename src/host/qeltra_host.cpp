@@ -5,10 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -20,13 +19,21 @@
 #include <utility>
 #include <vector>
 
+#if QELTRA_LINE_EDITING
+#include <editline/readline.h>
+#endif
+
+#include "base/letter_case.h"
+#include "base/run_error.h"
 #include "build_settings.h"
+#include "run/invocation.h"
 
 namespace {
 
 constexpr std::string_view HINT =
     "Type BR followed by a command (e.g. BR L 42 21.5 71 3.7), or quit.";
 constexpr std::string_view BLANKS = " \t";
+constexpr const char* PROMPT = "BBS> ";
 // The exit status of a child that could not start qeltra, as a shell reports a command not found.
 constexpr int EXEC_FAILED = 127;
 
@@ -41,6 +48,7 @@ void print_usage(std::ostream& out) {
     out << "Usage: qeltra-host [OPTION]...\n"
            "Plays the BBS for qeltra: reads lines from standard input, runs qeltra for every\n"
            "\"BR <command>\" line and prints its reply file. \"quit\" or end of input stops.\n"
+           "Input that is not a terminal is echoed after the prompt, as a transcript.\n"
            "\n"
            "  --dir DIR       working directory of qeltra, created when absent\n"
            "                  (default: qeltra-work)\n"
@@ -121,6 +129,31 @@ std::string resolve_program(const std::string& given, const char* argv0) {
     return error ? program.string() : absolute.string();
 }
 
+// The system's text for an errno value (strerror is not thread-safe; this is).
+std::string error_text(int error) {
+    return std::generic_category().message(error);
+}
+
+// A program that cannot be run would only fail the same way for every line.
+bool check_program(const std::string& program, bool is_default) {
+    struct stat status {};
+    std::string problem;
+    if (stat(program.c_str(), &status) != 0 || access(program.c_str(), X_OK) != 0) {
+        problem = error_text(errno);
+    } else if (!S_ISREG(status.st_mode)) {
+        problem = "not a file";
+    }
+    if (problem.empty()) {
+        return true;
+    }
+    std::cerr << "qeltra-host: cannot run " << program << ": " << problem << '\n';
+    if (is_default) {
+        std::cerr
+            << "qeltra-host: that is the qeltra beside qeltra-host; --program names another\n";
+    }
+    return false;
+}
+
 bool ensure_directory(const std::string& dir) {
     if (mkdir(dir.c_str(), 0777) == 0) {
         return true;
@@ -131,7 +164,7 @@ bool ensure_directory(const std::string& dir) {
         return true;
     }
     std::cerr << "qeltra-host: cannot create working directory " << dir << ": "
-              << (error == EEXIST ? "a file of that name is in the way" : std::strerror(error))
+              << (error == EEXIST ? "a file of that name is in the way" : error_text(error))
               << '\n';
     return false;
 }
@@ -148,16 +181,9 @@ std::vector<std::string> split_words(std::string_view text) {
 }
 
 bool equals_ignoring_case(std::string_view text, std::string_view upper) {
-    if (text.size() != upper.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != upper[i]) {
-            return false;
-        }
-    }
-    return true;
+    std::string letters(text);
+    qeltra::upper_case_letters(letters);
+    return letters == upper;
 }
 
 // Runs qeltra without a shell, so nothing in the user's line is interpreted. Returns the wait
@@ -165,15 +191,23 @@ bool equals_ignoring_case(std::string_view text, std::string_view upper) {
 std::optional<int> run_program(const std::string& program, const std::string& dir,
                                std::vector<std::string> args) {
     std::vector<char*> child_argv;
+    child_argv.reserve(args.size() + 1);
     for (auto& arg : args) {
         child_argv.push_back(arg.data());
     }
     child_argv.push_back(nullptr);
 
+    // The child only writes what went wrong, in one write, and leaves with _exit.
+    const auto fail_in_child = [](const std::string& what, int error) {
+        const std::string message = "qeltra-host: " + what + ": " + error_text(error) + "\n";
+        const ssize_t written = ::write(STDERR_FILENO, message.data(), message.size());
+        static_cast<void>(written);  // nothing more can be done about a lost message
+        _exit(EXEC_FAILED);
+    };
     std::cout.flush();  // the reply must not overtake what is already printed
     const pid_t pid = fork();
     if (pid < 0) {
-        std::cerr << "qeltra-host: cannot start qeltra: " << std::strerror(errno) << '\n';
+        std::cerr << "qeltra-host: cannot start qeltra: " << error_text(errno) << '\n';
         return std::nullopt;
     }
     if (pid == 0) {
@@ -184,39 +218,63 @@ std::optional<int> run_program(const std::string& program, const std::string& di
             close(null_input);
         }
         if (chdir(dir.c_str()) != 0) {
-            std::fprintf(stderr, "qeltra-host: cannot enter %s: %s\n", dir.c_str(),
-                         std::strerror(errno));
-        } else {
-            execv(program.c_str(), child_argv.data());
-            std::fprintf(stderr, "qeltra-host: cannot run %s: %s\n", program.c_str(),
-                         std::strerror(errno));
+            fail_in_child("cannot enter " + dir, errno);
         }
-        _exit(EXEC_FAILED);
+        execv(program.c_str(), child_argv.data());
+        fail_in_child("cannot run " + program, errno);
     }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) {
-            std::cerr << "qeltra-host: lost qeltra: " << std::strerror(errno) << '\n';
+            std::cerr << "qeltra-host: lost qeltra: " << error_text(errno) << '\n';
             return std::nullopt;
         }
     }
     return status;
 }
 
+// The reply file that qeltra writes for these arguments, found by qeltra's own reading of the
+// command line (the key upper-cased, cut at a blank, LO when empty); nothing when the run has no
+// reply file to write, as for a key naming another directory, which qeltra refuses.
+std::optional<std::string> reply_file_of(const std::vector<std::string>& args) {
+    std::vector<const char*> argv;
+    argv.reserve(args.size());
+    for (const auto& arg : args) {
+        argv.push_back(arg.c_str());
+    }
+    try {
+        const auto invocation = qeltra::parse_invocation(
+            qeltra::command_text_of(static_cast<int>(argv.size()), argv.data()));
+        if (invocation) {
+            return invocation->reply_file_name;
+        }
+    } catch (const qeltra::RunError&) {
+        // The key that qeltra refuses before it touches any file.
+    }
+    return std::nullopt;
+}
+
 void run_command(const Options& options, const std::string& program,
                  const std::vector<std::string>& words) {
     std::vector<std::string> args = {program, "@" + options.key, "[" + options.caller + "]",
                                      "*" + (words.size() > 1 ? words[1] : std::string())};
-    args.insert(args.end(), words.begin() + std::min<std::size_t>(words.size(), 2), words.end());
+    const auto first_word = words.begin() + (words.size() > 2 ? 2 : std::ssize(words));
+    args.insert(args.end(), first_word, words.end());
 
     // A reply left over from an earlier command must not pass for this one's.
-    const std::string reply_path = options.dir + "/" + options.key + ".OUT";
-    std::remove(reply_path.c_str());
+    const auto reply_name = reply_file_of(args);
+    const std::string reply_path = options.dir + "/" + reply_name.value_or(std::string());
+    if (reply_name) {
+        static_cast<void>(std::remove(reply_path.c_str()));  // none there is as good
+    }
 
     const auto status = run_program(program, options.dir, std::move(args));
 
-    std::ifstream reply_file(reply_path, std::ios::binary);
-    if (reply_file) {
+    std::ifstream reply_file;
+    if (reply_name) {
+        reply_file.open(reply_path, std::ios::binary);
+    }
+    if (reply_file.is_open()) {
         const std::string reply{std::istreambuf_iterator<char>(reply_file),
                                 std::istreambuf_iterator<char>()};
         std::cout << reply;
@@ -234,6 +292,31 @@ void run_command(const Options& options, const std::string& program,
     std::cout.flush();
 }
 
+// Reads the next input line; false at the end of the input. At a terminal the prompt comes
+// first, with line editing and history where the host was built with them.
+bool read_line(bool interactive, std::string& line) {
+#if QELTRA_LINE_EDITING
+    if (interactive) {
+        std::cout.flush();
+        char* text = readline(PROMPT);
+        if (text == nullptr) {
+            return false;
+        }
+        line = text;
+        if (line.find_first_not_of(BLANKS) != std::string::npos) {
+            add_history(text);
+        }
+        std::free(text);  // readline's line comes from malloc
+        return true;
+    }
+#else
+    if (interactive) {
+        std::cout << PROMPT << std::flush;
+    }
+#endif
+    return static_cast<bool>(std::getline(std::cin, line));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -242,26 +325,18 @@ int main(int argc, char** argv) {
         return *exit_status;
     }
     const std::string program = resolve_program(options.program, argc > 0 ? argv[0] : "");
-    if (!ensure_directory(options.dir)) {
+    if (!check_program(program, options.program.empty()) || !ensure_directory(options.dir)) {
         return 1;
     }
 
-    // Piped input gets no banner and no prompts, so the output is just the replies.
+    // At a terminal the user sees what they type after the prompt; other input is echoed after
+    // it, so that the output reads as the same transcript.
     const bool interactive = isatty(STDIN_FILENO) == 1;
     if (interactive) {
         std::cout << "qeltra-host " << qeltra::VERSION << " - " << HINT << '\n';
     }
     std::string line;
-    while (true) {
-        if (interactive) {
-            std::cout << "BBS> " << std::flush;
-        }
-        if (!std::getline(std::cin, line)) {
-            if (interactive) {
-                std::cout << '\n';
-            }
-            break;
-        }
+    while (read_line(interactive, line)) {
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
@@ -269,14 +344,20 @@ int main(int argc, char** argv) {
         if (words.empty()) {
             continue;
         }
+        if (!interactive) {
+            std::cout << PROMPT << line << '\n';
+        }
         if (words.size() == 1 && equals_ignoring_case(words[0], "QUIT")) {
-            break;
+            return 0;
         }
         if (equals_ignoring_case(words[0], "BR")) {
             run_command(options, program, words);
         } else {
             std::cout << HINT << '\n';
         }
+    }
+    if (interactive) {
+        std::cout << '\n';
     }
     return 0;
 }

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Stands in for qeltra in the qeltra-host tests: records how it was run in the reply file.
 # Verbs that change its behaviour: *SILENT writes no reply, *FAIL exits 3, *KILL dies of SIGKILL,
-# *NONL ends its reply without a line end.
-key=${1#@}
+# *NONL ends its reply without a line end. Like qeltra, it names the reply after the key in upper
+# case.
+key=$(printf '%s' "${1#@}" | tr a-z A-Z)
 verb=$3
 
 if [ "$verb" = "*SILENT" ]; then

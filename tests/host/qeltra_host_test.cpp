@@ -2,14 +2,18 @@
 // directory into the reply file, so every test sees exactly how the host called the program.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "build_settings.h"
@@ -19,6 +23,11 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string HINT = "Type BR followed by a command (e.g. BR L 42 21.5 71 3.7), or quit.\n";
+
+// What the host prints for an input line that is not from a terminal, before its answer.
+std::string echoed(const std::string& line) {
+    return "BBS> " + line + "\n";
+}
 
 struct HostRun {
     int exit_status = -1;  // -1: the host did not exit normally
@@ -44,6 +53,86 @@ std::string fake_reply(const std::vector<std::string>& args, const fs::path& dir
     }
     return reply + "cwd=" + dir.string() + "\r\n";
 }
+
+// The host at a terminal: started on a pseudo-terminal, read from and typed at like a user would.
+class Terminal {
+  public:
+    Terminal(std::string host, std::vector<std::string> args, const fs::path& home) {
+        args.insert(args.begin(), host);
+        std::vector<char*> argv;
+        for (auto& arg : args) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        // A terminal type every terminfo database has; HOME keeps the user's own editrc out.
+        std::string term = "TERM=vt100", home_variable = "HOME=" + home.string();
+        char* envp[] = {term.data(), home_variable.data(), nullptr};
+        pid_ = forkpty(&fd_, nullptr, nullptr, nullptr);
+        if (pid_ == 0) {
+            execve(host.c_str(), argv.data(), envp);
+            _exit(126);
+        }
+    }
+    ~Terminal() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    [[nodiscard]] bool started() const { return pid_ > 0 && fd_ >= 0; }
+
+    void type(std::string_view keys) const {
+        ASSERT_EQ(write(fd_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
+
+    // What the terminal shows up to and including the next `text`; all that came when it does
+    // not come within ten seconds (the caller's expectation then shows the difference).
+    std::string read_until(std::string_view text) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        std::size_t found = std::string::npos;
+        while ((found = pending_.find(text)) == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline) {
+            pollfd ready{fd_, POLLIN, 0};
+            if (poll(&ready, 1, 100) <= 0) {
+                continue;
+            }
+            char buffer[4096];
+            const ssize_t got = read(fd_, buffer, sizeof buffer);
+            if (got <= 0) {
+                break;
+            }
+            pending_.append(buffer, static_cast<std::size_t>(got));
+        }
+        const std::size_t end = found == std::string::npos ? pending_.size() : found + text.size();
+        std::string shown = pending_.substr(0, end);
+        pending_.erase(0, end);
+        return shown;
+    }
+
+    // The exit status, or -1 when the host did not exit normally within ten seconds.
+    int exit_status() {
+        for (int waited = 0; waited < 1000; ++waited) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            usleep(10'000);
+        }
+        return -1;
+    }
+
+  private:
+    int fd_ = -1;
+    pid_t pid_ = -1;
+    std::string pending_;
+};
 
 class QeltraHost : public ::testing::Test {
   protected:
@@ -103,6 +192,7 @@ class QeltraHost : public ::testing::Test {
 
     const std::string host_ = environment("QELTRA_HOST");
     const std::string fake_ = environment("FAKE_QELTRA");
+    const std::string qeltra_ = environment("QELTRA");
     fs::path root_;
     fs::path work_;  // absent until the host creates it
 };
@@ -128,9 +218,13 @@ TEST_F(QeltraHost, PassesEachBrLineAsSeparateArguments) {
         SCOPED_TRACE(c.input);
         std::vector<std::string> args = {"@1", "[N0CALL]"};
         args.insert(args.end(), c.command.begin(), c.command.end());
+        std::string line = c.input;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+            line.pop_back();
+        }
         const HostRun result = run_fake(c.input);
         EXPECT_EQ(result.exit_status, 0);
-        EXPECT_EQ(result.out, fake_reply(args, work_));
+        EXPECT_EQ(result.out, echoed(line) + fake_reply(args, work_));
         EXPECT_EQ(result.err, "");
     }
 }
@@ -145,7 +239,7 @@ TEST_F(QeltraHost, TakesKeyCallerAndDirInBothOptionForms) {
         SCOPED_TRACE(extra_args.front());
         const HostRun result = run_fake("BR I\n", extra_args);
         EXPECT_EQ(result.exit_status, 0);
-        EXPECT_EQ(result.out, fake_reply({"@7", "[DL1ABC]", "*I"}, other_dir));
+        EXPECT_EQ(result.out, echoed("BR I") + fake_reply({"@7", "[DL1ABC]", "*I"}, other_dir));
         EXPECT_TRUE(fs::exists(other_dir / "7.OUT"));
     }
 }
@@ -154,7 +248,8 @@ TEST_F(QeltraHost, AnswersOtherLinesWithAHintAndStopsAtQuit) {
     const HostRun result =
         run_fake("hello\n\n \t \nBRX 1\nL 42 21.5\nquit now\n  QuIt \r\nBR L 42\n");
     EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.out, HINT + HINT + HINT + HINT);
+    EXPECT_EQ(result.out, echoed("hello") + HINT + echoed("BRX 1") + HINT + echoed("L 42 21.5") +
+                              HINT + echoed("quit now") + HINT + echoed("  QuIt "));
     EXPECT_FALSE(fs::exists(work_ / "1.OUT")) << "the BR line after quit was run";
 }
 
@@ -164,21 +259,107 @@ TEST_F(QeltraHost, ReportsMissingRepliesAndFailures) {
     std::string no_line_end = fake_reply({"@1", "[N0CALL]", "*NONL"}, work_);
     no_line_end.resize(no_line_end.size() - 2);
     EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.out, fake_reply({"@1", "[N0CALL]", "*A"}, work_) + "(no reply file)\n" +
+    EXPECT_EQ(result.out, echoed("BR A") + fake_reply({"@1", "[N0CALL]", "*A"}, work_) +
+                              echoed("BR SILENT") + "(no reply file)\n" + echoed("BR FAIL x") +
                               fake_reply({"@1", "[N0CALL]", "*FAIL", "x"}, work_) +
-                              "(qeltra exited with status 3)\n" +
+                              "(qeltra exited with status 3)\n" + echoed("BR KILL") +
                               fake_reply({"@1", "[N0CALL]", "*KILL"}, work_) +
-                              "(qeltra killed by signal 9)\n" + no_line_end + "\n");
+                              "(qeltra killed by signal 9)\n" + echoed("BR NONL") + no_line_end +
+                              "\n");
 }
 
-TEST_F(QeltraHost, ReportsAProgramThatCannotRun) {
+// At a terminal: a banner, a prompt before every line, no echo from the host (the terminal shows
+// what is typed) and, where the host was built with line editing, history and editing keys.
+TEST_F(QeltraHost, AtATerminalPromptsAndEditsLines) {
+    Terminal terminal(host_, {"--program", fake_, "--dir", work_.string()}, root_);
+    ASSERT_TRUE(terminal.started());
+    const std::string banner = terminal.read_until("BBS> ");
+    EXPECT_NE(banner.find("qeltra-host " + std::string(qeltra::VERSION) + " - Type BR"),
+              std::string::npos)
+        << banner;
+
+    terminal.type("BR I\r");
+    const std::string first = terminal.read_until("BBS> ");
+    EXPECT_NE(first.find("*I\r"), std::string::npos) << first;
+    EXPECT_EQ(first.find("BBS> BR I"), std::string::npos) << "the host echoed a typed line";
+
+    // The up arrow brings back the last line; Ctrl-A goes to the start of the line.
+    terminal.type("\x1b[A\r");
+    const std::string recalled = terminal.read_until("BBS> ");
+    terminal.type(
+        "R X\x01"
+        "B\r");
+    const std::string edited = terminal.read_until("BBS> ");
+#if QELTRA_LINE_EDITING
+    EXPECT_NE(recalled.find("*I\r"), std::string::npos) << recalled;
+    EXPECT_NE(edited.find("*X\r"), std::string::npos) << edited;
+#else
+    // Plain lines: the keys arrive as they are, and neither line is a BR command.
+    EXPECT_NE(recalled.find("Type BR followed"), std::string::npos) << recalled;
+    EXPECT_NE(edited.find("Type BR followed"), std::string::npos) << edited;
+#endif
+
+    terminal.type("\x04");  // Ctrl-D at the start of a line: the end of the input
+    EXPECT_EQ(terminal.exit_status(), 0);
+}
+
+TEST_F(QeltraHost, StopsAtStartWhenTheProgramCannotRun) {
+    const fs::path not_executable = root_ / "not-executable";
+    std::ofstream(not_executable) << "#!/bin/sh\n";
+    const fs::path cases[] = {root_ / "missing", root_, not_executable};
+    for (const auto& program : cases) {
+        SCOPED_TRACE(program);
+        const HostRun result = run(host_, {"--program", program.string(), "--dir", work_.string()},
+                                   "BR L 42\n", root_);
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find("cannot run " + program.string() + ": "), std::string::npos)
+            << result.err;
+        EXPECT_FALSE(fs::exists(work_)) << "the working directory was made all the same";
+    }
+
+    // Without --program the message says which qeltra was meant and how to name another.
+    const fs::path alone = root_ / "alone";
+    fs::create_directories(alone);
+    fs::copy_file(host_, alone / "qeltra-host");
+    fs::permissions(alone / "qeltra-host", fs::perms::owner_all);
+    const HostRun result = run((alone / "qeltra-host").string(), {}, "BR L 42\n", root_);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_NE(result.err.find("cannot run " + (alone / "qeltra").string()), std::string::npos);
+    EXPECT_NE(result.err.find("--program"), std::string::npos) << result.err;
+}
+
+// With the real qeltra: the host shows the reply file that qeltra wrote for the key, as qeltra
+// reads it, and touches no file for a key that qeltra refuses.
+TEST_F(QeltraHost, FindsTheReplyFileQeltraWritesForTheKey) {
+    ASSERT_FALSE(qeltra_.empty()) << "QELTRA must name the qeltra executable";
+    const struct {
+        std::string key;
+        std::string reply_file;
+    } cases[] = {
+        {"lower", "LOWER.OUT"}, {"Mixed7", "MIXED7.OUT"}, {"[b]", "[B].OUT"},
+        {"a@b", "AB.OUT"},      {"x y", "X.OUT"},         {"@", "LO.OUT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        fs::remove_all(work_);
+        const HostRun result = run(
+            host_, {"--program", qeltra_, "--dir", work_.string(), "--key", c.key}, "BR\n", root_);
+        EXPECT_EQ(result.exit_status, 0);
+        ASSERT_TRUE(fs::exists(work_ / c.reply_file));
+        EXPECT_EQ(result.out, echoed("BR") + read_file(work_ / c.reply_file));
+    }
+
+    // "../VICTIM" names a file beside the working directory: qeltra refuses the key, and the
+    // host neither deletes nor shows that file.
+    fs::remove_all(work_);
+    std::ofstream(root_ / "VICTIM.OUT") << "not a reply\n";
     const HostRun result =
-        run(host_, {"--program", (root_ / "missing").string(), "--dir", work_.string()},
-            "BR L 42\n", root_);
+        run(host_, {"--program", qeltra_, "--dir", work_.string(), "--key", "../victim"}, "BR\n",
+            root_);
     EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.out, "(no reply file)\n(qeltra exited with status 127)\n");
-    EXPECT_NE(result.err.find("cannot run " + (root_ / "missing").string()), std::string::npos)
-        << result.err;
+    EXPECT_EQ(result.out, echoed("BR") + "(no reply file)\n(qeltra exited with status 1)\n");
+    EXPECT_EQ(read_file(root_ / "VICTIM.OUT"), "not a reply\n");
 }
 
 TEST_F(QeltraHost, DefaultsToQeltraWorkAndTheQeltraBesideIt) {
@@ -193,7 +374,8 @@ TEST_F(QeltraHost, DefaultsToQeltraWorkAndTheQeltraBesideIt) {
     const HostRun result = run((bin / "qeltra-host").string(), {}, "BR I\n", cwd);
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_TRUE(fs::is_directory(cwd / "qeltra-work"));
-    EXPECT_EQ(result.out, fake_reply({"@1", "[N0CALL]", "*I"}, cwd / "qeltra-work"));
+    EXPECT_EQ(result.out,
+              echoed("BR I") + fake_reply({"@1", "[N0CALL]", "*I"}, cwd / "qeltra-work"));
 }
 
 TEST_F(QeltraHost, FailsWhenTheWorkingDirectoryCannotBeMade) {

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# `make run` prepares its working folder with the Makefile's work-dir target: a new folder gets
+# the example help file; a folder that is already there keeps what it holds.
+#   work_dir_test.sh SOURCE_DIR
+set -euo pipefail
+source=$1
+if ! command -v make >/dev/null; then
+    echo "skipped: make is not installed"
+    exit 77
+fi
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "work-dir: $*" >&2; exit 1; }
+work=$scratch/qeltra-work
+prepare() { make --no-print-directory -C "$source" work-dir WORK_DIR="$work"; }
+
+said=$(prepare)
+cmp -s "$source/docs/QELTRA.REP" "$work/QELTRA.REP" || fail "a new folder did not get the example help file"
+[[ $said == *"new working folder"* ]] || fail "nothing said about the new folder: $said"
+
+printf 'My own help\r\n' >"$work/QELTRA.REP"
+said=$(prepare)
+[ "$(cat "$work/QELTRA.REP")" = $'My own help\r' ] || fail "an edited help file was overwritten"
+[ -z "$said" ] || fail "said something about a folder that was there: $said"
+
+rm "$work/QELTRA.REP"
+prepare >/dev/null
+[ ! -e "$work/QELTRA.REP" ] || fail "a help file was put into a folder that was there"
+echo "work-dir: a new folder gets the example help file; an existing one is left as it is"
