@@ -1,9 +1,8 @@
-# qeltra-gateway in `cmake --install` and the Debian package: the program and its man page, the
-# host samples with docs/hosts.md, the systemd units (not enabled), the example help file where
-# the package's set-up script finds it, and that script, which creates the user and the working
-# directory.
+# qeltra-gateway in `cmake --install` and the Debian package: the program (its man page is
+# installed compressed with the others), the host samples with docs/hosts.md, the systemd units
+# (not enabled), the example help file where the package's set-up script finds it, and that
+# script, which creates the user and the working directory.
 install(TARGETS qeltra-gateway RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/docs/qeltra-gateway.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/hosts.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/contrib/hosts/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/hosts
         USE_SOURCE_PERMISSIONS)

@@ -44,7 +44,7 @@ function(qeltra_install_compressed source destination)
         set(qeltra_gzip [[${QELTRA_GZIP}]])
         include([[${PROJECT_SOURCE_DIR}/cmake/InstallCompressed.cmake]])")
 endfunction()
-foreach(page qeltra.1 qeltra-host.1)
+foreach(page qeltra.1 qeltra-host.1 qeltra-gateway.1)
     qeltra_install_compressed(${PROJECT_SOURCE_DIR}/docs/${page}
                               ${CMAKE_INSTALL_MANDIR}/man1/${page}.gz)
 endforeach()
@@ -80,7 +80,9 @@ it.
 
 The package also holds qeltra-host, which plays the BBS at a terminal or
 in a script, so that a sysop can try the program, its help file and its
-build settings before putting it on the air.")
+build settings before putting it on the air, and qeltra-gateway, which
+offers BR to the users of LinBPQ/BPQ32 nodes, Linux AX.25 ports (ax25d),
+URONode and LinFBB.")
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # qeltra_<version>_<arch>.deb
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -75,4 +75,25 @@ grep -q $'^The Gridlocator is FN42LI\r$' "$work/7.OUT" || fail "BR L answered wr
 printf 'BR H\n' | "$root/usr/bin/qeltra-host" --dir "$work" --key 8 >"$scratch/host.out"
 head -n 1 "$work/QELTRA.REP" | tr -d '\r' >"$scratch/first-line"
 grep -qF -f "$scratch/first-line" "$scratch/host.out" || fail "qeltra-host did not show the help file"
+
+# The gateway: its files, the set-up scripts, and an answer through the installed qeltra, which
+# it finds beside it wherever the package is unpacked.
+for file in usr/bin/qeltra-gateway usr/share/man/man1/qeltra-gateway.1.gz $doc/hosts.md \
+            $doc/hosts/inetd.conf $doc/hosts/ax25d.conf $doc/hosts/uronode.conf \
+            $doc/hosts/linbpq.cfg $doc/hosts/fbb-pg-qeltra usr/lib/systemd/system/qeltra-gateway.socket \
+            usr/lib/systemd/system/qeltra-gateway@.service usr/share/qeltra/QELTRA.REP; do
+    [ -e "$root/$file" ] || fail "$file is missing"
+done
+[ -x "$root/$doc/hosts/fbb-pg-qeltra" ] || fail "the PG wrapper is not executable"
+dpkg-deb -e "$deb" "$scratch/control"
+for script in postinst postrm; do
+    [ -x "$scratch/control/$script" ] || fail "no $script"
+    sh -n "$scratch/control/$script" || fail "$script is no shell script"
+done
+grep -q 'useradd --system' "$scratch/control/postinst" || fail "postinst creates no user"
+grep -q 'install -d -o qeltra -g qeltra -m 0755 /var/lib/qeltra' "$scratch/control/postinst" ||
+    fail "postinst creates no working directory"
+if grep -q 'systemctl.*enable' "$scratch/control/postinst"; then fail "postinst enables a unit"; fi
+"$root/usr/bin/qeltra-gateway" --dir "$work" --once --call N0CALL L 42 21.5 71 3.7 >"$scratch/out"
+grep -qx 'The Gridlocator is FN42LI' "$scratch/out" || fail "the gateway did not answer BR L"
 echo "package $(basename "$deb"): installs and runs; cmake --install --prefix names its own doc folder"
