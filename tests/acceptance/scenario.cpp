@@ -27,10 +27,21 @@ WorkingDirectory::~WorkingDirectory() {
     std::filesystem::remove_all(path_, ignored);
 }
 
+std::vector<std::string> command_words(const std::string& program,
+                                       const std::vector<std::string>& arguments) {
+    std::vector<std::string> words;
+    std::istringstream emulator(QELTRA_EMULATOR);
+    for (std::string word; emulator >> word;) {
+        words.push_back(word);
+    }
+    words.push_back(program);
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return words;
+}
+
 StartedProgram start_program(const std::string& program, const std::vector<std::string>& arguments,
                              const std::filesystem::path& directory) {
-    std::vector<std::string> copies = arguments;
-    copies.insert(copies.begin(), program);
+    std::vector<std::string> copies = command_words(program, arguments);
     std::vector<char*> argv;
     for (std::string& argument : copies) {
         argv.push_back(argument.data());
@@ -55,7 +66,7 @@ StartedProgram start_program(const std::string& program, const std::vector<std::
             ::_exit(126);
         }
         ::alarm(RUN_TIME_LIMIT_SECONDS);
-        ::execv(argv[0], argv.data());
+        ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
     ::close(error_pipe[1]);

@@ -35,6 +35,12 @@ struct StartedProgram {
 // A run still going after this long is ended by SIGALRM, so a hang fails the test at once.
 inline constexpr unsigned RUN_TIME_LIMIT_SECONDS = 30;
 
+// The words that start `program` with the arguments: in a cross build whose tests run under an
+// emulator (qemu-user), the emulator comes first, since this machine cannot start the program
+// by itself.
+std::vector<std::string> command_words(const std::string& program,
+                                       const std::vector<std::string>& arguments);
+
 // Starts `program` with the arguments in `directory`, with no input and output to /dev/null.
 StartedProgram start_program(const std::string& program, const std::vector<std::string>& arguments,
                              const std::filesystem::path& directory);

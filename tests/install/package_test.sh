@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Builds the package from a build tree, unpacks it with dpkg -x into a scratch root, and runs the
-# installed programs there.
+# installed programs there. The words after the version, if any, are the emulator that runs
+# the programs of a cross build (qemu-user).
 set -euo pipefail
 build=$1
 version=$2
+shift 2
+emulator=("$@")
 if ! command -v dpkg >/dev/null; then
     echo "dpkg is not installed: cannot unpack the package" >&2
     exit 77
@@ -25,15 +28,24 @@ for file in usr/bin/qeltra usr/bin/qeltra-host usr/share/man/man1/qeltra.1 \
             usr/share/doc/qeltra/QELTRA.REP; do
     [ -e "$root/$file" ] || fail "$file is missing"
 done
-[ "$("$root/usr/bin/qeltra" --version)" = "qeltra $version" ] || fail "qeltra --version"
+run() { "${emulator[@]}" "$@"; }
+[ "$(run "$root/usr/bin/qeltra" --version)" = "qeltra $version" ] || fail "qeltra --version"
 
 # The installed program answers a request, and finds the example help file.
 work=$scratch/work
 mkdir "$work"
 cp "$root/usr/share/doc/qeltra/QELTRA.REP" "$work/"
-(cd "$work" && "$root/usr/bin/qeltra" '@7 [N0CALL] *L 42 21.5 71 3.7')
+(cd "$work" && run "$root/usr/bin/qeltra" '@7 [N0CALL] *L 42 21.5 71 3.7')
 grep -q $'^The Gridlocator is FN42LI\r$' "$work/7.OUT" || fail "BR L answered wrongly"
-printf 'BR H\n' | "$root/usr/bin/qeltra-host" --dir "$work" --key 8 >"$scratch/host.out"
+# qeltra-host starts qeltra itself: under an emulator, through a script that adds it.
+program=(--program "$root/usr/bin/qeltra")
+if [ ${#emulator[@]} -gt 0 ]; then
+    printf '#!/bin/sh\nexec %s "%s" "$@"\n' "${emulator[*]}" "$root/usr/bin/qeltra" >"$scratch/qeltra"
+    chmod +x "$scratch/qeltra"
+    program=(--program "$scratch/qeltra")
+fi
+printf 'BR H\n' | run "$root/usr/bin/qeltra-host" "${program[@]}" --dir "$work" --key 8 \
+    >"$scratch/host.out"
 head -n 1 "$work/QELTRA.REP" | tr -d '\r' >"$scratch/first-line"
 grep -qF -f "$scratch/first-line" "$scratch/host.out" || fail "qeltra-host did not show the help file"
 echo "package $(basename "$deb"): installs and runs"
