@@ -1,8 +1,10 @@
 #include "scenario.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -12,6 +14,8 @@
 
 namespace qeltra::testing {
 
+// The Windows versions of the directory and the processes are in scenario_win32.cpp.
+#ifndef _WIN32
 WorkingDirectory::WorkingDirectory() {
     std::string pattern = (std::filesystem::temp_directory_path() / "qeltra-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
@@ -19,6 +23,8 @@ WorkingDirectory::WorkingDirectory() {
     }
     path_ = pattern;
 }
+
+#endif
 
 WorkingDirectory::~WorkingDirectory() {
     std::error_code ignored;
@@ -37,6 +43,11 @@ std::vector<std::string> command_words(const std::string& program,
     words.push_back(program);
     words.insert(words.end(), arguments.begin(), arguments.end());
     return words;
+}
+
+#ifndef _WIN32
+std::string file_name_of(const std::filesystem::path& file) {
+    return file.filename().string();
 }
 
 StartedProgram start_program(const std::string& program, const std::vector<std::string>& arguments,
@@ -89,22 +100,28 @@ std::string read_standard_error(StartedProgram& run) {
     return text;
 }
 
+int wait_for(StartedProgram& run) {
+    int status = 0;
+    while (::waitpid(run.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+#endif
+
 ProgramResult run_program(const std::string& program, const std::vector<std::string>& arguments,
                           const std::filesystem::path& directory) {
     StartedProgram run = start_program(program, arguments, directory);
     ProgramResult result;
     result.standard_error = read_standard_error(run);
-    int status = 0;
-    while (::waitpid(run.pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.exit_status = wait_for(run);
     return result;
 }
 
 std::map<std::string, std::string> files_in(const std::filesystem::path& directory) {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-        files[entry.path().filename().string()] =
+        files[file_name_of(entry.path())] =
             entry.is_regular_file() ? read_file(entry.path()) : std::string("<directory>");
     }
     return files;
