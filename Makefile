@@ -26,10 +26,11 @@ work-dir:
 test: build
 	ctest --preset $(PRESET)
 
-# The Debian package, qeltra_<version>_<arch>.deb, in build/$(PRESET)/package.
+# The Debian package, qeltra_<version>_<arch>.deb, in build/$(PRESET)/package; for
+# PRESET=windows the zip, qeltra-<version>-windows-x86_64.zip.
 package: build
 	cpack --config $(BUILD_DIR)/CPackConfig.cmake -B $(BUILD_DIR)/package
-	@ls $(BUILD_DIR)/package/*.deb
+	@ls $(BUILD_DIR)/package/qeltra[-_]*
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

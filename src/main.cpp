@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "build_settings.h"
-#include "platform/posix_file_system.h"
-#include "platform/terminal_console.h"
+#include "platform/command_line.h"
+#include "platform/native_platform.h"
 #include "program/request.h"
 #include "run/invocation.h"
 #include "run/run.h"
@@ -49,8 +49,14 @@ int main(int argc, char** argv) {
         write_out(STDERR_FILENO, USAGE);
         return USAGE_STATUS;
     }
-    qeltra::PosixFileSystem files;
-    qeltra::TerminalConsole console;
+    qeltra::NativeFileSystem files;
+    qeltra::NativeConsole console;
     qeltra::Run run(files, console);
+    // Where the system keeps the line as the host wrote it (Windows), that line is the one
+    // argument; the C runtime's splitting of it would lose blanks, tabs and quotes.
+    if (const auto raw = qeltra::raw_command_text()) {
+        const char* const whole_line[] = {argv[0], raw->c_str()};
+        return qeltra::run_request(run, qeltra::command_text_of(2, whole_line));
+    }
     return qeltra::run_request(run, qeltra::command_text_of(argc, argv));
 }

@@ -3,22 +3,9 @@
 #include <cerrno>
 
 #include "base/run_error.h"
+#include "platform/os_failure_codes.h"
 
 namespace qeltra {
-
-namespace {
-
-constexpr std::int16_t OUT_OF_MEMORY = 7;
-constexpr std::int16_t FILE_NOT_FOUND = 53;
-constexpr std::int16_t FILE_ALREADY_EXISTS = 58;
-constexpr std::int16_t TOO_MANY_FILES = 67;
-constexpr std::int16_t PERMISSION_DENIED = 70;
-constexpr std::int16_t DISK_FULL = 61;
-constexpr std::int16_t RENAME_ACROSS_DISKS = 74;
-constexpr std::int16_t PATH_FILE_ACCESS_ERROR = 75;
-constexpr std::int16_t PATH_NOT_FOUND = 76;
-
-}  // namespace
 
 std::int16_t failure_code(int errno_value, FileOperation operation) {
     switch (errno_value) {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/buffered_input_file.h"
 #include "platform/os_error.h"
 
 namespace qeltra {
@@ -72,95 +73,27 @@ class PosixOutputFile final : public OutputFile {
     int fd_;
 };
 
-class PosixInputFile final : public InputFile {
+class PosixInputFile final : public BufferedInputFile {
   public:
-    // The buffer fits a small file (a session file) whole, and a large one (a long help file)
-    // in pieces of LARGEST_BUFFER; not cleared first: only what read() has filled is looked at.
-    PosixInputFile(int fd, std::size_t expected_size)
-        : fd_(fd),
-          size_(std::clamp<std::size_t>(expected_size + 1, SMALLEST_BUFFER, LARGEST_BUFFER)),
-          buffer_(std::make_unique_for_overwrite<char[]>(size_)) {}
+    PosixInputFile(int fd, std::size_t expected_size) : BufferedInputFile(expected_size), fd_(fd) {}
     PosixInputFile(const PosixInputFile&) = delete;
     PosixInputFile& operator=(const PosixInputFile&) = delete;
     ~PosixInputFile() override { ::close(fd_); }
 
-    bool read_line(std::string& line) override {
-        line.clear();
-        bool any = false;
-        for (;;) {
-            if (next_ == end_ && !fill()) {
-                return any;
-            }
-            any = true;
-            // Take the run of ordinary bytes in one piece.
-            const char* stop = find_line_end(next_, end_);
-            line.append(next_, stop);
-            next_ = stop;
-            if (next_ == end_) {
-                continue;
-            }
-            if (*next_++ == '\r') {
-                // CR LF is one line end; the LF may still be in the file.
-                if (next_ == end_) {
-                    skip_lf_ = true;
-                } else if (*next_ == '\n') {
-                    ++next_;
-                }
-            }
-            return true;
-        }
-    }
-
-    std::string_view read_bytes() override {
-        if (next_ == end_ && !fill_raw()) {
-            return {};
-        }
-        const std::string_view bytes(next_, static_cast<std::size_t>(end_ - next_));
-        next_ = end_;
-        return bytes;
-    }
-
-  private:
-    // Refills the buffer with the next bytes of the file; false at its end.
-    bool fill_raw() {
+  protected:
+    std::size_t read_some(char* into, std::size_t size) override {
         ssize_t got;
         do {
-            got = ::read(fd_, buffer_.get(), size_);
+            got = ::read(fd_, into, size);
         } while (got < 0 && errno == EINTR);
         if (got < 0) {
             throw_os_error(errno, FileOperation::read);
         }
-        next_ = buffer_.get();
-        end_ = next_ + got;
-        return got > 0;
+        return static_cast<std::size_t>(got);
     }
 
-    // Refills the buffer; false at the end of the file. A LF right after a CR that ended the
-    // previous line belongs to that line end and is dropped here, even across refills.
-    bool fill() {
-        for (;;) {
-            if (!fill_raw()) {
-                return false;
-            }
-            if (skip_lf_ && *next_ == '\n') {
-                ++next_;
-            }
-            skip_lf_ = false;
-            if (next_ != end_) {
-                return true;
-            }
-        }
-    }
-
-    static constexpr std::size_t SMALLEST_BUFFER = 256;
-    static constexpr std::size_t LARGEST_BUFFER = 1 << 16;
-
+  private:
     int fd_;
-    std::size_t size_;
-    std::unique_ptr<char[]> buffer_;
-    const char* next_ = nullptr;
-    const char* end_ = nullptr;
-    bool skip_lf_ = false;
 };
 
 }  // namespace

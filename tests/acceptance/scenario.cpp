@@ -1,8 +1,10 @@
 #include "scenario.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -12,6 +14,8 @@
 
 namespace qeltra::testing {
 
+// The Windows versions of the directory and the processes are in scenario_win32.cpp.
+#ifndef _WIN32
 WorkingDirectory::WorkingDirectory() {
     std::string pattern = (std::filesystem::temp_directory_path() / "qeltra-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
@@ -20,6 +24,8 @@ WorkingDirectory::WorkingDirectory() {
     path_ = pattern;
 }
 
+#endif
+
 WorkingDirectory::~WorkingDirectory() {
     std::error_code ignored;
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
@@ -27,10 +33,26 @@ WorkingDirectory::~WorkingDirectory() {
     std::filesystem::remove_all(path_, ignored);
 }
 
+std::vector<std::string> command_words(const std::string& program,
+                                       const std::vector<std::string>& arguments) {
+    std::vector<std::string> words;
+    std::istringstream emulator(QELTRA_EMULATOR);
+    for (std::string word; emulator >> word;) {
+        words.push_back(word);
+    }
+    words.push_back(program);
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return words;
+}
+
+#ifndef _WIN32
+std::string file_name_of(const std::filesystem::path& file) {
+    return file.filename().string();
+}
+
 StartedProgram start_program(const std::string& program, const std::vector<std::string>& arguments,
                              const std::filesystem::path& directory) {
-    std::vector<std::string> copies = arguments;
-    copies.insert(copies.begin(), program);
+    std::vector<std::string> copies = command_words(program, arguments);
     std::vector<char*> argv;
     for (std::string& argument : copies) {
         argv.push_back(argument.data());
@@ -55,7 +77,7 @@ StartedProgram start_program(const std::string& program, const std::vector<std::
             ::_exit(126);
         }
         ::alarm(RUN_TIME_LIMIT_SECONDS);
-        ::execv(argv[0], argv.data());
+        ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
     ::close(error_pipe[1]);
@@ -78,22 +100,28 @@ std::string read_standard_error(StartedProgram& run) {
     return text;
 }
 
+int wait_for(StartedProgram& run) {
+    int status = 0;
+    while (::waitpid(run.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+#endif
+
 ProgramResult run_program(const std::string& program, const std::vector<std::string>& arguments,
                           const std::filesystem::path& directory) {
     StartedProgram run = start_program(program, arguments, directory);
     ProgramResult result;
     result.standard_error = read_standard_error(run);
-    int status = 0;
-    while (::waitpid(run.pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.exit_status = wait_for(run);
     return result;
 }
 
 std::map<std::string, std::string> files_in(const std::filesystem::path& directory) {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-        files[entry.path().filename().string()] =
+        files[file_name_of(entry.path())] =
             entry.is_regular_file() ? read_file(entry.path()) : std::string("<directory>");
     }
     return files;

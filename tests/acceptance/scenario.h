@@ -29,20 +29,38 @@ struct ProgramResult {
 // A run that has been started and not yet waited for; its standard error is a pipe.
 struct StartedProgram {
     int pid = -1;
+#ifdef _WIN32
+    void* process = nullptr;         // the process handle
+    void* standard_error = nullptr;  // the pipe's reading end
+#else
     int standard_error = -1;
+#endif
 };
 
-// A run still going after this long is ended by SIGALRM, so a hang fails the test at once.
+// A run still going after this long is ended (by SIGALRM; on Windows it is terminated), so a
+// hang fails the test at once.
 inline constexpr unsigned RUN_TIME_LIMIT_SECONDS = 30;
+
+// The words that start `program` with the arguments: in a cross build whose tests run under an
+// emulator (qemu-user), the emulator comes first, since this machine cannot start the program
+// by itself.
+std::vector<std::string> command_words(const std::string& program,
+                                       const std::vector<std::string>& arguments);
 
 // Starts `program` with the arguments in `directory`, with no input and output to /dev/null.
 StartedProgram start_program(const std::string& program, const std::vector<std::string>& arguments,
                              const std::filesystem::path& directory);
 // Reads what the run writes to standard error until it closes it, and closes the pipe.
 std::string read_standard_error(StartedProgram& run);
+// Waits for a started run to end, after its standard error was read: its exit status.
+int wait_for(StartedProgram& run);
 // Starts the program, reads its standard error and waits for it.
 ProgramResult run_program(const std::string& program, const std::vector<std::string>& arguments,
                           const std::filesystem::path& directory);
+
+// The bytes of a file's name, as the program names its files: on Windows in the ANSI code page
+// (a std::filesystem name there is UTF-8).
+std::string file_name_of(const std::filesystem::path& file);
 
 // Name and content of every file in a directory (not descending into subdirectories).
 std::map<std::string, std::string> files_in(const std::filesystem::path& directory);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "scenario.h"
 
@@ -32,6 +33,12 @@ TerminalRun run_on_terminal(const std::string& command, const WorkingDirectory& 
         return {};
     }
     const std::string slave_name = ::ptsname(master);
+    std::vector<std::string> words = command_words(QELTRA_PROGRAM, {command});
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
@@ -44,7 +51,7 @@ TerminalRun run_on_terminal(const std::string& command, const WorkingDirectory& 
         if (::chdir(work.path().c_str()) != 0) {
             ::_exit(126);
         }
-        ::execl(QELTRA_PROGRAM, QELTRA_PROGRAM, command.c_str(), static_cast<char*>(nullptr));
+        ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
     TerminalRun run;

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Builds the package from a build tree and checks it:
-#   package_test.sh BUILD_DIR VERSION contents   unpacks it with dpkg -x into a scratch root and
-#       runs the installed programs there; installs with `cmake --install --prefix` too and
-#       reads the man page it installed
+#   package_test.sh BUILD_DIR VERSION contents [EMULATOR...]   unpacks it with dpkg -x into a
+#       scratch root and runs the installed programs there, under EMULATOR (qemu-user) for a
+#       cross build; installs with `cmake --install --prefix` too and reads the man page it
+#       installed
 #   package_test.sh BUILD_DIR VERSION lintian    runs lintian on it: no error, no warning
 set -euo pipefail
 build=$1 version=$2 check=$3
+shift 3
+emulator=("$@")
+run() { "${emulator[@]}" "$@"; }
 tool=$([ "$check" = lintian ] && echo lintian || echo dpkg)
 if ! command -v "$tool" >/dev/null; then
     echo "skipped: $tool is not installed (Debian package $tool): the package is not checked"
@@ -41,7 +45,7 @@ for file in usr/bin/qeltra usr/bin/qeltra-host usr/share/man/man1/qeltra.1.gz \
             $doc/accuracy.png $doc/copyright $doc/changelog.gz; do
     [ -e "$root/$file" ] || fail "$file is missing"
 done
-[[ $("$root/usr/bin/qeltra" --version) == "qeltra $version "* ]] || fail "qeltra --version"
+[[ $(run "$root/usr/bin/qeltra" --version) == "qeltra $version "* ]] || fail "qeltra --version"
 [ "$(gzip -dc "$root/$doc/changelog.gz" | head -n 1)" = "qeltra ($version) unstable; urgency=medium" ] ||
     fail "the changelog does not begin with version $version"
 maintainer=$(sed -n 's/^QELTRA_PACKAGE_MAINTAINER:STRING=//p' "$build/CMakeCache.txt")
@@ -70,14 +74,22 @@ done
 work=$scratch/work
 mkdir "$work"
 cp "$root/$doc/QELTRA.REP" "$work/"
-(cd "$work" && "$root/usr/bin/qeltra" '@7 [N0CALL] *L 42 21.5 71 3.7')
+(cd "$work" && run "$root/usr/bin/qeltra" '@7 [N0CALL] *L 42 21.5 71 3.7')
 grep -q $'^The Gridlocator is FN42LI\r$' "$work/7.OUT" || fail "BR L answered wrongly"
-printf 'BR H\n' | "$root/usr/bin/qeltra-host" --dir "$work" --key 8 >"$scratch/host.out"
+# qeltra-host and the gateway start qeltra themselves, the one installed beside them; under an
+# emulator, through a script that adds it.
+program=()
+if [ ${#emulator[@]} -gt 0 ]; then
+    printf '#!/bin/sh\nexec %s "%s" "$@"\n' "${emulator[*]}" "$root/usr/bin/qeltra" >"$scratch/qeltra"
+    chmod +x "$scratch/qeltra"
+    program=(--program "$scratch/qeltra")
+fi
+printf 'BR H\n' | run "$root/usr/bin/qeltra-host" "${program[@]}" --dir "$work" --key 8 \
+    >"$scratch/host.out"
 head -n 1 "$work/QELTRA.REP" | tr -d '\r' >"$scratch/first-line"
 grep -qF -f "$scratch/first-line" "$scratch/host.out" || fail "qeltra-host did not show the help file"
 
-# The gateway: its files, the set-up scripts, and an answer through the installed qeltra, which
-# it finds beside it wherever the package is unpacked.
+# The gateway: its files, the set-up scripts, and an answer through the installed qeltra.
 for file in usr/bin/qeltra-gateway usr/share/man/man1/qeltra-gateway.1.gz $doc/hosts.md \
             $doc/hosts/inetd.conf $doc/hosts/ax25d.conf $doc/hosts/uronode.conf \
             $doc/hosts/linbpq.cfg $doc/hosts/fbb-pg-qeltra usr/lib/systemd/system/qeltra-gateway.socket \
@@ -94,6 +106,6 @@ grep -q 'useradd --system' "$scratch/control/postinst" || fail "postinst creates
 grep -q 'install -d -o qeltra -g qeltra -m 0755 /var/lib/qeltra' "$scratch/control/postinst" ||
     fail "postinst creates no working directory"
 if grep -q 'systemctl.*enable' "$scratch/control/postinst"; then fail "postinst enables a unit"; fi
-"$root/usr/bin/qeltra-gateway" --dir "$work" --once --call N0CALL L 42 21.5 71 3.7 >"$scratch/out"
+run "$root/usr/bin/qeltra-gateway" "${program[@]}" --dir "$work" --once --call N0CALL L 42 21.5 71 3.7 >"$scratch/out"
 grep -qx 'The Gridlocator is FN42LI' "$scratch/out" || fail "the gateway did not answer BR L"
 echo "package $(basename "$deb"): installs and runs; cmake --install --prefix names its own doc folder"

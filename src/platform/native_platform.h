@@ -1,0 +1,22 @@
+// The file system and console of the operating system the program is built for.
+#pragma once
+
+#ifdef _WIN32
+#include "platform/win32_console.h"
+#include "platform/win32_file_system.h"
+#else
+#include "platform/posix_file_system.h"
+#include "platform/terminal_console.h"
+#endif
+
+namespace qeltra {
+
+#ifdef _WIN32
+using NativeFileSystem = Win32FileSystem;
+using NativeConsole = Win32Console;
+#else
+using NativeFileSystem = PosixFileSystem;
+using NativeConsole = TerminalConsole;
+#endif
+
+}  // namespace qeltra

@@ -1,0 +1,292 @@
+#include "platform/win32_file_system.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "base/run_error.h"
+#include "platform/buffered_input_file.h"
+#include "platform/os_failure_codes.h"
+#include "platform/win32_error.h"
+#include "platform/windows_file_name.h"
+
+namespace qeltra {
+
+namespace {
+
+// Other runs may read, replace and delete a file while this one has it open, as on POSIX.
+constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// A file that some other program (a virus scanner, the host's reader) holds open without
+// sharing refuses to be replaced or deleted for a moment; each attempt waits this long, and
+// the last failure counts.
+constexpr int BUSY_ATTEMPTS = 50;
+constexpr DWORD BUSY_WAIT_MS = 10;
+
+bool is_busy(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+           error == ERROR_ACCESS_DENIED;
+}
+
+bool is_directory(const std::wstring& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// Throws the failure of `error`; a directory where a file should be is the access error
+// (75) that POSIX gives, not the permission error Windows reports for it.
+[[noreturn]] void throw_failure(DWORD error, FileOperation operation, const std::wstring& path) {
+    if (error == ERROR_ACCESS_DENIED && is_directory(path)) {
+        throw RunError(PATH_FILE_ACCESS_ERROR);
+    }
+    throw_win32_error(error, operation);
+}
+
+// Runs `attempt` (which returns the Win32 error, or 0) until it succeeds or fails for another
+// reason than a busy file, at most BUSY_ATTEMPTS times; the last error, or 0.
+template <typename Attempt>
+DWORD with_retries(const std::wstring& path, Attempt attempt) {
+    DWORD error = 0;
+    for (int count = 0; count < BUSY_ATTEMPTS; ++count) {
+        error = attempt();
+        if (error == 0 || !is_busy(error) || is_directory(path)) {
+            return error;
+        }
+        ::Sleep(BUSY_WAIT_MS);
+    }
+    return error;
+}
+
+std::wstring wide(const std::string& text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int size =
+        ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    if (size <= 0) {
+        throw RunError(BAD_FILE_NAME);
+    }
+    std::wstring result(static_cast<std::size_t>(size), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), result.data(),
+                          size);
+    return result;
+}
+
+class Win32OutputFile final : public OutputFile {
+  public:
+    explicit Win32OutputFile(HANDLE handle) : handle_(handle) {}
+    Win32OutputFile(const Win32OutputFile&) = delete;
+    Win32OutputFile& operator=(const Win32OutputFile&) = delete;
+    ~Win32OutputFile() override {
+        if (handle_ != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(handle_);
+        }
+    }
+
+    void write(std::string_view bytes) override {
+        // One WriteFile for the whole text where it fits, so an appended entry is one append.
+        while (!bytes.empty()) {
+            constexpr std::size_t LARGEST_WRITE = 1U << 30;
+            DWORD written = 0;
+            const auto size = static_cast<DWORD>(std::min(bytes.size(), LARGEST_WRITE));
+            if (::WriteFile(handle_, bytes.data(), size, &written, nullptr) == 0) {
+                throw_win32_error(::GetLastError(), FileOperation::write);
+            }
+            bytes.remove_prefix(written);
+        }
+    }
+
+    void close() override {
+        if (handle_ == INVALID_HANDLE_VALUE) {
+            return;
+        }
+        const HANDLE handle = handle_;
+        handle_ = INVALID_HANDLE_VALUE;
+        if (::CloseHandle(handle) == 0) {
+            throw_win32_error(::GetLastError(), FileOperation::write);
+        }
+    }
+
+  private:
+    HANDLE handle_;
+};
+
+class Win32InputFile final : public BufferedInputFile {
+  public:
+    Win32InputFile(HANDLE handle, std::size_t expected_size)
+        : BufferedInputFile(expected_size), handle_(handle) {}
+    Win32InputFile(const Win32InputFile&) = delete;
+    Win32InputFile& operator=(const Win32InputFile&) = delete;
+    ~Win32InputFile() override { ::CloseHandle(handle_); }
+
+  protected:
+    std::size_t read_some(char* into, std::size_t size) override {
+        DWORD got = 0;
+        if (::ReadFile(handle_, into, static_cast<DWORD>(size), &got, nullptr) == 0) {
+            throw_win32_error(::GetLastError(), FileOperation::read);
+        }
+        return got;
+    }
+
+  private:
+    HANDLE handle_;
+};
+
+// Opens for writing with `disposition`, waiting out a file that is busy for a moment.
+HANDLE open_for_writing(const std::wstring& path, DWORD access, DWORD disposition,
+                        FileOperation operation) {
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    const DWORD error = with_retries(path, [&]() -> DWORD {
+        handle = ::CreateFileW(path.c_str(), access, SHARE_ALL, nullptr, disposition,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        return handle == INVALID_HANDLE_VALUE ? ::GetLastError() : 0;
+    });
+    if (error != 0) {
+        throw_failure(error, operation, path);
+    }
+    return handle;
+}
+
+}  // namespace
+
+Win32FileSystem::Win32FileSystem() {
+    const DWORD size = ::GetCurrentDirectoryW(0, nullptr);
+    std::wstring current(size, L'\0');
+    current.resize(::GetCurrentDirectoryW(size, current.data()));
+    if (current.starts_with(L"\\\\?\\")) {
+        directory_ = current;
+    } else if (current.starts_with(L"\\\\")) {
+        directory_ = L"\\\\?\\UNC\\" + current.substr(2);  // a network share
+    } else {
+        directory_ = L"\\\\?\\" + current;
+    }
+    if (!directory_.ends_with(L'\\')) {
+        directory_ += L'\\';
+    }
+}
+
+std::wstring Win32FileSystem::path_of(const std::string& name) const {
+    // A file name has at most 255 UTF-16 units on every Windows file system.
+    constexpr std::size_t LONGEST_NAME = 255;
+    if (!is_plain_windows_file_name(name)) {
+        throw RunError(BAD_FILE_NAME);
+    }
+    std::wstring wide_name = wide(name);
+    if (wide_name.size() > LONGEST_NAME) {
+        throw RunError(BAD_FILE_NAME);
+    }
+    return directory_ + wide_name;
+}
+
+std::unique_ptr<OutputFile> Win32FileSystem::create(const std::string& name) {
+    return std::make_unique<Win32OutputFile>(
+        open_for_writing(path_of(name), GENERIC_WRITE, CREATE_ALWAYS, FileOperation::create));
+}
+
+std::unique_ptr<OutputFile> Win32FileSystem::append(const std::string& name) {
+    // Append access alone: the system puts every write at the end of the file at that moment.
+    return std::make_unique<Win32OutputFile>(
+        open_for_writing(path_of(name), FILE_APPEND_DATA, OPEN_ALWAYS, FileOperation::append));
+}
+
+TemporaryFile Win32FileSystem::create_temporary(const std::string& prefix) {
+    // As on POSIX: the process id keeps the names of runs at the same moment apart.
+    constexpr int ATTEMPTS = 100;
+    constexpr std::size_t LONGEST_NAME = 255;
+    const std::string tag = ".tmp" + std::to_string(::GetCurrentProcessId()) + "-";
+    for (int count = 0;; ++count) {
+        const std::string suffix = tag + std::to_string(count);
+        std::string name =
+            prefix.substr(0, LONGEST_NAME - std::min(suffix.size(), LONGEST_NAME)) + suffix;
+        const std::wstring path = path_of(name);
+        const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, SHARE_ALL, nullptr,
+                                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            return {std::move(name), std::make_unique<Win32OutputFile>(handle)};
+        }
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+            throw_failure(error, FileOperation::create, path);
+        }
+        if (count + 1 == ATTEMPTS) {
+            throw_win32_error(error, FileOperation::create);
+        }
+    }
+}
+
+std::unique_ptr<InputFile> Win32FileSystem::open_read(const std::string& name) {
+    const std::wstring path = path_of(name);
+    const HANDLE handle =
+        ::CreateFileW(path.c_str(), GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING,
+                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        // A file that another run is deleting is as good as gone.
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+            error == ERROR_DELETE_PENDING) {
+            return nullptr;
+        }
+        throw_failure(error, FileOperation::read, path);
+    }
+    LARGE_INTEGER size{};
+    if (::GetFileSizeEx(handle, &size) == 0) {
+        const DWORD error = ::GetLastError();
+        ::CloseHandle(handle);
+        throw_win32_error(error, FileOperation::read);
+    }
+    return std::make_unique<Win32InputFile>(
+        handle, static_cast<std::size_t>(std::max<LONGLONG>(size.QuadPart, 0)));
+}
+
+void Win32FileSystem::remove(const std::string& name) {
+    // A deleted file that another run still has open keeps its name until that run closes it,
+    // and the name cannot be created again meanwhile; so the file is first renamed to a name of
+    // this run's own, then deleted under that name.
+    const std::wstring path = path_of(name);
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+            error == ERROR_DELETE_PENDING) {
+            return;  // nothing to delete
+        }
+        throw_win32_error(error, FileOperation::remove);
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        throw RunError(PATH_FILE_ACCESS_ERROR);
+    }
+    const std::wstring doomed = path_of(".del" + std::to_string(::GetCurrentProcessId()) + "-" +
+                                        std::to_string(removals_++));
+    DWORD error = with_retries(path, [&]() -> DWORD {
+        return ::MoveFileExW(path.c_str(), doomed.c_str(), MOVEFILE_REPLACE_EXISTING) == 0
+                   ? ::GetLastError()
+                   : 0;
+    });
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_DELETE_PENDING) {
+        return;  // deleted by another run after it was found
+    }
+    if (error != 0) {
+        throw_win32_error(error, FileOperation::remove);
+    }
+    error = with_retries(doomed, [&]() -> DWORD {
+        return ::DeleteFileW(doomed.c_str()) == 0 ? ::GetLastError() : 0;
+    });
+    if (error != 0 && error != ERROR_FILE_NOT_FOUND) {
+        throw_failure(error, FileOperation::remove, doomed);
+    }
+}
+
+void Win32FileSystem::rename(const std::string& from, const std::string& to) {
+    const std::wstring from_path = path_of(from);
+    const std::wstring to_path = path_of(to);
+    const DWORD error = with_retries(to_path, [&]() -> DWORD {
+        return ::MoveFileExW(from_path.c_str(), to_path.c_str(), MOVEFILE_REPLACE_EXISTING) == 0
+                   ? ::GetLastError()
+                   : 0;
+    });
+    if (error != 0) {
+        throw_failure(error, FileOperation::rename, to_path);
+    }
+}
+
+}  // namespace qeltra

@@ -1,0 +1,44 @@
+#include "platform/windows_file_name.h"
+
+#include <array>
+
+#include "base/letter_case.h"
+
+namespace qeltra {
+
+namespace {
+
+bool is_reserved_device(std::string_view name) {
+    // The device is named by the part before the first dot, blanks before that dot dropped.
+    std::string_view base = name.substr(0, name.find('.'));
+    while (!base.empty() && base.back() == ' ') {
+        base.remove_suffix(1);
+    }
+    std::string upper(base);
+    upper_case_letters(upper);
+    constexpr std::array<std::string_view, 4> DEVICES = {"CON", "PRN", "AUX", "NUL"};
+    for (const std::string_view device : DEVICES) {
+        if (upper == device) {
+            return true;
+        }
+    }
+    return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&
+           upper[3] >= '1' && upper[3] <= '9';
+}
+
+}  // namespace
+
+bool is_plain_windows_file_name(std::string_view name) {
+    if (name.empty() || name.back() == '.' || name.back() == ' ') {
+        return false;
+    }
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || std::string_view(":/\\<>\"|?*").find(c) != std::string_view::npos) {
+            return false;
+        }
+    }
+    return !is_reserved_device(name);
+}
+
+}  // namespace qeltra
