@@ -95,7 +95,8 @@ set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};qeltra;ALL;/"
 # dpkg-dev) finds them with the help of file; without those two, the libraries they link.
 find_program(QELTRA_DPKG_SHLIBDEPS dpkg-shlibdeps)
 find_program(QELTRA_FILE file)
-if(QELTRA_DPKG_SHLIBDEPS AND QELTRA_FILE)
+# A cross build has no target libraries here for dpkg-shlibdeps to read.
+if(QELTRA_DPKG_SHLIBDEPS AND QELTRA_FILE AND NOT CMAKE_CROSSCOMPILING)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
