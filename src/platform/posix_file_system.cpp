@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/line_ends.h"
 #include "platform/os_error.h"
 
 namespace qeltra {
@@ -93,21 +94,13 @@ class PosixInputFile final : public InputFile {
             }
             any = true;
             // Take the run of ordinary bytes in one piece.
-            const char* stop = find_line_end(next_, end_);
-            line.append(next_, stop);
-            next_ = stop;
-            if (next_ == end_) {
-                continue;
+            const std::string_view rest(next_, static_cast<std::size_t>(end_ - next_));
+            const LineEnds::End end = line_ends_.find(rest, 0);
+            line.append(rest.substr(0, end.at));
+            next_ += end.next;
+            if (end.at < rest.size()) {
+                return true;
             }
-            if (*next_++ == '\r') {
-                // CR LF is one line end; the LF may still be in the file.
-                if (next_ == end_) {
-                    skip_lf_ = true;
-                } else if (*next_ == '\n') {
-                    ++next_;
-                }
-            }
-            return true;
         }
     }
 
@@ -135,17 +128,15 @@ class PosixInputFile final : public InputFile {
         return got > 0;
     }
 
-    // Refills the buffer; false at the end of the file. A LF right after a CR that ended the
-    // previous line belongs to that line end and is dropped here, even across refills.
+    // Refills the buffer; false at the end of the file. A LF that completes a CR LF begun in
+    // the buffer before is dropped here, even across refills.
     bool fill() {
         for (;;) {
             if (!fill_raw()) {
                 return false;
             }
-            if (skip_lf_ && *next_ == '\n') {
-                ++next_;
-            }
-            skip_lf_ = false;
+            next_ = end_ -
+                    line_ends_.start_piece({next_, static_cast<std::size_t>(end_ - next_)}).size();
             if (next_ != end_) {
                 return true;
             }
@@ -160,7 +151,7 @@ class PosixInputFile final : public InputFile {
     std::unique_ptr<char[]> buffer_;
     const char* next_ = nullptr;
     const char* end_ = nullptr;
-    bool skip_lf_ = false;
+    LineEnds line_ends_;
 };
 
 }  // namespace
