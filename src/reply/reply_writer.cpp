@@ -13,9 +13,10 @@ namespace qeltra {
 
 namespace {
 
-// Significant digits shown, and digits of the expansion they are rounded from.
+// Significant digits shown, rounded from the EXPANDED_DIGITS of the decimal expansion.
 constexpr int SHOWN_DIGITS = 7;
-// Largest exponent (of the last digit) and digit count written without the exponent form.
+// Largest magnitude of the last digit's exponent, and largest count of digits before the point,
+// written without the exponent form.
 constexpr int PLAIN_LIMIT = 7;
 
 // The digits of |x| rounded to SHOWN_DIGITS, trailing zeros dropped, and the decimal exponent
