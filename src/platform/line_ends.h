@@ -22,8 +22,8 @@ class LineEnds {
         [[nodiscard]] bool is_crlf() const { return next - at == 2; }
     };
 
-    // What of a new piece is left to split: all of it, or all but a first LF that completes a
-    // CR at the end of the piece before.
+    // What of a new piece is left to split, as a view into it: all of it, or all but a first LF
+    // that completes a CR at the end of the piece before.
     [[nodiscard]] std::string_view start_piece(std::string_view piece) {
         if (cr_ended_piece_ && !piece.empty() && piece.front() == '\n') {
             piece.remove_prefix(1);

@@ -135,8 +135,7 @@ class PosixInputFile final : public InputFile {
             if (!fill_raw()) {
                 return false;
             }
-            next_ = end_ -
-                    line_ends_.start_piece({next_, static_cast<std::size_t>(end_ - next_)}).size();
+            next_ = line_ends_.start_piece({next_, static_cast<std::size_t>(end_ - next_)}).data();
             if (next_ != end_) {
                 return true;
             }
