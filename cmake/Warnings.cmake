@@ -1,10 +1,13 @@
-# Warnings and floating-point settings, per target.
-#
-# -ffp-contract=off: no fused multiply-add, so every stored float comes out the same on every
-# compiler and processor. Fast-math flags are never used for the same reason.
+# Compiler warnings, per target.
 function(qeltra_set_warnings target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -ffp-contract=off)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow)
     if(QELTRA_WARNINGS_AS_ERRORS)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
+endfunction()
+
+# Implicit conversions that can change a value (double to float, signed to unsigned and back):
+# in the program's own code each such conversion is written out, store_real for every Real.
+function(qeltra_warn_on_conversions target)
+    target_compile_options(${target} PRIVATE -Wconversion -Wsign-conversion)
 endfunction()

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "build_settings.h"
+#include "platform/best_effort_write.h"
 #include "platform/command_line.h"
 #include "platform/native_platform.h"
 #include "program/request.h"
@@ -22,31 +23,21 @@ constexpr std::string_view USAGE =
     "to nine words. KEY.ASK keeps the user's entries between runs. See qeltra(1).\n";
 constexpr int USAGE_STATUS = 2;
 
-void write_out(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written <= 0) {
-            return;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-        write_out(STDOUT_FILENO, USAGE);
+        qeltra::best_effort_write(STDOUT_FILENO, USAGE);
         return 0;
     }
     if (argc == 2 && std::string_view(argv[1]) == "--version") {
         // Both names of the version: the replies show the second.
-        write_out(STDOUT_FILENO, "qeltra " + std::string(qeltra::VERSION) +
+        qeltra::best_effort_write(STDOUT_FILENO, "qeltra " + std::string(qeltra::VERSION) +
                                      " (replies: " + std::string(qeltra::REPLY_VERSION) + ")\n");
         return 0;
     }
     if (argc < 2) {
-        write_out(STDERR_FILENO, USAGE);
+        qeltra::best_effort_write(STDERR_FILENO, USAGE);
         return USAGE_STATUS;
     }
     qeltra::NativeFileSystem files;

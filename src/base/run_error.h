@@ -13,7 +13,9 @@ inline constexpr std::int16_t DEVICE_IO_ERROR = 57;
 inline constexpr std::int16_t INPUT_PAST_END = 62;
 inline constexpr std::int16_t BAD_FILE_NAME = 64;
 
-// Thrown anywhere below main; only main's error trap catches it.
+// Thrown by the code below main for a failure that ends the run. run_request hands it to the
+// error trap; the only other catches clean up and throw it on, or, inside the trap, take up a
+// failure of the trap's own steps.
 class RunError {
   public:
     explicit constexpr RunError(std::int16_t code) noexcept : code_(code) {}

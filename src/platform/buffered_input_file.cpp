@@ -18,21 +18,13 @@ bool BufferedInputFile::read_line(std::string& line) {
         }
         any = true;
         // Take the run of ordinary bytes in one piece.
-        const char* stop = find_line_end(next_, end_);
-        line.append(next_, stop);
-        next_ = stop;
-        if (next_ == end_) {
-            continue;
+        const std::string_view rest(next_, static_cast<std::size_t>(end_ - next_));
+        const LineEnds::End end = line_ends_.find(rest, 0);
+        line.append(rest.substr(0, end.at));
+        next_ += end.next;
+        if (end.at < rest.size()) {
+            return true;
         }
-        if (*next_++ == '\r') {
-            // CR LF is one line end; the LF may still be in the file.
-            if (next_ == end_) {
-                skip_lf_ = true;
-            } else if (*next_ == '\n') {
-                ++next_;
-            }
-        }
-        return true;
     }
 }
 
@@ -53,17 +45,14 @@ bool BufferedInputFile::fill_raw() {
     return got > 0;
 }
 
-// Refills the buffer; false at the end of the file. A LF right after a CR that ended the
-// previous line belongs to that line end and is dropped here, even across refills.
+// Refills the buffer; false at the end of the file. A LF that completes a CR LF begun in the
+// buffer before is dropped here, even across refills.
 bool BufferedInputFile::fill() {
     for (;;) {
         if (!fill_raw()) {
             return false;
         }
-        if (skip_lf_ && *next_ == '\n') {
-            ++next_;
-        }
-        skip_lf_ = false;
+        next_ = line_ends_.start_piece({next_, static_cast<std::size_t>(end_ - next_)}).data();
         if (next_ != end_) {
             return true;
         }

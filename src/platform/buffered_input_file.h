@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/file_system.h"
+#include "platform/line_ends.h"
 
 namespace qeltra {
 
@@ -32,7 +33,7 @@ class BufferedInputFile : public InputFile {
     std::unique_ptr<char[]> buffer_;
     const char* next_ = nullptr;
     const char* end_ = nullptr;
-    bool skip_lf_ = false;
+    LineEnds line_ends_;
 };
 
 }  // namespace qeltra

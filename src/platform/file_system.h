@@ -4,7 +4,6 @@
 // (see os_error.h). Names are plain file names in the working directory.
 #pragma once
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,23 +19,12 @@ class OutputFile {
     virtual void close() = 0;
 };
 
-// The first CR or LF in [from, to), or `to`: where a line of a text file ends. memchr is far
-// faster than a loop over the bytes.
-inline const char* find_line_end(const char* from, const char* to) {
-    const auto size = static_cast<std::size_t>(to - from);
-    const auto* lf = static_cast<const char*>(std::memchr(from, '\n', size));
-    const char* limit = lf == nullptr ? to : lf;
-    const auto* cr =
-        static_cast<const char*>(std::memchr(from, '\r', static_cast<std::size_t>(limit - from)));
-    return cr == nullptr ? limit : cr;
-}
-
 class InputFile {
   public:
     virtual ~InputFile() = default;
     // Reads the next line into `line` without its end, and returns false at the end of the
-    // file. A line ends with CR LF, a lone LF or a lone CR; a last line without an end is a
-    // line too, and an empty file has no lines. Every other byte is kept as it is.
+    // file. A line ends as LineEnds says (line_ends.h); a last line without an end is a line
+    // too, and an empty file has no lines.
     virtual bool read_line(std::string& line) = 0;
     // Reads the next bytes of the file as they are, into a buffer the file owns that stays
     // valid until the next read; empty at the end of the file. Not to be mixed with read_line.

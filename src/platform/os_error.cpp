@@ -10,8 +10,9 @@ namespace qeltra {
 std::int16_t failure_code(int errno_value, FileOperation operation) {
     switch (errno_value) {
         case ENOENT:
-            // Only reading asks for a file that must already be there; for every other
-            // operation a missing name means a missing directory on the way to it.
+            // Reading, removing and renaming act on a file that must already be there, so the
+            // missing name is that file; creating and appending make the file when it is absent,
+            // so for them what is missing is a directory on the way to it.
             return operation == FileOperation::read || operation == FileOperation::remove ||
                            operation == FileOperation::rename
                        ? FILE_NOT_FOUND

@@ -8,19 +8,11 @@
 #include <charconv>
 #include <string>
 
+#include "platform/best_effort_write.h"
+
 namespace qeltra {
 
 namespace {
-
-void write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written <= 0) {
-            return;  // the console is a courtesy; a lost line must not stop the run
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
 
 // How long a terminal may take to report its cursor; one that never answers costs no more.
 constexpr int REPORT_TIMEOUT_MS = 200;
@@ -42,7 +34,7 @@ bool query_cursor(CursorPosition& position) {
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
     ::tcsetattr(tty, TCSANOW, &raw);
-    write_all(tty, "\x1b[6n");
+    best_effort_write(tty, "\x1b[6n");
 
     std::string answer;
     pollfd wait{tty, POLLIN, 0};
@@ -90,26 +82,26 @@ std::optional<CursorPosition> TerminalConsole::cursor() {
 
 void TerminalConsole::move_cursor(CursorPosition position) {
     if (is_terminal_) {
-        write_all(STDOUT_FILENO, "\x1b[" + std::to_string(position.row) + ';' +
-                                     std::to_string(position.column) + 'H');
+        best_effort_write(STDOUT_FILENO, "\x1b[" + std::to_string(position.row) + ';' +
+                                             std::to_string(position.column) + 'H');
     }
 }
 
 void TerminalConsole::clear_screen() {
     if (is_terminal_) {
-        write_all(STDOUT_FILENO, "\x1b[2J");
+        best_effort_write(STDOUT_FILENO, "\x1b[2J");
     }
 }
 
 void TerminalConsole::bell() {
     if (is_terminal_) {
-        write_all(STDOUT_FILENO, "\a");
+        best_effort_write(STDOUT_FILENO, "\a");
     }
 }
 
 void TerminalConsole::write_line(std::string_view text) {
     const std::string line = std::string(text) + '\n';
-    write_all(is_terminal_ ? STDOUT_FILENO : STDERR_FILENO, line);
+    best_effort_write(is_terminal_ ? STDOUT_FILENO : STDERR_FILENO, line);
 }
 
 }  // namespace qeltra

@@ -1,7 +1,8 @@
 // The console of a real process: a terminal on standard output, or none.
 //
 // Without a terminal (the normal case under a BBS host) no terminal control is done at all:
-// lines go to standard error and nothing waits for an answer.
+// lines go to standard error and nothing waits for an answer. Every write is a
+// best_effort_write: the console is a courtesy, and a lost line must not stop the run.
 #pragma once
 
 #include "platform/console.h"

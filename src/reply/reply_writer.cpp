@@ -6,15 +6,17 @@
 #include <cstring>
 #include <string>
 
+#include "platform/line_ends.h"
 #include "reply/decimal_expansion.h"
 
 namespace qeltra {
 
 namespace {
 
-// Significant digits shown, and digits of the expansion they are rounded from.
+// Significant digits shown, rounded from the EXPANDED_DIGITS of the decimal expansion.
 constexpr int SHOWN_DIGITS = 7;
-// Largest exponent (of the last digit) and digit count written without the exponent form.
+// Largest magnitude of the last digit's exponent, and largest count of digits before the point,
+// written without the exponent form.
 constexpr int PLAIN_LIMIT = 7;
 
 // The digits of |x| rounded to SHOWN_DIGITS, trailing zeros dropped, and the decimal exponent
@@ -156,7 +158,7 @@ void ReplyWriter::hold_past_buffer(std::string_view bytes) {
         }
         return;
     }
-    std::memcpy(buffer_.data(), bytes.data(), bytes.size());
+    std::ranges::copy(bytes, buffer_.data());
     held_ = bytes.size();
 }
 
@@ -194,33 +196,26 @@ void ReplyWriter::flush() {
 }
 
 void ReplyWriter::copy_lines(InputFile& file) {
+    LineEnds line_ends;
     bool line_open = false;  // bytes written since the last line end
-    bool after_cr = false;   // the last piece ended with a CR: a LF first in the next is its
     for (std::string_view piece = file.read_bytes(); !piece.empty(); piece = file.read_bytes()) {
-        if (after_cr && piece.front() == '\n') {
-            piece.remove_prefix(1);
-        }
-        after_cr = false;
+        piece = line_ends.start_piece(piece);
         // Bytes are held back while they end in CR LF, so whole runs of lines go in one append.
         std::size_t run_start = 0;
         std::size_t at = 0;
         while (at < piece.size()) {
-            const auto end = static_cast<std::size_t>(
-                find_line_end(piece.data() + at, piece.data() + piece.size()) - piece.data());
-            if (end == piece.size()) {
-                line_open = line_open || end > at;
+            const LineEnds::End end = line_ends.find(piece, at);
+            if (end.at == piece.size()) {
+                line_open = line_open || end.at > at;
                 break;
             }
-            if (piece[end] == '\r' && end + 1 < piece.size() && piece[end + 1] == '\n') {
-                at = end + 2;  // already CR LF: part of the run
-            } else {
+            if (!end.is_crlf()) {
                 // A lone LF, or a lone CR, or a CR at the end of the piece: end the line here.
-                hold(piece.substr(run_start, end - run_start));
+                hold(piece.substr(run_start, end.at - run_start));
                 hold(CRLF);
-                after_cr = piece[end] == '\r' && end + 1 == piece.size();
-                at = end + 1;
-                run_start = at;
+                run_start = end.next;
             }
+            at = end.next;
             line_open = false;
         }
         hold(piece.substr(run_start));

@@ -4,9 +4,9 @@
 // a blank) and one blank behind, so items of a line follow each other with no separator.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,9 +45,9 @@ class ReplyWriter {
     void next_zone();
     // Blanks up to the 1-based column n, after a line end when the line is already past it.
     void tab_to_column(int n);
-    // Copies a text file line by line: CR LF, a lone LF or a lone CR ends a line, a last line
-    // without an end is a line too, and each line is written with CR LF; every other byte is
-    // copied as it is. Runs of whole lines are copied in one piece.
+    // Copies a text file line by line, lines ending as LineEnds says (platform/line_ends.h): a
+    // last line without an end is a line too, and each line is written with CR LF. Runs of
+    // whole lines are copied in one piece.
     void copy_lines(InputFile& file);
     // Writes out what is held and closes the file; does nothing when no reply is open.
     void close_reply();
@@ -65,10 +65,7 @@ class ReplyWriter {
             hold_past_buffer(bytes);
             return;
         }
-        if (bytes.empty()) {
-            return;  // an empty view may have no data at all, which memcpy must not get
-        }
-        std::memcpy(buffer_.data() + held_, bytes.data(), bytes.size());
+        std::ranges::copy(bytes, buffer_.data() + held_);
         held_ += bytes.size();
     }
     void hold_past_buffer(std::string_view bytes);

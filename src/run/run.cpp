@@ -4,8 +4,8 @@ namespace qeltra {
 
 void remember_cursor(Run& run) {
     run.saved_cursor = run.console.cursor();
-    if (run.saved_cursor && run.saved_cursor->row == REMEMBERED_LAST_ROW) {
-        run.saved_cursor->row = REMEMBERED_LAST_ROW + 1;
+    if (run.saved_cursor && run.saved_cursor->row == ROW_PUT_BACK_ONE_LOWER) {
+        run.saved_cursor->row = ROW_PUT_BACK_ONE_LOWER + 1;
     }
 }
 

@@ -11,8 +11,10 @@
 
 namespace qeltra {
 
-// A cursor remembered on row 24 is put back on row 25, the last row of the screen.
-inline constexpr int REMEMBERED_LAST_ROW = 24;
+// The row rule: a cursor found on this row at the start of a run is put back one row lower, on
+// row 25; every other cursor comes back where it was. Pinned by
+// TrapTest.NormalRunPutsTheCursorBackWithTheRowRule (tests/program/error_trap_test.cpp).
+inline constexpr int ROW_PUT_BACK_ONE_LOWER = 24;
 
 struct Run {
     Run(FileSystem& file_system, Console& run_console)

@@ -1,6 +1,8 @@
 // Bad input: odd keys, callers, words and numbers, damaged session files and odd help files.
 // Each run gives the reply the program's rules call for, or fails cleanly: exit status 1, one
-// console line and one well-formed ERROR.LOG entry. Never a crash, a signal or a hang.
+// console line and one well-formed ERROR.LOG entry. Never a crash, a signal or a hang: a run
+// still going after RUN_TIME_LIMIT_SECONDS is ended by run_program, and its exit status fails
+// the case.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,13 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-// Far beyond any run here, the 20 MB help file included; a run still going then is killed.
-
-// A run of the program with the bad input, ended by a signal when it hangs.
-ProgramResult run_bounded(const std::vector<std::string>& arguments, const fs::path& directory) {
-    return run_program(QELTRA_PROGRAM, arguments, directory);
-}
-
 const std::map<int, std::string> MESSAGES = {{6, "Overflow"},
                                              {13, "Type mismatch"},
                                              {62, "Input past end of file"},
@@ -44,12 +39,19 @@ std::string log_entry(int code, const std::string& last_file_opened) {
     return entry + std::string(66, '-') + "\r\n";
 }
 
+using Lines = std::vector<std::string>;
+
+Lines operator+(Lines first, const Lines& then) {
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
+
 struct Case {
     std::string what;
-    std::vector<std::string> arguments;             // the command line, as the host passes it
-    int code = 0;                                   // 0: the run answers; else the failure it logs
-    std::optional<std::vector<std::string>> reply;  // lines the reply holds, in this order
-    std::optional<std::string> whole_reply;         // or the reply exactly, as a failure left it
+    std::vector<std::string> arguments;  // the command line, as the host passes it
+    int code = 0;                        // 0: the run answers; else the failure it logs
+    // The whole reply, line by line; nullopt: the run leaves the reply file as it found it.
+    std::optional<Lines> reply;
     std::string key = "7";
     std::map<std::string, std::string> given;  // files put into the directory first
     bool help_is_directory = false;
@@ -84,8 +86,9 @@ struct Case {
         arguments = std::move(pieces);
         return std::move(*this);
     }
-    Case leaving_reply(const std::string& content) && {
-        whole_reply = content;
+    // A failure after the reply file was made, before anything was written to it.
+    Case leaving_empty_reply() && {
+        reply = Lines{};
         return std::move(*this);
     }
     Case naming(const std::string& file) && {
@@ -94,7 +97,7 @@ struct Case {
     }
 };
 
-Case answers(std::string what, std::string command, std::vector<std::string> reply) {
+Case answers(std::string what, std::string command, Lines reply) {
     Case c;
     c.what = std::move(what);
     c.arguments = {std::move(command)};
@@ -114,12 +117,119 @@ Case fails(std::string what, std::string command, int code) {
     return c;
 }
 
-const std::string MENU = "Bearing/Range program ";
-const std::string REFUSED_POSITION = "ENTRY INCORRECT.  MAXIMUM COORDINATES:";
-const std::string REFUSED_LOCATOR = "Sorry, cant calculate your entry, try again";
-const std::string CONFIRM = "If all entries are correct enter:";
+// The replies, whole, from the texts they are made of.
+const Lines TITLE = {"", std::string(TITLE_LINE)};
+const Lines MENU = Lines{"Bearing/Range program ",
+                         "",
+                         "Enter BR M to work in Deg,min,sec",
+                         "Enter BR D to work in Decimal degrees",
+                         "Enter BR H at any prompt for help",
+                         "Enter BR L to obtain grid locator from Lat/Lon",
+                         "Enter BR C to convert grid locator  to Lat/Lon",
+                         "Enter BR Q at any prompt to quit"} +
+                   TITLE;
+// What follows the locator answers and refusals.
+const Lines TRAILER = Lines{"",
+                            std::string(42, '-'),
+                            "Enter BR M to work in Deg,min,sec",
+                            "Enter BR D to work in Decimal degrees",
+                            "Enter BR H at any prompt for help",
+                            "Enter BR L to obtain Locator from Lat/Lon",
+                            "Enter BR C to convert Locator to Lat/Lon",
+                            "Enter BR Q at any prompt to quit"} +
+                      TITLE;
+const Lines INFO = Lines{std::string(INFO_CREDIT_LINE),
+                         "",
+                         std::string(INFO_HOST_LINE),
+                         std::string(INFO_NOTICE_LINE),
+                         "",
+                         std::string(BEARING_CREDIT),
+                         std::string(LOCATOR_CREDIT),
+                         "",
+                         "For a complete help file enter BR H             at this time",
+                         std::string(INFO_CONTACT_LINE)} +
+                   TITLE;
+const Lines LOCATOR_INSTRUCTIONS = {"Coordinate-to-locator conversion routine",
+                                    std::string(LOCATOR_CREDIT),
+                                    "Enter the desired grid locator's Latitude Longitude",
+                                    "in Degrees and Minutes as exactly as follows, spaces count",
+                                    "",
+                                    "BR L LatDeg LatMin LonDeg LonMin",
+                                    "",
+                                    "Enter minus sign ('-') for South Latitude or East Longitude",
+                                    "IF 0 Degrees East or South, use minus sign ('-') with minutes",
+                                    "(Examples:  -31 10.1    or     0  -10.1  )"};
+const Lines REFUSED_POSITION =
+    Lines{"ENTRY INCORRECT.  MAXIMUM COORDINATES:", "89 DEG LATITUDE, 179 DEG LONGITUDE,",
+          "AND 59.99 MINUTES", "Try Again"} +
+    TRAILER;
+const Lines REFUSED_LOCATOR = Lines{"Sorry, cant calculate your entry, try again"} + TRAILER;
+const Lines START_DMS = {
+    "Enter the first Location's Latitude  - degrees  minutes  seconds  N/S as follows",
+    "BR 1 Deg Min Sec N/S"};
+const Lines ENTER_SECOND_DECIMAL = {
+    "Enter the second Location's Decimal degree Latitude & Longitude as follows",
+    "BR 2 Latitude Longitude"};
+const Lines CONFIRM_DECIMAL = {"If all entries are correct enter:", "BR Y",
+                               "To edit any line re-enter it's number as # below with correct data",
+                               "BR # Latitude Longitude"};
 const std::string HEADER_D = "7\r\nU\r\nD\r\n";
 const std::string HEADER_M = "7\r\nU\r\nM\r\n";
+
+Lines cleared(const std::string& caller) {
+    return Lines{"All " + caller +
+                 "'s Bearing/Range input for this session has been cleared from memory"} +
+           TITLE;
+}
+
+Lines locator_answer(const std::string& longitude, const std::string& latitude,
+                     const std::string& locator) {
+    return Lines{"",
+                 longitude,
+                 latitude,
+                 "The Gridlocator is " + locator,
+                 std::string(LOCATOR_CREDIT),
+                 ""} +
+           TRAILER;
+}
+
+// BR L 0 0 0 minutes: the minutes as the answer prints them, and the locator.
+Lines at_longitude_minutes(const std::string& minutes, const std::string& locator,
+                           const std::string& label = "W") {
+    return locator_answer("At   0 / " + minutes + " " + label + " Longitude",
+                          "And  0 / 0 N Latitude", locator);
+}
+
+// The worksheet of the entries: for each line its heading and its words, each word filling its
+// column, then a blank line; one more blank line after the last.
+Lines worksheet(const Lines& headings, std::size_t indent, std::size_t width, const Lines& words) {
+    Lines lines;
+    const std::size_t per_line = words.size() / headings.size();
+    for (std::size_t k = 0; k < headings.size(); ++k) {
+        std::string row(indent, ' ');
+        for (std::size_t i = 0; i < per_line; ++i) {
+            const std::string& word = words[k * per_line + i];
+            row += word + std::string(width - word.size(), ' ');
+        }
+        lines.insert(lines.end(), {headings[k], row, ""});
+    }
+    lines.emplace_back();
+    return lines;
+}
+
+Lines decimal_worksheet(const Lines& words) {
+    return worksheet({"1. First Location's   Decimal degree latitude - Decimal degree longitude",
+                      "2. Second Location's  Decimal degree latitude - Decimal degree longitude"},
+                     30, 25, words);
+}
+
+Lines dms_worksheet(const Lines& words) {
+    return worksheet({"1. First Location's  Latitude  - degrees  minutes  seconds  N/S",
+                      "2. First Location's  Longitude - degrees  minutes  seconds  E/W",
+                      "3. Second Location's Latitude  - degrees  minutes  seconds  N/S",
+                      "4. Second Location's Longitude - degrees  minutes  seconds  E/W"},
+                     37, 8, words);
+}
 
 std::string empty_lines(std::size_t count) {
     std::string lines;
@@ -127,10 +237,6 @@ std::string empty_lines(std::size_t count) {
         lines += "\r\n";
     }
     return lines;
-}
-
-std::string lon_minutes(const std::string& value, const std::string& label = "W") {
-    return "At   0 / " + value + " " + label + " Longitude";
 }
 
 std::vector<Case> cases() {
@@ -147,65 +253,60 @@ std::vector<Case> cases() {
         fails("key with a slash", "@A/B [U] *I", 64),
         fails("key with a backslash", "@A\\B [U] *I", 64),
         fails("key naming the parent directory's file", "@../7 [U] *M", 64),
-        answers("key ..", "@.. [U] *I",
-                {"For a complete help file enter BR H             at this time"})
-            .for_key(".."),
+        answers("key ..", "@.. [U] *I", INFO).for_key(".."),
         fails("key too long for a file name", "@" + long_key + " [U] *I", 64).for_key(long_key),
-        answers("key as long as a file name allows", "@" + longest_key + " [U] *I",
-                {"For a complete help file enter BR H             at this time"})
+        answers("key as long as a file name allows", "@" + longest_key + " [U] *I", INFO)
             .for_key(longest_key),
         // The session file is written through a temporary file whose name is longer than
         // KEY.ASK; the run must not fail for it with 64.
         answers("session of a key as long as a file name allows", "@" + longest_key + " [U] *M",
-                {"BR 1 Deg Min Sec N/S"})
+                START_DMS)
             .for_key(longest_key)
             .leaving(longest_key + "\r\nU\r\nM\r\n"),
-        answers("key with 8-bit characters", "@\xE9\xFFz [U] *M", {"BR 1 Deg Min Sec N/S"})
+        answers("key with 8-bit characters", "@\xE9\xFFz [U] *M", START_DMS)
             .for_key("\xE9\xFFZ")
             .leaving("\xE9\xFFZ\r\nU\r\nM\r\n"),
         // Callers.
-        answers("caller with control characters", "@7 [A\x01\x1B\tB] *Q",
-                {"All A\x01\x1B\tB's Bearing/Range input for this session has been cleared "
-                 "from memory"}),
+        answers("caller with control characters", "@7 [A\x01\x1B\tB] *Q", cleared("A\x01\x1B\tB")),
         answers("session of a caller with control characters", "@7 [A\x01\x7F\tB] *1 10 20",
-                {"Enter the second Location's Decimal degree Latitude & Longitude as follows"})
+                decimal_worksheet({"10", "20", "", ""}) + ENTER_SECOND_DECIMAL)
             .with_session("7\r\nA\x01\x7F\tB\r\nD\r\n")
             .leaving("7\r\nA\x01\x7F\tB\r\nD\r\n10\r\n20\r\n\r\n\r\n"),
-        answers("] inside the caller ends it", "@7 [A]B] *Q",
-                {"All A's Bearing/Range input for this session has been cleared from memory"}),
+        answers("] inside the caller ends it", "@7 [A]B] *Q", cleared("A")),
         ignores("carriage return in the caller ends the command line", "@7 [A\rB] *Q")
             .with("7.OUT", "an earlier reply\r\n"),
         ignores("empty command line", ""),
         // Words.
         answers("tab inside a word joins it", "@7 [U] *L 4\t2 21.5 71 3.7",
-                {"The Gridlocator is FN42LI"}),
-        answers("tab between words joins them", "@7 [U] *L 42\t21.5 71 3.7",
-                {"Coordinate-to-locator conversion routine"}),
-        answers("8-bit byte in a locator", "@7 [U] *C IO91W\xCD", {REFUSED_LOCATOR}),
+                locator_answer("At   71 / 3.7 W Longitude", "And  42 / 21.5 N Latitude", "FN42LI")),
+        answers("tab between words joins them", "@7 [U] *L 42\t21.5 71 3.7", LOCATOR_INSTRUCTIONS),
+        answers("8-bit byte in a locator", "@7 [U] *C IO91W\xCD", REFUSED_LOCATOR),
         answers("8-bit word read as a number", "@7 [U] *L \xE9 0 0 \xE9",
-                {lon_minutes("0"), "The Gridlocator is JJ00AA"}),
-        answers("locator of 10,000 characters", "@7 [U] *C " + x10000, {REFUSED_LOCATOR}),
+                at_longitude_minutes("0", "JJ00AA")),
+        answers("locator of 10,000 characters", "@7 [U] *C " + x10000, REFUSED_LOCATOR),
         fails("number of 10,000 digits", "@7 [U] *L " + std::string(10000, '1') + " 0 0 0", 6),
         answers("zero of 10,000 digits", "@7 [U] *L 0 0 0 " + std::string(10000, '0'),
-                {lon_minutes("0")}),
+                at_longitude_minutes("0", "JJ00AA")),
         answers("word of 10,000 characters is stored cut", "@7 [U] *1 " + x10000 + " 5",
-                {std::string(30, ' ') + x10000.substr(0, 25) + "5" + std::string(24, ' ')})
+                decimal_worksheet({x10000.substr(0, 25), "5", "", ""}) + ENTER_SECOND_DECIMAL)
             .with_session(HEADER_D)
             .leaving(HEADER_D + x10000.substr(0, 25) + "\r\n5\r\n\r\n\r\n"),
         // BR L combines and tests the longitude before it combines the latitude: a refused
         // longitude ends the request before the latitude's position could overflow.
         answers("refused longitude, latitude too large to combine", "@7 [U] *L 3.4E38 3.4E38 200 0",
-                {REFUSED_POSITION}),
+                REFUSED_POSITION),
         answers("refused latitude, longitude within the limits", "@7 [U] *L 95 0 71 3.7",
-                {REFUSED_POSITION}),
-        fails("latitude too large to combine", "@7 [U] *L 3.4E38 3.4E38 0 0", 6).leaving_reply(""),
-        fails("longitude too large to combine", "@7 [U] *L 0 0 3.4E38 3.4E38", 6).leaving_reply(""),
+                REFUSED_POSITION),
+        fails("latitude too large to combine", "@7 [U] *L 3.4E38 3.4E38 0 0", 6)
+            .leaving_empty_reply(),
+        fails("longitude too large to combine", "@7 [U] *L 0 0 3.4E38 3.4E38", 6)
+            .leaving_empty_reply(),
         // Numbers in the verb.
         fails("verb of 400 digits", "@7 [U] *1" + std::string(399, '0'), 6),
         fails("hexadecimal verb beyond 32 bits", "@7 [U] *&HFFFFFFFFFF", 6),
-        answers("verb & reads as 0", "@7 [U] *&", {MENU}),
+        answers("verb & reads as 0", "@7 [U] *&", MENU),
         answers("verb 1e reads as line 1", "@7 [U] *1e 10 20",
-                {"Enter the second Location's Decimal degree Latitude & Longitude as follows"})
+                decimal_worksheet({"10", "20", "", ""}) + ENTER_SECOND_DECIMAL)
             .with_session(HEADER_D)
             .leaving(HEADER_D + "10\r\n20\r\n\r\n\r\n"),
         // Session files.
@@ -217,98 +318,115 @@ std::vector<Case> cases() {
         fails("session file of one line without an end", "@7 [U] *Y", 62)
             .with_session("7")
             .keeping_session(),
-        answers("binary session file belongs to no one", "@7 [U] *1 1 2", {MENU})
+        answers("binary session file belongs to no one", "@7 [U] *1 1 2", MENU)
             .with_session("\x00\xFF\x01"
                           "binary\x80\x00"s),
-        answers("binary words are kept as they are", "@7 [U] *2 3 4", {CONFIRM})
+        answers("binary words are kept as they are", "@7 [U] *2 3 4",
+                decimal_worksheet({"\x00\x01\xFF"s, "\x80\x00\x7F"s, "3", "4"}) + CONFIRM_DECIMAL)
             .with_session(HEADER_D + "\x00\x01\xFF\r\n\x80\x00\x7F\r\n"s)
             .leaving(HEADER_D + "\x00\x01\xFF\r\n\x80\x00\x7F\r\n3\r\n4\r\n"s),
         answers("1 MB word line", "@7 [U] *2 1 2 3 E",
-                {"Enter the second Location's Latitude  - degrees  minutes  seconds  N/S as "
-                 "follows"})
+                dms_worksheet(
+                    {"XXXXXXXX", "", "", "", "1", "2", "3", "E", "", "", "", "", "", "", "", ""}) +
+                    Lines{"Enter the second Location's Latitude  - degrees  minutes  seconds  N/S "
+                          "as follows",
+                          "BR 3 Deg Min Sec N/S"})
             .with_session(HEADER_M + one_mb_line + "\r\n")
             .leaving(HEADER_M + "XXXXXXXX\r\n" + empty_lines(3) + "1\r\n2\r\n3\r\nE\r\n" +
                      empty_lines(8)),
-        answers("1 MB of word lines", "@7 [U] *2 3 4", {CONFIRM})
+        answers("1 MB of word lines", "@7 [U] *2 3 4",
+                decimal_worksheet({"1", "1", "3", "4"}) + CONFIRM_DECIMAL)
             .with_session(HEADER_D + many_lines)
             .leaving(HEADER_D + "1\r\n1\r\n3\r\n4\r\n"),
-        answers("session file with CR line ends", "@7 [U] *2 3 4", {CONFIRM})
+        answers("session file with CR line ends", "@7 [U] *2 3 4",
+                decimal_worksheet({"1", "2", "3", "4"}) + CONFIRM_DECIMAL)
             .with_session("7\rU\rD\r1\r2\r\r\r")
             .leaving(HEADER_D + "1\r\n2\r\n3\r\n4\r\n"),
-        answers("session file with LF line ends", "@7 [U] *2 3 4", {CONFIRM})
+        answers("session file with LF line ends", "@7 [U] *2 3 4",
+                decimal_worksheet({"1", "2", "3", "4"}) + CONFIRM_DECIMAL)
             .with_session("7\nU\nD\n1\n2\n\n\n")
             .leaving(HEADER_D + "1\r\n2\r\n3\r\n4\r\n"),
         answers("session file with word lines missing", "@7 [U] *3 1 2 3 N",
-                {"Enter the second Location's Longitude - degrees  minutes  seconds  E/W as "
-                 "follows"})
+                dms_worksheet(
+                    {"10", "20", "", "", "", "", "", "", "1", "2", "3", "N", "", "", "", ""}) +
+                    Lines{"Enter the second Location's Longitude - degrees  minutes  seconds  E/W "
+                          "as follows",
+                          "BR 4 Deg Min Sec E/W"})
             .with_session(HEADER_M + "10\r\n20\r\n")
             .leaving(HEADER_M + "10\r\n20\r\n" + empty_lines(6) + "1\r\n2\r\n3\r\nN\r\n" +
                      empty_lines(4)),
-        answers("mode X is no session", "@7 [U] *1 1 2", {MENU})
-            .with_session("7\r\nU\r\nX\r\n1\r\n"),
-        answers("mode m is no session", "@7 [U] *Y", {MENU}).with_session("7\r\nU\r\nm\r\n"),
-        answers("empty mode is no session", "@7 [U] *1 1 2", {MENU}).with_session("7\r\nU\r\n\r\n"),
+        answers("mode X is no session", "@7 [U] *1 1 2", MENU).with_session("7\r\nU\r\nX\r\n1\r\n"),
+        answers("mode m is no session", "@7 [U] *Y", MENU).with_session("7\r\nU\r\nm\r\n"),
+        answers("empty mode is no session", "@7 [U] *1 1 2", MENU).with_session("7\r\nU\r\n\r\n"),
         // Help file.
         fails("help file that is a directory", "@7 [U] *H", 75)
             .with_help_directory()
             .naming("QELTRA.REP"),
         // The command line in pieces, as some hosts pass it.
-        answers("command line in several arguments", "", {"IO91WM =  0 DEG  7.5 MIN W LONG"})
+        answers("command line in several arguments", "",
+                Lines{"IO91WM =  0 DEG  7.5 MIN W LONG", "          51 DEG  31.25 MIN N LAT",
+                      std::string(LOCATOR_CREDIT), ""} +
+                    TRAILER)
             .as_arguments({"@7", "[U]", "*C", "io91wm"}),
     };
 
     // A number in every form that reaches BR L, as the minutes of longitude, which the answer
-    // prints: the line it prints, or the failure it is.
+    // prints: the reply, or the failure it is. Minutes from 0 to 5 West lie in the subsquare
+    // IJ90XA, next to JJ00AA east of Greenwich.
+    const Lines zero = at_longitude_minutes("0", "JJ00AA");
+    const Lines two = at_longitude_minutes("2", "IJ90XA");
+    const Lines two_and_a_half = at_longitude_minutes("2.5", "IJ90XA");
+    const Lines twenty_five = at_longitude_minutes("25", "IJ90TA");
     const struct {
         std::string word;
         int code;
-        std::string line;
+        Lines reply;
     } numbers[] = {
-        {"1" + std::string(399, '0'), 6, ""},
-        {"1E400", 6, ""},
-        {"&HFFFFFFFFFF", 6, ""},
-        {"&", 0, lon_minutes("0")},
-        {"-", 0, lon_minutes("0")},
-        {".", 0, lon_minutes("0")},
-        {"1e", 0, lon_minutes("1")},
-        {"&HFFFF", 0, lon_minutes("1", "E")},  // -1
-        {"&H10", 0, lon_minutes("16")},
+        {"1" + std::string(399, '0'), 6, {}},
+        {"1E400", 6, {}},
+        {"&HFFFFFFFFFF", 6, {}},
+        {"&", 0, zero},
+        {"-", 0, zero},
+        {".", 0, zero},
+        {"1e", 0, at_longitude_minutes("1", "IJ90XA")},
+        {"&HFFFF", 0, at_longitude_minutes("1", "JJ00AA", "E")},  // -1
+        {"&H10", 0, at_longitude_minutes("16", "IJ90UA")},
         // Each type mark before, inside and after a number.
-        {"!2.5", 0, lon_minutes("0")},
-        {"#2.5", 0, lon_minutes("0")},
-        {"%2.5", 0, lon_minutes("0")},
-        {"&2.5", 0, lon_minutes("2")},  // octal
-        {"@2.5", 0, lon_minutes("0")},
-        {"2!.5", 0, lon_minutes("2")},
-        {"2#.5", 0, lon_minutes("2")},
-        {"2%.5", 0, lon_minutes("2")},
-        {"2&.5", 0, lon_minutes("2")},
-        {"2@.5", 0, lon_minutes("2")},
-        {"2.!5", 0, lon_minutes("2")},
-        {"2.%5", 0, lon_minutes("2")},
-        {"2.@5", 0, lon_minutes("2")},
-        {"2.5!", 0, lon_minutes("2.5")},
-        {"2.5#", 0, lon_minutes("2.5")},
-        {"2.5%", 0, lon_minutes("2.5")},
-        {"2.5&", 0, lon_minutes("2.5")},
-        {"2.5@", 0, lon_minutes("2.5")},
-        {"2.5%%", 0, lon_minutes("2.5")},
-        {"2.5E1!", 0, lon_minutes("25")},
-        {"2.5E1%", 0, lon_minutes("25")},
-        {"2.5E1&", 0, lon_minutes("25")},
-        {"2.5E1@", 13, ""},
-        {"2.5E@", 13, ""},
-        {"1.23456@", 13, ""},
-        {"1.2345@", 0, lon_minutes("1.23")},
-        {"32768%", 13, ""},
+        {"!2.5", 0, zero},
+        {"#2.5", 0, zero},
+        {"%2.5", 0, zero},
+        {"&2.5", 0, two},  // octal
+        {"@2.5", 0, zero},
+        {"2!.5", 0, two},
+        {"2#.5", 0, two},
+        {"2%.5", 0, two},
+        {"2&.5", 0, two},
+        {"2@.5", 0, two},
+        {"2.!5", 0, two},
+        {"2.%5", 0, two},
+        {"2.@5", 0, two},
+        {"2.5!", 0, two_and_a_half},
+        {"2.5#", 0, two_and_a_half},
+        {"2.5%", 0, two_and_a_half},
+        {"2.5&", 0, two_and_a_half},
+        {"2.5@", 0, two_and_a_half},
+        {"2.5%%", 0, two_and_a_half},
+        {"2.5E1!", 0, twenty_five},
+        {"2.5E1%", 0, twenty_five},
+        {"2.5E1&", 0, twenty_five},
+        {"2.5E1@", 13, {}},
+        {"2.5E@", 13, {}},
+        {"1.23456@", 13, {}},
+        {"1.2345@", 0, at_longitude_minutes("1.23", "IJ90XA")},
+        {"32768%", 13, {}},
         {"-32768%", 0, REFUSED_POSITION},
-        {"2147483648&", 13, ""},
+        {"2147483648&", 13, {}},
         {"-2147483648&", 0, REFUSED_POSITION},
     };
-    for (const auto& [word, code, line] : numbers) {
+    for (const auto& [word, code, reply] : numbers) {
         const std::string command = "@7 [U] *L 0 0 0 " + word;
         all.push_back(code != 0 ? fails("number " + word, command, code)
-                                : answers("number " + word, command, {line}));
+                                : answers("number " + word, command, reply));
     }
     return all;
 }
@@ -317,17 +435,6 @@ std::optional<std::string> file_in(const std::map<std::string, std::string>& fil
                                    const std::string& name) {
     const auto found = files.find(name);
     return found == files.end() ? std::nullopt : std::optional<std::string>(found->second);
-}
-
-// The lines appear in the reply in this order, each as a whole line.
-bool holds_in_order(const std::vector<std::string>& reply, const std::vector<std::string>& lines) {
-    std::size_t next = 0;
-    for (const std::string& line : reply) {
-        if (next < lines.size() && line == lines[next]) {
-            ++next;
-        }
-    }
-    return next == lines.size();
 }
 
 void check(const Case& c) {
@@ -339,7 +446,7 @@ void check(const Case& c) {
         fs::create_directory(work.path() / "QELTRA.REP");
     }
     const auto before = files_in(work.path());
-    const ProgramResult outcome = run_bounded(c.arguments, work.path());
+    const ProgramResult outcome = run_program(QELTRA_PROGRAM, c.arguments, work.path());
     auto after = files_in(work.path());
 
     if (c.code == 0) {
@@ -355,11 +462,9 @@ void check(const Case& c) {
     const std::string reply_name = c.key + ".OUT";
     const std::string session_name = c.key + ".ASK";
     const auto reply = file_in(after, reply_name);
-    if (c.whole_reply) {
-        EXPECT_EQ(reply, c.whole_reply);
-    } else if (c.reply) {
+    if (c.reply) {
         ASSERT_TRUE(reply) << "no reply";
-        EXPECT_TRUE(holds_in_order(crlf_lines(*reply), *c.reply)) << "reply:\n" << *reply;
+        EXPECT_EQ(crlf_lines(*reply), *c.reply);
     } else {
         // No request leaves an earlier reply alone; a failure before the reply leaves none.
         EXPECT_EQ(reply, file_in(before, reply_name));
@@ -441,7 +546,7 @@ TEST(BadInput, HelpFilesAreCopiedWholeAndExactly) {
          {std::pair(&binary, &binary_lines), std::pair(&huge, &huge_lines)}) {
         WorkingDirectory work;
         write_file(work.path() / "QELTRA.REP", *help);
-        const ProgramResult outcome = run_bounded({"@7 [U] *H"}, work.path());
+        const ProgramResult outcome = run_program(QELTRA_PROGRAM, {"@7 [U] *H"}, work.path());
         EXPECT_EQ(outcome.exit_status, 0) << outcome.standard_error;
         const std::string reply = read_file(work.path() / "7.OUT");
         const std::string expected = help_reply(*lines);
@@ -465,7 +570,7 @@ TEST(BadInput, SessionLineEndsOtherThanCrLfAreReadTheSame) {
     const auto answer_to_y = [](const std::string& session) {
         WorkingDirectory work;
         write_file(work.path() / "7.ASK", session);
-        const ProgramResult outcome = run_bounded({"@7 [U] *Y"}, work.path());
+        const ProgramResult outcome = run_program(QELTRA_PROGRAM, {"@7 [U] *Y"}, work.path());
         EXPECT_EQ(outcome.exit_status, 0) << outcome.standard_error;
         EXPECT_FALSE(fs::exists(work.path() / "7.ASK"));
         return read_file(work.path() / "7.OUT");

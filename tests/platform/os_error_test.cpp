@@ -17,6 +17,7 @@ TEST(FailureCode, NamesTheFailureOfTheOperation) {
     const MappingCase cases[] = {
         {ENOENT, FileOperation::read, 53},  // File NOT found
         {ENOENT, FileOperation::remove, 53},
+        {ENOENT, FileOperation::rename, 53},
         {ENOENT, FileOperation::create, 76},  // Path not found: the directory is missing
         {ENOENT, FileOperation::append, 76},
         {ENOTDIR, FileOperation::create, 76},
@@ -31,7 +32,7 @@ TEST(FailureCode, NamesTheFailureOfTheOperation) {
         {EFBIG, FileOperation::write, 61},
         {EIO, FileOperation::read, 57},  // Device I/O error
         {EIO, FileOperation::write, 57},
-        {ENAMETOOLONG, FileOperation::status, 64},  // Bad file name
+        {ENAMETOOLONG, FileOperation::create, 64},  // Bad file name
         {EILSEQ, FileOperation::create, 64},
         {EMFILE, FileOperation::read, 67},  // Too many files
         {ENFILE, FileOperation::create, 67},
