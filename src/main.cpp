@@ -32,8 +32,9 @@ int main(int argc, char** argv) {
     }
     if (argc == 2 && std::string_view(argv[1]) == "--version") {
         // Both names of the version: the replies show the second.
-        qeltra::best_effort_write(STDOUT_FILENO, "qeltra " + std::string(qeltra::VERSION) +
-                                     " (replies: " + std::string(qeltra::REPLY_VERSION) + ")\n");
+        qeltra::best_effort_write(STDOUT_FILENO,
+                                  "qeltra " + std::string(qeltra::VERSION) +
+                                      " (replies: " + std::string(qeltra::REPLY_VERSION) + ")\n");
         return 0;
     }
     if (argc < 2) {
