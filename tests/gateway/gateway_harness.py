@@ -96,6 +96,14 @@ def host_ends(reply, line_end):
     return reply.replace(b"\r\n", line_end)
 
 
+def install_fbb_wrapper(setup, work, path):
+    """contrib/hosts' FBB PG wrapper at `path`, pointed at this build and `work`."""
+    text = (setup.source / "contrib" / "hosts" / "fbb-pg-qeltra").read_text()
+    path.write_text(text.replace("/usr/bin/qeltra-gateway --fbb",
+                                 f"{setup.gateway} --dir {work} --program {setup.qeltra} --fbb"))
+    path.chmod(0o755)
+
+
 def free_port():
     with socket.socket() as probe:
         probe.bind(("127.0.0.1", 0))
@@ -112,13 +120,15 @@ class LineClient:
         self.pending = b""
 
     def read_until(self, marker):
-        while marker not in self.pending:
+        """Up to and with `marker`, or the first of a tuple of markers to arrive."""
+        markers = marker if isinstance(marker, tuple) else (marker,)
+        while not any(m in self.pending for m in markers):
             chunk = self.sock.recv(65536)
             if not chunk:
                 text, self.pending = self.pending, b""
                 return text
             self.pending += chunk
-        at = self.pending.index(marker) + len(marker)
+        at = min(self.pending.index(m) + len(m) for m in markers if m in self.pending)
         text, self.pending = self.pending[:at], self.pending[at:]
         return text
 

@@ -21,7 +21,7 @@ import subprocess
 import sys
 
 from gateway_harness import (PROMPT, SESSION, Failures, LineClient, Setup, host_ends,
-                             session_requests)
+                             install_fbb_wrapper, session_requests)
 
 PACKET = 256
 
@@ -102,13 +102,8 @@ def once(setup, failures):
 def fbb(setup, failures):
     work = setup.work_dir("fbb", help_file=False)
     (work / "QELTRA.REP").write_bytes(b"Costs $5 at the $W swap, 100% sure\r\n")
-    pg = setup.source / "contrib" / "hosts" / "fbb-pg-qeltra"
     wrapper = work.parent / "pg-qeltra"
-    # The installed wrapper, pointed at this build.
-    wrapper.write_text(pg.read_text().replace(
-        "/usr/bin/qeltra-gateway --fbb",
-        f"{setup.gateway} --dir {work} --program {setup.qeltra} --fbb"))
-    wrapper.chmod(0o755)
+    install_fbb_wrapper(setup, work, wrapper)
 
     def call(level, words):
         run = subprocess.run(["/bin/sh", "-c", f'exec "$0" "$@"', str(wrapper), "F6FBB-0",
