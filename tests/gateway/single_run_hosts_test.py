@@ -6,7 +6,9 @@ host lines of contrib/hosts:
   so every write shows as the packet it would be): CR line ends both ways, packets of whole
   lines of at most 256 bytes, a whole session.
 - once: URONode's ExtCmd line, with the arguments URONode expands (%S and the words, the
-  missing ones empty): one request per run, LF line ends.
+  missing ones empty): one request per run, LF line ends. URONode itself does not start on a
+  machine without AX.25 interfaces in its kernel: it ends at once, status 1, and logs "No AX.25
+  port data configured", whatever /etc/ax25/axports lists.
 - fbb: the FBB PG calling convention (call sign with -N, level, flags, record, words; exit 0
   back to the BBS, 1 call again): a whole session one process per line, '$' doubled.
 
