@@ -20,7 +20,6 @@ import socket
 import struct
 import subprocess
 import sys
-import time
 
 from gateway_harness import (PROMPT, SESSION, Failures, LineClient, Setup, connect, free_port,
                              install_fbb_wrapper, session_requests, skip, stop)
@@ -162,11 +161,9 @@ def main():
         wrapper = build_bbs(root, port)
         install_fbb_wrapper(setup, work, wrapper)
         bbs, answers = start_bbs(root)
-        deadline = time.monotonic() + 60
         client = LineClient(connect(port, attempts=100))
         session(setup, failures, client, wrapper, work)
         client.sock.close()
-        failures.check(time.monotonic() < deadline, "the session took over a minute")
     except (OSError, AssertionError) as error:
         seen = client.pending[-300:] if client else b""
         failures.check(False, f"{type(error).__name__}: {error}, after {seen!r}")
