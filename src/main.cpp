@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "build_options.h"
 #include "build_settings.h"
 #include "platform/posix_file_system.h"
 #include "platform/terminal_console.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     }
     if (argc == 2 && std::string_view(argv[1]) == "--version") {
         write_out(STDOUT_FILENO, "qeltra " + std::string(qeltra::VERSION) + "\n");
+        write_out(STDOUT_FILENO, std::string(qeltra::BUILD_OPTIONS_LINE) + "\n");
         return 0;
     }
     if (argc < 2) {

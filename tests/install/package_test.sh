@@ -25,7 +25,7 @@ for file in usr/bin/qeltra usr/bin/qeltra-host usr/share/man/man1/qeltra.1 \
             usr/share/doc/qeltra/QELTRA.REP; do
     [ -e "$root/$file" ] || fail "$file is missing"
 done
-[ "$("$root/usr/bin/qeltra" --version)" = "qeltra $version" ] || fail "qeltra --version"
+[ "$("$root/usr/bin/qeltra" --version | head -n 1)" = "qeltra $version" ] || fail "qeltra --version"
 
 # The installed program answers a request, and finds the example help file.
 work=$scratch/work
