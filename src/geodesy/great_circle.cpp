@@ -129,15 +129,17 @@ BearingAnswer pole_answer(Real lat1_rad, Real lat2_rad) {
 }  // namespace
 
 BearingAnswer compute_bearing_answer(const Positions& positions) {
+    if constexpr (PRECISE_BEARINGS) {
+        if (!is_pole(positions.lat1)) {
+            return precise_path_answer(positions);
+        }
+    }
     const Real lat1_rad = store_real(static_cast<double>(positions.lat1) * RAD_PER_DEG);
     const Real lon1_rad = store_real(static_cast<double>(positions.lon1) * RAD_PER_DEG);
     const Real lat2_rad = store_real(static_cast<double>(positions.lat2) * RAD_PER_DEG);
     const Real lon2_rad = store_real(static_cast<double>(positions.lon2) * RAD_PER_DEG);
     if (is_pole(positions.lat1)) {
         return pole_answer(lat1_rad, lat2_rad);
-    }
-    if constexpr (PRECISE_BEARINGS) {
-        return precise_path_answer(positions);
     }
 
     const double lon_difference = static_cast<double>(lon2_rad) - lon1_rad;
