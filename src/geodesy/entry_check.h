@@ -18,9 +18,10 @@
 
 namespace qeltra {
 
-// What is wrong with the words of entry line `line` (1 to mode.lines; the words from its first
-// slot on), as a refusal says it, for instance "latitude beyond 90 degrees"; nullopt when they
-// can be a position. The first fault in reading order is named, after a missing word.
+// What is wrong with the words typed for entry line `line` (1 to mode.lines; words after the
+// line's own are ignored), as a refusal says it, for instance "latitude beyond 90 degrees";
+// nullopt when they can be a position. A missing word is named first, then the first fault in
+// reading order.
 std::optional<std::string_view> entry_line_fault(const EntryMode& mode, std::size_t line,
                                                  std::span<const std::string> words);
 

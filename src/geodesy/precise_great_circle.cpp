@@ -43,8 +43,9 @@ BearingAnswer precise_path_answer(const Positions& positions) {
     const double sin_lon = checked_sin(lon_difference);
     const double cos_lon = checked_cos(lon_difference);
 
-    // The direction of the second position as seen from the first, east and north components
-    // of the chord in the first position's tangent plane, and the cosine of the angle between.
+    // The second position as a unit vector in the first position's own frame: its east, north
+    // and up components. The central angle lies between up and that vector, the azimuth between
+    // north and its east and north part.
     const double east = cos_lat2 * sin_lon;
     const double north = cos_lat1 * sin_lat2 - sin_lat1 * cos_lat2 * cos_lon;
     const double along = sin_lat1 * sin_lat2 + cos_lat1 * cos_lat2 * cos_lon;
