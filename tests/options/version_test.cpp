@@ -20,8 +20,8 @@ TEST(BuildOptions, VersionListsThem) {
     }
     EXPECT_EQ(pclose(output), 0);
     const std::string expected =
-        "qeltra " + std::string(VERSION) +
-        "\nbuild options: QELTRA_PRECISE_BEARINGS=" + (PRECISE_BEARINGS ? "ON" : "OFF") +
+        "qeltra " + std::string(VERSION) + " (replies: " + std::string(REPLY_VERSION) +
+        ")\nbuild options: QELTRA_PRECISE_BEARINGS=" + (PRECISE_BEARINGS ? "ON" : "OFF") +
         " QELTRA_ENTRY_CHECKS=" + (ENTRY_CHECKS ? "ON" : "OFF") + "\n";
     EXPECT_EQ(text, expected);
 }
