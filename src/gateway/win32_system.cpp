@@ -1,4 +1,4 @@
-#include <windows.h>
+// Windows Sockets bring in windows.h, after themselves.
 #include <winsock2.h>
 
 #include <vector>
