@@ -1,6 +1,7 @@
-# The Windows zip, qeltra-<version>-windows-x86_64.zip: the program, an example help file and the
-# README for Windows sysops, all at the top of the zip (`make package PRESET=windows`).
-install(TARGETS qeltra RUNTIME DESTINATION .)
+# The Windows zip, qeltra-<version>-windows-x86_64.zip: the program, the gateway that BPQ32
+# reaches it through, an example help file and the README for Windows sysops, all at the top of
+# the zip (`make package PRESET=windows`).
+install(TARGETS qeltra qeltra-gateway RUNTIME DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/QELTRA.REP DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/README-Windows.txt DESTINATION .)
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "build_options.h"
 #include "build_settings.h"
 #include "platform/best_effort_write.h"
 #include "platform/command_line.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
         qeltra::best_effort_write(STDOUT_FILENO,
                                   "qeltra " + std::string(qeltra::VERSION) +
                                       " (replies: " + std::string(qeltra::REPLY_VERSION) + ")\n");
+        qeltra::best_effort_write(STDOUT_FILENO, std::string(qeltra::BUILD_OPTIONS_LINE) + "\n");
         return 0;
     }
     if (argc < 2) {

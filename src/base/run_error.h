@@ -5,13 +5,24 @@
 
 namespace qeltra {
 
-// Codes used by the program itself; every code and its message is in the error trap's table.
+// Every failure code the program raises; each code and its message is in the error trap's
+// table. These the program raises itself:
 inline constexpr std::int16_t ILLEGAL_FUNCTION_CALL = 5;
 inline constexpr std::int16_t OVERFLOW_ERROR = 6;
 inline constexpr std::int16_t TYPE_MISMATCH = 13;
 inline constexpr std::int16_t DEVICE_IO_ERROR = 57;
 inline constexpr std::int16_t INPUT_PAST_END = 62;
 inline constexpr std::int16_t BAD_FILE_NAME = 64;
+// and these stand for the operating system's refusals (the errno and Win32 tables map to them):
+inline constexpr std::int16_t OUT_OF_MEMORY = 7;
+inline constexpr std::int16_t FILE_NOT_FOUND = 53;
+inline constexpr std::int16_t FILE_ALREADY_EXISTS = 58;
+inline constexpr std::int16_t DISK_FULL = 61;
+inline constexpr std::int16_t TOO_MANY_FILES = 67;
+inline constexpr std::int16_t PERMISSION_DENIED = 70;
+inline constexpr std::int16_t RENAME_ACROSS_DISKS = 74;
+inline constexpr std::int16_t PATH_FILE_ACCESS_ERROR = 75;
+inline constexpr std::int16_t PATH_NOT_FOUND = 76;
 
 // Thrown by the code below main for a failure that ends the run. run_request hands it to the
 // error trap; the only other catches clean up and throw it on, or, inside the trap, take up a

@@ -1,10 +1,8 @@
 #include "gateway/connection.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
+
+#include "gateway/stream_io.h"
 
 namespace qeltra::gateway {
 
@@ -12,27 +10,10 @@ namespace {
 
 constexpr std::size_t READ_CHUNK = 4096;
 
-// Waits until the descriptor is ready for `events`; false on the idle time or an error.
-bool wait_ready(int fd, short events, std::chrono::seconds limit) {
-    pollfd request{fd, events, 0};
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (true) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        const int ready = poll(&request, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
-        if (ready > 0) {
-            return true;
-        }
-        if (ready == 0 || errno != EINTR) {
-            return false;
-        }
-    }
-}
-
 }  // namespace
 
-Connection::Connection(int input, int output, const HostProfile& host, std::size_t max_line,
-                       std::chrono::seconds idle_time)
+Connection::Connection(StreamHandle input, StreamHandle output, const HostProfile& host,
+                       std::size_t max_line, std::chrono::seconds idle_time)
     : input_(input), output_(output), host_(host), idle_time_(idle_time), lines_(max_line) {}
 
 ReadStatus Connection::read_line(std::string& line) {
@@ -40,15 +21,14 @@ ReadStatus Connection::read_line(std::string& line) {
         if (ended_) {
             return ReadStatus::End;
         }
-        if (!wait_ready(input_, POLLIN, idle_time_)) {
+        std::array<char, READ_CHUNK> buffer{};
+        std::size_t got = 0;
+        const ReadOutcome outcome =
+            read_within(input_, buffer.data(), buffer.size(), idle_time_, got);
+        if (outcome == ReadOutcome::Idle) {
             return ReadStatus::Idle;
         }
-        std::array<char, READ_CHUNK> buffer{};
-        const ssize_t got = read(input_, buffer.data(), buffer.size());
-        if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
-            continue;
-        }
-        const std::string_view bytes(buffer.data(), got > 0 ? static_cast<std::size_t>(got) : 0);
+        const std::string_view bytes(buffer.data(), got);
         if (host_.strip_telnet) {
             std::string text;
             telnet_.filter(bytes, text);
@@ -56,7 +36,7 @@ ReadStatus Connection::read_line(std::string& line) {
         } else {
             lines_.feed(bytes);
         }
-        if (got <= 0) {
+        if (outcome == ReadOutcome::End) {
             ended_ = true;
             lines_.finish();
         }
@@ -96,17 +76,11 @@ bool Connection::send(std::string_view text) {
 
 bool Connection::write_all(std::string_view bytes) {
     while (!bytes.empty()) {
-        if (!wait_ready(output_, POLLOUT, idle_time_)) {
+        const std::size_t put = write_within(output_, bytes, idle_time_);
+        if (put == 0) {
             return false;
         }
-        const ssize_t put = write(output_, bytes.data(), bytes.size());
-        if (put < 0) {
-            if (errno == EINTR || errno == EAGAIN) {
-                continue;
-            }
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(put));
+        bytes.remove_prefix(put);
     }
     return true;
 }

@@ -8,6 +8,7 @@
 
 #include "gateway/host_profile.h"
 #include "gateway/line_splitter.h"
+#include "gateway/stream_io.h"
 #include "gateway/telnet_filter.h"
 
 namespace qeltra::gateway {
@@ -21,8 +22,8 @@ enum class ReadStatus {
 
 class Connection {
   public:
-    Connection(int input, int output, const HostProfile& host, std::size_t max_line,
-               std::chrono::seconds idle_time);
+    Connection(StreamHandle input, StreamHandle output, const HostProfile& host,
+               std::size_t max_line, std::chrono::seconds idle_time);
 
     ReadStatus read_line(std::string& line);
     // Writes `text` (already in the host's line ends) in packets of whole lines. False when the
@@ -34,8 +35,8 @@ class Connection {
   private:
     bool write_all(std::string_view bytes);
 
-    int input_;
-    int output_;
+    StreamHandle input_;
+    StreamHandle output_;
     const HostProfile& host_;
     std::chrono::seconds idle_time_;
     LineSplitter lines_;

@@ -1,5 +1,6 @@
 // The gateway's own TCP listener, for a quick start and for systems without inetd or systemd:
-// a session per connection, each in a process of its own.
+// a session per connection, each in a process of its own (POSIX) or a thread of its own
+// (Windows).
 #pragma once
 
 #include <string>
@@ -13,7 +14,8 @@ namespace qeltra::gateway {
 inline constexpr int MAX_SESSIONS = 100;
 
 // Listens on `address` ([ADDRESS:]PORT, the address 127.0.0.1 when left out) until SIGTERM or
-// SIGINT. Returns the exit status: 1 when it cannot listen.
+// SIGINT (POSIX), Ctrl+C or Ctrl+Break (Windows, where the gateway ends when the running
+// sessions have). Returns the exit status: 1 when it cannot listen.
 int serve_listener(const std::string& address, const RunSettings& settings,
                    std::chrono::seconds idle_time, const Log& log);
 

@@ -1,6 +1,6 @@
-// Where the gateway tells the sysop what went wrong: standard error, or the system log (the
-// journal) when standard error is the user's connection, as it is under inetd and ax25d, or
-// could be the user's terminal.
+// Where the gateway tells the sysop what went wrong: standard error, or on POSIX the system log
+// (the journal) when standard error is the user's connection, as it is under inetd and ax25d,
+// or could be the user's terminal.
 #pragma once
 
 #include <string>
@@ -19,7 +19,8 @@ class Log {
     bool to_syslog_;
 };
 
-// What the system says about an error number, for the log.
+// What the system says about an error number (errno on POSIX, a Win32 or Winsock error code on
+// Windows), for the log.
 std::string system_error_text(int error);
 
 }  // namespace qeltra::gateway

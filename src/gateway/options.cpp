@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "build_settings.h"
+#include "gateway/system.h"
 
 namespace qeltra::gateway {
 
@@ -36,7 +37,7 @@ std::optional<std::string> set_value(std::string_view name, std::string_view val
                                      Options& options, bool& known) {
     known = true;
     if (name == "dir" || name == "program") {
-        if (value.empty() || value.front() != '/') {
+        if (!is_absolute_path(value)) {
             return std::string(name) + " must be an absolute path: '" + std::string(value) + "'";
         }
         (name == "dir" ? options.directory : options.program) = value;
@@ -112,14 +113,17 @@ void print_usage(std::ostream& out) {
            "                    answer the one request made of the WORDs and exit (URONode)\n"
            "  --fbb CALL LEVEL FLAGS RECORD WORD...\n"
            "                    one step of an FBB PG session, called by the BBS\n"
-           "A mode's arguments come last: whatever follows them is the user's.\n"
+           "A mode's arguments come last: whatever follows them is the user's. On Windows\n"
+           "only --listen is offered.\n"
            "\n"
            "Settings:\n"
            "  --call CALL       the user's call sign\n"
-           "  --dir DIR         qeltra's working directory (default: /var/lib/qeltra)\n"
+           "  --dir DIR         qeltra's working directory (default: /var/lib/qeltra; on\n"
+           "                    Windows the folder of qeltra-gateway.exe)\n"
            "  --program PATH    the qeltra program (default: qeltra beside qeltra-gateway)\n"
            "  --timeout SECONDS idle time after which a session ends (default: 600)\n"
-           "  --umask MASK      file mode mask for the files qeltra creates (default: 022)\n"
+           "  --umask MASK      file mode mask for the files qeltra creates (default: 022;\n"
+           "                    not on Windows)\n"
            "  --config FILE     read settings from FILE: lines 'dir = DIR', 'program = PATH',\n"
            "                    'timeout = SECONDS', 'umask = MASK'; '#' starts a comment\n"
            "  --help            show this help and exit\n"

@@ -27,9 +27,9 @@ inline constexpr std::size_t MAX_LINE = 256;
 struct Options {
     Mode mode = Mode::Session;
     std::optional<std::string> call;
-    std::string listen;  // [ADDRESS:]PORT
-    std::string directory{DEFAULT_DIRECTORY};
-    std::string program;  // empty: the qeltra beside the gateway
+    std::string listen;     // [ADDRESS:]PORT
+    std::string directory;  // empty: the system's default (system.h)
+    std::string program;    // empty: the qeltra beside the gateway
     std::chrono::seconds idle_time = DEFAULT_IDLE_TIME;
     mode_t umask = DEFAULT_UMASK;
     // --once: the request's words; --fbb: the BBS's arguments (call, level, flags, record,

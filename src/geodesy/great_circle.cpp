@@ -3,6 +3,10 @@
 #include <cmath>
 #include <tuple>
 
+#include "build_options.h"
+#include "geodesy/checked_trig.h"
+#include "geodesy/precise_great_circle.h"
+
 namespace qeltra {
 
 namespace {
@@ -18,32 +22,12 @@ constexpr double CLOSENESS_LIMIT = 0.9999999999;
 // +-1 or past it. The limit is the Real nearest 0.999999, 0.9999989867210388, whose arccos is
 // about 0.08 degrees: an azimuth closer than that to north or south is taken as 0 or 180.
 constexpr Real AZIMUTH_CLAMP = 0.999999F;
-// A sine or cosine of 2^31 radians (about 1.2e11 degrees) or more is refused as an illegal
-// function call: such an angle comes from Reals of 2^30 or more, which lie 128 radians apart
-// and more, so nothing of the angle within a turn is left and its sine would be noise.
-constexpr double TRIG_ARGUMENT_LIMIT = 2147483648.0;
 // Degrees in a half and a whole turn; the steps per unit that the azimuth and the distance
 // (tenths) and the miles (hundredths) are shown in.
 constexpr double HALF_TURN_DEG = 180;
 constexpr double FULL_TURN_DEG = 360;
 constexpr double TENTHS = 10;
 constexpr double HUNDREDTHS = 100;
-
-void check_trig_argument(double radians) {
-    if (!(std::fabs(radians) < TRIG_ARGUMENT_LIMIT)) {
-        throw RunError(ILLEGAL_FUNCTION_CALL);
-    }
-}
-
-double checked_sin(double radians) {
-    check_trig_argument(radians);
-    return std::sin(radians);
-}
-
-double checked_cos(double radians) {
-    check_trig_argument(radians);
-    return std::cos(radians);
-}
 
 // -1, 0 or +1.
 int sign_of(double x) {
@@ -145,6 +129,11 @@ BearingAnswer pole_answer(Real lat1_rad, Real lat2_rad) {
 }  // namespace
 
 BearingAnswer compute_bearing_answer(const Positions& positions) {
+    if constexpr (PRECISE_BEARINGS) {
+        if (!is_pole(positions.lat1)) {
+            return precise_path_answer(positions);
+        }
+    }
     const Real lat1_rad = store_real(static_cast<double>(positions.lat1) * RAD_PER_DEG);
     const Real lon1_rad = store_real(static_cast<double>(positions.lon1) * RAD_PER_DEG);
     const Real lat2_rad = store_real(static_cast<double>(positions.lat2) * RAD_PER_DEG);

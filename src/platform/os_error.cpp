@@ -3,7 +3,6 @@
 #include <cerrno>
 
 #include "base/run_error.h"
-#include "platform/os_failure_codes.h"
 
 namespace qeltra {
 

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "base/run_error.h"
-#include "platform/os_failure_codes.h"
 
 namespace qeltra {
 

@@ -6,7 +6,6 @@
 
 #include "base/run_error.h"
 #include "platform/buffered_input_file.h"
-#include "platform/os_failure_codes.h"
 #include "platform/win32_error.h"
 #include "platform/windows_file_name.h"
 

@@ -10,8 +10,6 @@ namespace qeltra {
 
 namespace {
 
-constexpr std::int16_t OUT_OF_MEMORY = 7;
-
 void run_steps(Run& run, std::string_view command_text) {
     remember_cursor(run);
     if (parse_invocation_into(command_text, run.invocation)) {

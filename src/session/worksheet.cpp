@@ -6,9 +6,13 @@
 #include <iterator>
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
+#include "build_options.h"
 #include "build_settings.h"
 #include "geodesy/coordinate_entry.h"
+#include "geodesy/entry_check.h"
 #include "geodesy/great_circle.h"
 #include "reply/fixed_replies.h"
 
@@ -129,6 +133,60 @@ void write_out_of_range_reply(Run& run) {
     reply.close_reply();
 }
 
+// With entry checks: a whole line whose words cannot be a position is refused, and the session
+// file keeps what it held. A line number with a fraction is no line of its own and is not checked.
+// Called only where the option is on, like the next one.
+[[maybe_unused]] bool refuse_line_entry(Run& run, const EntryMode& mode, Real line_number) {
+    const auto line = whole_line(line_number);
+    if (!line) {
+        return false;
+    }
+    const auto fault = entry_line_fault(mode, *line, run.invocation.arg_words);
+    if (!fault) {
+        return false;
+    }
+    ReplyWriter& reply = run.reply;
+    reply.open_reply(run.invocation.reply_file_name);
+    reply.write_line("Line " + std::to_string(*line) + " not entered: " + std::string(*fault));
+    reply.write_line("Enter it again as follows");
+    reply.write_line(line_texts(mode)[*line - 1].command_form);
+    reply.close_reply();
+    return true;
+}
+
+// With entry checks: BR Y while a line has an empty slot names the lines still to enter and
+// keeps the session.
+[[maybe_unused]] bool refuse_unfinished_entries(Run& run, const SessionRecord& record) {
+    const EntryMode& mode = record.mode;
+    std::vector<std::size_t> empty_lines;
+    for (std::size_t line = 1; line <= mode.lines; ++line) {
+        const auto words = std::span<const std::string>(record.words)
+                               .subspan((line - 1) * mode.words_per_line, mode.words_per_line);
+        if (std::ranges::any_of(words, [](const std::string& word) { return word.empty(); })) {
+            empty_lines.push_back(line);
+        }
+    }
+    if (empty_lines.empty()) {
+        return false;
+    }
+    std::string names = std::to_string(empty_lines.front());
+    for (std::size_t i = 1; i < empty_lines.size(); ++i) {
+        names += (i + 1 == empty_lines.size() ? " and " : ", ") + std::to_string(empty_lines[i]);
+    }
+    ReplyWriter& reply = run.reply;
+    reply.open_reply(run.invocation.reply_file_name);
+    reply.write_line(empty_lines.size() == 1
+                         ? "Line " + names + " is still empty, enter it as follows"
+                         : "Lines " + names + " are still empty, enter them as follows");
+    for (const std::size_t line : empty_lines) {
+        reply.write_line(line_texts(mode)[line - 1].command_form);
+    }
+    reply.write_line("Then enter:");
+    reply.write_line("BR Y");
+    reply.close_reply();
+    return true;
+}
+
 }  // namespace
 
 void start_entries(Run& run, const EntryMode& mode) {
@@ -155,6 +213,11 @@ void enter_line(Run& run, Real line_number) {
         return;
     }
     SessionRecord& record = loaded.record;
+    if constexpr (ENTRY_CHECKS) {
+        if (refuse_line_entry(run, record.mode, line_number)) {
+            return;
+        }
+    }
     store_words(record, run.invocation, line_number);
 
     // While the worksheet is incomplete its words are stored as it shows them, a word longer
@@ -184,6 +247,11 @@ bool confirm_entries(Run& run) {
     if (loaded.status != SessionStatus::loaded) {
         write_menu_reply(run.reply, run.invocation.reply_file_name);
         return false;
+    }
+    if constexpr (ENTRY_CHECKS) {
+        if (refuse_unfinished_entries(run, loaded.record)) {
+            return false;
+        }
     }
     delete_session(run);
     const SessionRecord& record = loaded.record;

@@ -17,10 +17,12 @@ namespace qeltra {
 
 // BR M and BR D: a new session in that mode, and the prompt for its first line.
 void start_entries(Run& run, const EntryMode& mode);
-// A line entry: the verb's value is the line number (above 0, maybe with a fraction).
+// A line entry: the verb's value is the line number (above 0, maybe with a fraction). With
+// QELTRA_ENTRY_CHECKS a whole line whose words cannot be a position is refused instead.
 void enter_line(Run& run, Real line_number);
 // BR Y. Returns true when it wrote the answer, leaving the reply open for the trailer; false
-// when there was no session and the reply is the menu.
+// when there was no session and the reply is the menu, or (with QELTRA_ENTRY_CHECKS) when lines
+// are still empty and the reply names them.
 [[nodiscard]] bool confirm_entries(Run& run);
 
 // The worksheet text, CR LF inside and after its last line, 550 characters in mode "M" and 314

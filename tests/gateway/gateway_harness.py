@@ -23,6 +23,8 @@ class Setup:
         self.source = Path(argv[3]).resolve()
         self.help_file = self.source / "docs" / "QELTRA.REP"
         self.scratch = Path(tempfile.mkdtemp(prefix="qeltra-gateway-test-"))
+        # What runs a built program: nothing for a native build, wine for a Windows one.
+        self.launcher = []
 
     def work_dir(self, name, help_file=True):
         """A fresh working directory, holding the example help file."""
@@ -61,7 +63,7 @@ class Setup:
         replies = []
         for words in requests:
             argv = [self.qeltra, f"@{key}", f"[{key}]", "*" + (words[0] if words else "")]
-            subprocess.run(argv + list(words[1:]), cwd=work, check=False,
+            subprocess.run(self.launcher + argv + list(words[1:]), cwd=work, check=False,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=10)
             replies.append((work / f"{key}.OUT").read_bytes())
         return replies, work

@@ -1,24 +1,18 @@
-#include "gateway/listener.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
-#include <charconv>
 #include <csignal>
-#include <cstdint>
-#include <optional>
 
 #include "gateway/connection.h"
 #include "gateway/host_text.h"
+#include "gateway/listener.h"
 #include "gateway/messages.h"
 #include "gateway/options.h"
 #include "gateway/session.h"
+#include "gateway/socket_address.h"
 
 namespace qeltra::gateway {
 
@@ -35,55 +29,6 @@ extern "C" void request_stop(int /*signal*/) {
 // How often the listener looks for ended sessions while nobody connects.
 constexpr int REAP_INTERVAL_MS = 500;
 constexpr int BACKLOG = 64;
-constexpr unsigned MAX_PORT = 65535;
-
-// The socket address of [ADDRESS:]PORT with a numeric IPv4 or IPv6 ADDRESS (in brackets when
-// IPv6); nothing when it is no such address. Numeric only: no name service is asked.
-std::optional<sockaddr_storage> socket_address(const std::string& address, socklen_t& size) {
-    std::string host = "127.0.0.1";
-    std::string port = address;
-    const auto colon = address.rfind(':');
-    if (colon != std::string::npos) {
-        host = address.substr(0, colon);
-        port = address.substr(colon + 1);
-        if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
-            host = host.substr(1, host.size() - 2);
-        }
-    }
-    unsigned number = 0;
-    const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), number);
-    if (port.empty() || error != std::errc() || end != port.data() + port.size() ||
-        number > MAX_PORT) {
-        return std::nullopt;
-    }
-    sockaddr_storage storage{};
-    auto* ipv4 = reinterpret_cast<sockaddr_in*>(&storage);
-    auto* ipv6 = reinterpret_cast<sockaddr_in6*>(&storage);
-    if (inet_pton(AF_INET, host.c_str(), &ipv4->sin_addr) == 1) {
-        ipv4->sin_family = AF_INET;
-        ipv4->sin_port = htons(static_cast<std::uint16_t>(number));
-        size = sizeof(sockaddr_in);
-    } else if (inet_pton(AF_INET6, host.c_str(), &ipv6->sin6_addr) == 1) {
-        ipv6->sin6_family = AF_INET6;
-        ipv6->sin6_port = htons(static_cast<std::uint16_t>(number));
-        size = sizeof(sockaddr_in6);
-    } else {
-        return std::nullopt;
-    }
-    return storage;
-}
-
-std::string describe_address(const sockaddr_storage& address) {
-    std::array<char, INET6_ADDRSTRLEN> text{};
-    if (address.ss_family == AF_INET) {
-        const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(&address);
-        inet_ntop(AF_INET, &ipv4->sin_addr, text.data(), text.size());
-        return std::string(text.data()) + ":" + std::to_string(ntohs(ipv4->sin_port));
-    }
-    const auto* ipv6 = reinterpret_cast<const sockaddr_in6*>(&address);
-    inet_ntop(AF_INET6, &ipv6->sin6_addr, text.data(), text.size());
-    return "[" + std::string(text.data()) + "]:" + std::to_string(ntohs(ipv6->sin6_port));
-}
 
 int open_listener(const std::string& address, const Log& log) {
     socklen_t size = 0;

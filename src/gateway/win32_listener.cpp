@@ -1,0 +1,163 @@
+// Windows Sockets bring in windows.h, after themselves.
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <atomic>
+#include <memory>
+
+#include "gateway/connection.h"
+#include "gateway/host_text.h"
+#include "gateway/listener.h"
+#include "gateway/messages.h"
+#include "gateway/options.h"
+#include "gateway/session.h"
+#include "gateway/socket_address.h"
+
+namespace qeltra::gateway {
+
+namespace {
+
+// Set by the first Ctrl+C or Ctrl+Break (or the console's closing): stop accepting, let the
+// running sessions finish. A second one ends the gateway at once.
+std::atomic<bool> stop_requested{
+    false};  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+
+BOOL WINAPI request_stop(DWORD /*event*/) {
+    return stop_requested.exchange(true) ? FALSE : TRUE;
+}
+
+// How often the listener looks for a stop request while nobody connects.
+constexpr long WAIT_INTERVAL_US = 500000;
+constexpr DWORD FINISH_POLL_MS = 200;
+constexpr int BACKLOG = 64;
+constexpr WORD WINSOCK_VERSION_2_2 = 0x0202;
+
+// What a session's thread is given; the thread owns it.
+struct SessionStart {
+    SOCKET client;
+    const RunSettings& settings;
+    const Log& log;
+    std::chrono::seconds idle_time;
+    std::atomic<int>& running;
+};
+
+DWORD WINAPI run_session(void* start_pointer) {
+    const std::unique_ptr<SessionStart> start(static_cast<SessionStart*>(start_pointer));
+    {
+        const auto handle = static_cast<StreamHandle>(start->client);
+        Connection connection(handle, handle, TCP_HOST, MAX_LINE, start->idle_time);
+        serve_session(connection, start->settings, start->log, std::nullopt);
+    }
+    ::closesocket(start->client);
+    --start->running;
+    return 0;
+}
+
+// A socket no run of qeltra inherits, so that the connection ends when its session does.
+void keep_from_runs(SOCKET socket) {
+    ::SetHandleInformation(reinterpret_cast<HANDLE>(socket),  // NOLINT(performance-no-int-to-ptr)
+                           HANDLE_FLAG_INHERIT, 0);
+}
+
+SOCKET open_listener(const std::string& address, const Log& log) {
+    socklen_t size = 0;
+    const auto wanted = socket_address(address, size);
+    if (!wanted) {
+        log.write("", "cannot listen on '" + address + "': not a numeric [ADDRESS:]PORT");
+        return INVALID_SOCKET;
+    }
+    const SOCKET listener = ::socket(wanted->ss_family, SOCK_STREAM, IPPROTO_TCP);
+    if (listener != INVALID_SOCKET) {
+        keep_from_runs(listener);
+    }
+    // Exclusive: no other program may bind the same port and take the users' connections.
+    const BOOL yes = TRUE;
+    const bool ok = listener != INVALID_SOCKET &&
+                    ::setsockopt(listener, SOL_SOCKET, SO_EXCLUSIVEADDRUSE,
+                                 reinterpret_cast<const char*>(&yes), sizeof yes) == 0 &&
+                    ::bind(listener, reinterpret_cast<const sockaddr*>(&*wanted), size) == 0 &&
+                    ::listen(listener, BACKLOG) == 0;
+    if (!ok) {
+        log.write("",
+                  "cannot listen on " + address + ": " + system_error_text(::WSAGetLastError()));
+        if (listener != INVALID_SOCKET) {
+            ::closesocket(listener);
+        }
+        return INVALID_SOCKET;
+    }
+    sockaddr_storage bound{};
+    int bound_size = sizeof bound;
+    if (::getsockname(listener, reinterpret_cast<sockaddr*>(&bound), &bound_size) == 0) {
+        // Port 0 takes any free port: this line says which.
+        log.write("", "listening on " + describe_address(bound));
+    }
+    return listener;
+}
+
+bool connection_waiting(SOCKET listener) {
+    fd_set sockets;
+    FD_ZERO(&sockets);
+    FD_SET(listener, &sockets);
+    timeval wait{0, WAIT_INTERVAL_US};
+    return ::select(0, &sockets, nullptr, nullptr, &wait) > 0;
+}
+
+}  // namespace
+
+int serve_listener(const std::string& address, const RunSettings& settings,
+                   std::chrono::seconds idle_time, const Log& log) {
+    WSADATA winsock{};
+    if (const int error = ::WSAStartup(WINSOCK_VERSION_2_2, &winsock); error != 0) {
+        log.write("", "cannot start Windows Sockets: " + system_error_text(error));
+        return 1;
+    }
+    const SOCKET listener = open_listener(address, log);
+    if (listener == INVALID_SOCKET) {
+        ::WSACleanup();
+        return 1;
+    }
+    ::SetConsoleCtrlHandler(request_stop, TRUE);
+
+    // A session per connection, each in a thread of its own.
+    std::atomic<int> running{0};
+    while (!stop_requested) {
+        if (!connection_waiting(listener)) {
+            continue;
+        }
+        const SOCKET client = ::accept(listener, nullptr, nullptr);
+        if (client == INVALID_SOCKET) {
+            continue;
+        }
+        keep_from_runs(client);
+        if (running >= MAX_SESSIONS) {
+            const std::string busy = host_text(BUSY, TCP_HOST);
+            ::send(client, busy.data(), static_cast<int>(busy.size()), 0);
+            ::closesocket(client);
+            log.write(
+                "", "refused a connection: " + std::to_string(MAX_SESSIONS) + " sessions running");
+            continue;
+        }
+        ++running;
+        auto start =
+            std::make_unique<SessionStart>(SessionStart{client, settings, log, idle_time, running});
+        const HANDLE thread = ::CreateThread(nullptr, 0, run_session, start.get(), 0, nullptr);
+        if (thread == nullptr) {
+            log.write("", "cannot start a session: " +
+                              system_error_text(static_cast<int>(::GetLastError())));
+            ::closesocket(client);
+            --running;
+            continue;
+        }
+        start.release();  // the thread has it now
+        ::CloseHandle(thread);
+    }
+    ::closesocket(listener);
+    // The sessions use the settings and the log: the gateway ends when the last of them has.
+    while (running > 0) {
+        ::Sleep(FINISH_POLL_MS);
+    }
+    ::WSACleanup();
+    return 0;
+}
+
+}  // namespace qeltra::gateway

@@ -1,0 +1,40 @@
+#include <windows.h>
+
+#include <array>
+#include <string>
+
+#include "gateway/log.h"
+
+namespace qeltra::gateway {
+
+// On Windows the gateway runs as its own listener from a console or a service wrapper, whose
+// standard error is the sysop's: it is always the log.
+Log::Log(bool /*user_on_output*/) : to_syslog_(false) {}
+
+void Log::write(std::string_view station, std::string_view message) const {
+    std::string line = "qeltra-gateway: ";
+    if (!station.empty()) {
+        line.append(station).append(": ");
+    }
+    line.append(message).append("\r\n");
+    DWORD written = 0;
+    // One write per line, so that the lines of sessions at once do not mix.
+    ::WriteFile(::GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<DWORD>(line.size()),
+                &written, nullptr);
+}
+
+std::string system_error_text(int error) {
+    std::array<char, 512> text{};
+    const DWORD size =
+        ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                         static_cast<DWORD>(error), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+                         text.data(), static_cast<DWORD>(text.size()), nullptr);
+    std::string shown(text.data(), size);
+    while (!shown.empty() && (shown.back() == '\r' || shown.back() == '\n' || shown.back() == ' ' ||
+                              shown.back() == '.')) {
+        shown.pop_back();
+    }
+    return shown.empty() ? "error " + std::to_string(error) : shown;
+}
+
+}  // namespace qeltra::gateway

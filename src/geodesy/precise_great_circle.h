@@ -1,0 +1,26 @@
+// Precise great circle: distance and azimuth in double precision, for builds with
+// QELTRA_PRECISE_BEARINGS.
+//
+// The same sphere of EARTH_RADIUS_KM, with the true pi and the statute mile of 1.609344 km.
+// The central angle and the initial course both come from atan2 forms, which stay well
+// conditioned at every distance, from a few metres to the antipodes, and next to the poles;
+// nothing divides by a sine that may vanish. Only the numbers the reply shows are stored as
+// Reals: the short path to the nearest tenth of a kilometre and hundredth of a mile, the long
+// path to the digits the number layout prints, the azimuths to the nearest tenth of a degree.
+#pragma once
+
+#include "geodesy/great_circle.h"
+#include "geodesy/positions.h"
+
+namespace qeltra {
+
+// Half the smallest step a short-path distance is shown in: points closer than this get the
+// "too close" answer, and points closer than this to each other's antipodes the antipodes one.
+inline constexpr double PRECISE_CLOSENESS_KM = 0.05;
+
+// The answer for a first position off the poles (the caller has made the pole test): the
+// paths, or too close, or antipodes. Failure 5 for an angle of 2^31 radians or more, as in
+// compute_bearing_answer.
+BearingAnswer precise_path_answer(const Positions& positions);
+
+}  // namespace qeltra

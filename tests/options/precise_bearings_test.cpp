@@ -1,0 +1,346 @@
+// The bearing and range answer of a build with QELTRA_PRECISE_BEARINGS: exact cases, the fixed
+// answers at their new limits, and a cross-check against GeographicLib on real places and on
+// seeded random pairs from 100 m to the antipodes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "build_options.h"
+#include "geodesy/great_circle.h"
+#include "geodesy/precise_great_circle.h"
+#include "geodesy/zone_table.h"
+#include "platform/memory_file_system.h"
+
+namespace qeltra {
+namespace {
+
+static_assert(PRECISE_BEARINGS, "these tests are built only with QELTRA_PRECISE_BEARINGS");
+
+constexpr double RADIUS_KM = 6371;
+constexpr double HALF_CIRCUMFERENCE_KM = std::numbers::pi * RADIUS_KM;
+constexpr double KM_PER_MILE = 1.609344;
+
+// The answer proper: what follows the head, the blank line after the two positions.
+std::string answer_lines(const Positions& positions) {
+    testing::MemoryFileSystem files;
+    ReplyWriter reply{files};
+    write_bearing_answer(reply, "7.OUT", "", positions);
+    reply.close_reply();
+    const std::string& text = files.files.at("7.OUT");
+    const auto head_end = text.find(")\r\n\r\n", text.find("\r\nTo Latitude ("));
+    return head_end == std::string::npos ? "no head: " + text : text.substr(head_end + 5);
+}
+
+// 51.5 N 0.13 W, and a point due north of it at `km` along the meridian, as a Real.
+Positions due_north_of_london(double km) {
+    return {51.5F, -0.13F, store_real(51.5 + km / RADIUS_KM * 180 / std::numbers::pi), -0.13F};
+}
+
+struct ExactCase {
+    const char* name;
+    Positions positions;
+    const char* answer;
+};
+
+TEST(PreciseBearings, ExactAnswers) {
+    const ExactCase cases[] = {
+        // Along one meridian the azimuths are exactly north and south, and the miles follow
+        // the kilometres: 10 km is 6.21 statute miles.
+        {"10 km north", due_north_of_london(10),
+         "Short Path: 10 km ( 6.21 mi. )             0 Deg. E of N\r\n"
+         "Long Path: 40020.17 km ( 24867.38 mi. )    180 Deg. E of N\r\n\r\n"},
+        {"20 km north", due_north_of_london(20),
+         "Short Path: 20 km ( 12.43 mi. )            0 Deg. E of N\r\n"
+         "Long Path: 40010.17 km ( 24861.17 mi. )    180 Deg. E of N\r\n\r\n"},
+        {"100 km north", due_north_of_london(100),
+         "Short Path: 100 km ( 62.14 mi. )           0 Deg. E of N\r\n"
+         "Long Path: 39930.17 km ( 24811.46 mi. )    180 Deg. E of N\r\n\r\n"},
+        // The long path in miles is 24872.9752, stored as the Real 24872.9746: the seventh
+        // digit is the Real's.
+        {"1 km north", due_north_of_london(1),
+         "Short Path: 1 km ( .62 mi. )               0 Deg. E of N\r\n"
+         "Long Path: 40029.17 km ( 24872.97 mi. )    180 Deg. E of N\r\n\r\n"},
+        // 60 m is the shortest distance shown, as a tenth; 40 m is too close.
+        {"60 m north", due_north_of_london(0.06),
+         "Short Path: .1 km ( .04 mi. )              0 Deg. E of N\r\n"
+         "Long Path: 40030.11 km ( 24873.56 mi. )    180 Deg. E of N\r\n\r\n"},
+        {"40 m north", due_north_of_london(0.04), "Points appear to be too close to compute\r\n"},
+        {"identical", {40.5F, -74, 40.5F, -74}, "Points appear to be too close to compute\r\n"},
+        // South of the first position: 180 short, 0 long.
+        {"100 km south",
+         {52.3993225F, -0.13F, 51.5F, -0.13F},
+         "Short Path: 100 km ( 62.14 mi. )           180 Deg. E of N\r\n"
+         "Long Path: 39930.17 km ( 24811.46 mi. )    0 Deg. E of N\r\n\r\n"},
+        // A quarter of the equator: exactly 90 and 270 degrees.
+        {"along the equator",
+         {0, 0, 0, 90},
+         "Short Path: 10007.5 km ( 6218.4 mi. )      90 Deg. E of N\r\n"
+         "Long Path: 30022.63 km ( 18655.2 mi. )     270 Deg. E of N\r\n\r\n"},
+        // West of north by less than half a tenth: north, 0, from either side.
+        {"just west of north",
+         {10, 20, 30, 19.99F},
+         "Short Path: 2223.9 km ( 1381.87 mi. )      0 Deg. E of N\r\n"
+         "Long Path: 37806.27 km ( 23491.73 mi. )    180 Deg. E of N\r\n\r\n"},
+        // Exactly antipodal, and 0.04 km short of it (0.00036 degrees of latitude): the
+        // antipodes answer; 0.1 km short of it an ordinary answer, due north across the pole.
+        {"antipodes",
+         {10, 20, -10, -160},
+         "Antipodes, azimuth not defined, distance = 20015 km.\r\n\r\n"},
+        {"40 m from the antipodes",
+         {10, 20, -9.99964F, -160},
+         "Antipodes, azimuth not defined, distance = 20015 km.\r\n\r\n"},
+        {"100 m from the antipodes",
+         {10, 20, -9.9991F, -160},
+         "Short Path: 20015 km ( 12436.74 mi. )      0 Deg. E of N\r\n"
+         "Long Path: 20015.19 km ( 12436.86 mi. )    180 Deg. E of N\r\n\r\n"},
+        // The pole answer is the one every build gives.
+        {"first at the North Pole",
+         {90, 0, 40, -74},
+         "If entered position is North or South Pole then azimuth is not defined.\r\n"
+         "point antenna along second position longitude (short path) or\r\n"
+         "Second position longitude + 180 deg. (long path).\r\n"
+         "    Short Path: 5559 km.\r\n    Long Path: 34470 km.\r\n\r\n"},
+        {"first at the South Pole",
+         {-90, 0, 40, -74},
+         "If entered position is North or South Pole then azimuth is not defined.\r\n"
+         "point antenna along second position longitude (short path) or\r\n"
+         "Second position longitude + 180 deg. (long path).\r\n"
+         "    Short Path: 14455 km.\r\n    Long Path: 25574 km.\r\n\r\n"},
+        // Just inside the pole limit the azimuth is still computed, without a vanishing divisor.
+        {"first at 89.99 N",
+         {89.99F, 0, 40, -74},
+         "Short Path: 5559.4 km ( 3454.48 mi. )      254 Deg. E of N\r\n"
+         "Long Path: 34470.73 km ( 21419.12 mi. )    74 Deg. E of N\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(answer_lines(c.positions), c.answer) << c.name;
+    }
+}
+
+TEST(PreciseBearings, AngleTooLargeIsStillFailureFive) {
+    try {
+        static_cast<void>(compute_bearing_answer({0, 0, 0, 2e11F}));
+        FAIL() << "no failure";
+    } catch (const RunError& error) {
+        EXPECT_EQ(error.code(), ILLEGAL_FUNCTION_CALL);
+    }
+}
+
+// --- The cross-check against GeographicLib ---
+
+struct Pair {
+    std::string name;
+    Positions positions;
+};
+
+struct Reference {
+    double azimuth_deg;
+    double km;
+};
+
+// GeodSolve's inverse problem on the sphere of the same radius, once for all pairs. It reads
+// the positions as doubles, so they are printed with 17 significant digits: the very values of
+// the floats, which at 100 m matter to the azimuth's tenths.
+std::vector<Reference> geod_solve(const std::vector<Pair>& pairs) {
+    const std::string input_name = ::testing::TempDir() + "precise_bearing_pairs.txt";
+    {
+        std::ofstream input(input_name);
+        char line[128];
+        for (const Pair& pair : pairs) {
+            const Positions& p = pair.positions;
+            std::snprintf(line, sizeof line, "%.17g %.17g %.17g %.17g\n",
+                          static_cast<double>(p.lat1), static_cast<double>(p.lon1),
+                          static_cast<double>(p.lat2), static_cast<double>(p.lon2));
+            input << line;
+        }
+    }
+    std::vector<Reference> references;
+    const std::string command = "GeodSolve -i -e 6371000 0 -p 6 < '" + input_name + "'";
+    if (FILE* output = popen(command.c_str(), "r")) {
+        double azi1 = 0;
+        double azi2 = 0;
+        double metres = 0;
+        while (std::fscanf(output, "%lf %lf %lf", &azi1, &azi2, &metres) == 3) {
+            references.push_back({azi1, metres / 1000});
+        }
+        pclose(output);
+    }
+    std::remove(input_name.c_str());
+    return references;
+}
+
+// Uniform in [0, 1) from a fixed generator, the same on every standard library.
+class Draw {
+  public:
+    double uniform() { return static_cast<double>(generator_() >> 11) * 0x1p-53; }
+    double between(double low, double high) { return low + (high - low) * uniform(); }
+    double log_between(double low, double high) {
+        return low * std::exp(std::log(high / low) * uniform());
+    }
+
+  private:
+    std::mt19937_64 generator_{20260315};
+};
+
+// The point `km` from (lat, lon) at `azimuth_deg`, on the sphere, stored as Reals.
+Positions along(double lat_deg, double lon_deg, double azimuth_deg, double km) {
+    const double to_rad = std::numbers::pi / 180;
+    const double lat = lat_deg * to_rad;
+    const double azimuth = azimuth_deg * to_rad;
+    const double angle = km / RADIUS_KM;
+    const double lat2 = std::asin(std::sin(lat) * std::cos(angle) +
+                                  std::cos(lat) * std::sin(angle) * std::cos(azimuth));
+    const double lon2 = lon_deg + std::atan2(std::sin(azimuth) * std::sin(angle) * std::cos(lat),
+                                             std::cos(angle) - std::sin(lat) * std::sin(lat2)) /
+                                      to_rad;
+    return {store_real(lat_deg), store_real(lon_deg), store_real(lat2 / to_rad),
+            store_real(std::remainder(lon2, 360.0))};
+}
+
+std::vector<Pair> random_pairs() {
+    Draw draw;
+    std::vector<Pair> pairs;
+    const auto start = [&draw] {
+        // Uniform over the sphere, off the pole caps that get the pole answer.
+        return std::pair{std::asin(draw.between(-0.99999, 0.99999)) * 180 / std::numbers::pi,
+                         draw.between(-180, 180)};
+    };
+    for (int i = 0; i < 600; ++i) {
+        const auto [lat, lon] = start();
+        pairs.push_back({"random " + std::to_string(i),
+                         along(lat, lon, draw.between(0, 360), draw.log_between(0.1, 20000))});
+    }
+    for (int i = 0; i < 200; ++i) {
+        // Within a few thousandths of a degree of north or south.
+        const auto [lat, lon] = start();
+        const double azimuth = (i % 2 == 0 ? 0 : 180) + draw.between(-0.003, 0.003);
+        pairs.push_back({"near-meridian " + std::to_string(i),
+                         along(lat, lon, azimuth, draw.log_between(0.1, 20000))});
+    }
+    for (int i = 0; i < 200; ++i) {
+        // 0.1 km to 50 km short of the antipodes.
+        const auto [lat, lon] = start();
+        pairs.push_back({"near-antipodal " + std::to_string(i),
+                         along(lat, lon, draw.between(0, 360),
+                               HALF_CIRCUMFERENCE_KM - draw.log_between(0.1, 50))});
+    }
+    for (int i = 0; i < 100; ++i) {
+        // First positions a few kilometres from a pole, inside the pole limit.
+        const double lat = (i % 2 == 0 ? 1 : -1) * draw.between(89.9, 89.989);
+        pairs.push_back({"near-pole " + std::to_string(i),
+                         along(lat, draw.between(-180, 180), draw.between(0, 360),
+                               draw.log_between(0.1, 20000))});
+    }
+    return pairs;
+}
+
+std::vector<Pair> zone_pairs() {
+    std::vector<Positions> places;
+    std::vector<std::string> names;
+    for (const auto& place : testing::zone_places()) {
+        places.push_back({store_real(place.lat.value()), store_real(place.lon.value()), 0, 0});
+        names.push_back(place.name);
+    }
+    std::vector<Pair> pairs;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        for (const std::size_t offset : {1, 7, 53, 131}) {
+            const std::size_t j = (i + offset) % places.size();
+            pairs.push_back({names[i] + " -> " + names[j],
+                             {places[i].lat1, places[i].lon1, places[j].lat1, places[j].lon1}});
+        }
+    }
+    return pairs;
+}
+
+struct PathLine {
+    double km = std::nan("");
+    double miles = std::nan("");
+    double azimuth = std::nan("");
+};
+
+PathLine path_line(const std::string& answer, const char* format) {
+    PathLine line;
+    if (std::sscanf(answer.c_str(), format, &line.km, &line.miles, &line.azimuth) != 3) {
+        line.km = std::nan("");
+    }
+    return line;
+}
+
+// One unit in the seventh significant digit: the finest step the number layout prints.
+double seventh_digit(double value) {
+    return std::pow(10.0, std::floor(std::log10(std::fabs(value))) - 6);
+}
+
+// Shown within half the step it is rounded to, and one unit of its seventh digit for the
+// Real it is stored as and the digits printed.
+void expect_shown(double shown, double reference, double half_step, const std::string& what) {
+    EXPECT_LE(std::fabs(shown - reference), half_step + seventh_digit(reference))
+        << what << ": shown " << shown << ", reference " << reference;
+}
+
+double azimuth_difference(double a, double b) {
+    const double difference = std::fabs(std::remainder(a - b, 360.0));
+    return difference;
+}
+
+TEST(PreciseBearings, AgreesWithGeographicLib) {
+    if (std::system("command -v GeodSolve > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "GeodSolve (Debian package geographiclib-tools) is not installed";
+    }
+    std::vector<Pair> pairs = random_pairs();
+    const std::vector<Pair> places = zone_pairs();
+    ASSERT_GT(places.size(), 800U) << testing::ZONE_TABLE;
+    pairs.insert(pairs.end(), places.begin(), places.end());
+    const std::vector<Reference> references = geod_solve(pairs);
+    ASSERT_EQ(references.size(), pairs.size());
+
+    // Distances are compared in full; an azimuth within 0.05 of the reference, as a tenth
+    // rounded from it can be, and a little more for the digits GeodSolve prints.
+    constexpr double AZIMUTH_BOUND = 0.05 + 1e-6;
+    double shortest = HALF_CIRCUMFERENCE_KM;
+    double nearest_antipodes = HALF_CIRCUMFERENCE_KM;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const Pair& pair = pairs[i];
+        const Reference& ref = references[i];
+        const std::string answer = answer_lines(pair.positions);
+        const PathLine short_path =
+            path_line(answer, "Short Path: %lf km ( %lf mi. ) %lf Deg. E of N");
+        const auto long_at = answer.find("\r\nLong Path:");
+        ASSERT_NE(long_at, std::string::npos) << pair.name << "\n" << answer;
+        const PathLine long_path =
+            path_line(answer.substr(long_at + 2), "Long Path: %lf km ( %lf mi. ) %lf Deg. E of N");
+        ASSERT_FALSE(std::isnan(short_path.km) || std::isnan(long_path.km)) << pair.name << "\n"
+                                                                            << answer;
+
+        const double long_km = 2 * HALF_CIRCUMFERENCE_KM - ref.km;
+        expect_shown(short_path.km, ref.km, 0.05, pair.name + " short km");
+        expect_shown(short_path.miles, ref.km / KM_PER_MILE, 0.005, pair.name + " short miles");
+        expect_shown(long_path.km, long_km, 0, pair.name + " long km");
+        expect_shown(long_path.miles, long_km / KM_PER_MILE, 0, pair.name + " long miles");
+        EXPECT_LE(azimuth_difference(short_path.azimuth, ref.azimuth_deg), AZIMUTH_BOUND)
+            << pair.name << ": short path " << short_path.azimuth << " vs " << ref.azimuth_deg;
+        EXPECT_LE(azimuth_difference(long_path.azimuth, ref.azimuth_deg + 180), AZIMUTH_BOUND)
+            << pair.name << ": long path " << long_path.azimuth << " vs " << ref.azimuth_deg;
+        EXPECT_TRUE(short_path.azimuth >= 0 && short_path.azimuth < 360 && long_path.azimuth >= 0 &&
+                    long_path.azimuth < 360)
+            << pair.name << "\n"
+            << answer;
+        shortest = std::min(shortest, ref.km);
+        nearest_antipodes = std::min(nearest_antipodes, HALF_CIRCUMFERENCE_KM - ref.km);
+    }
+    // The pairs reach both ends of the range.
+    EXPECT_LT(shortest, 0.2);
+    EXPECT_LT(nearest_antipodes, 0.2);
+}
+
+}  // namespace
+}  // namespace qeltra
