@@ -72,7 +72,12 @@ FbbNext fbb_step(const RunSettings& settings, const Log& log, const std::vector<
         out << host_text(BANNER, FBB_HOST) << PROMPT << std::flush;
         return again;
     }
-    const std::string line = joined(args.begin() + 4, args.end());
+    std::string line = joined(args.begin() + 4, args.end());
+    // xfbbd leaves the CR that ended the user's line on the last word; without this, BYE would
+    // be a request and the user could not leave the session.
+    if (line.ends_with("\r ")) {
+        line.erase(line.size() - 2, 1);
+    }
     if (line.size() > MAX_LINE) {
         out << host_text(line_too_long(MAX_LINE), FBB_HOST) << PROMPT << std::flush;
         return again;

@@ -127,6 +127,8 @@ def fbb(setup, failures):
     status, text = call(11, ["BR", "Q"])
     failures.check(status == 0 and text.endswith(b"73, goodbye.\n"), f"fbb BR Q: {status}")
     failures.equal(call(12, ["bye"]), (0, b"73, goodbye.\n"), "fbb bye")
+    # xfbbd leaves the CR that ended the line on the last word.
+    failures.equal(call(13, ["BYE\r"]), (0, b"73, goodbye.\n"), "fbb BYE with its CR")
     status, text = (lambda r: (r.returncode, r.stdout))(subprocess.run(
         [str(wrapper), "../../ETC", "1", "0", "0", "BR", "M"], capture_output=True, timeout=20))
     failures.equal((status, text), (0, b"Sorry, that is not a call sign this service can take.\n"),
