@@ -2,9 +2,9 @@
 //
 // The earth is a sphere of EARTH_RADIUS_KM. The distance comes from the spherical law of
 // cosines and the azimuth from the cosine formula for the initial course. Every intermediate
-// is a stored Real, and the printed digits depend on exactly where those roundings happen, so
-// the constants below are the Reals the answer has always been computed with. A build with
-// QELTRA_PRECISE_BEARINGS keeps the pole answer and takes every other one from
+// is a stored Real, and the printed digits depend on exactly where those roundings happen and
+// on the constants below being exactly these Reals (GreatCircleTest.WholeReplies pins them).
+// A build with QELTRA_PRECISE_BEARINGS keeps the pole answer and takes every other one from
 // geodesy/precise_great_circle.h.
 #pragma once
 
