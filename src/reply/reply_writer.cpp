@@ -125,11 +125,9 @@ void ReplyWriter::open_reply(const std::string& name) {
 void ReplyWriter::write_text(std::string_view text) {
     // Only what follows the last carriage return counts for the column.
     std::string_view counted = text;
-    for (const void* cr = nullptr;
-         (cr = std::memchr(counted.data(), '\r', counted.size())) != nullptr;) {
+    if (const std::size_t cr = text.rfind('\r'); cr != std::string_view::npos) {
         column_ = 0;
-        counted.remove_prefix(
-            static_cast<std::size_t>(static_cast<const char*>(cr) - counted.data()) + 1);
+        counted.remove_prefix(cr + 1);
     }
     text_counted(counted);
     hold(text);

@@ -1,6 +1,6 @@
 #include "session/session_file.h"
 
-#include <cstring>
+#include <algorithm>
 #include <span>
 
 #include "base/run_error.h"
@@ -25,12 +25,8 @@ std::string session_lines(std::string_view key, std::string_view caller, std::st
     std::string content(size, '\0');
     char* out = content.data();
     const auto put_line = [&out](std::string_view line) {
-        if (!line.empty()) {  // an empty view may have no data at all
-            std::memcpy(out, line.data(), line.size());
-            out += line.size();
-        }
-        std::memcpy(out, CRLF.data(), CRLF.size());
-        out += CRLF.size();
+        out = std::ranges::copy(line, out).out;
+        out = std::ranges::copy(CRLF, out).out;
     };
     put_line(key);
     put_line(caller);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <iterator>
 #include <optional>
 #include <span>
@@ -272,12 +271,7 @@ std::string worksheet_text(const SessionRecord& record) {
     // The text starts as blanks: the indent and the fill after each word are then in place.
     std::string text(lines.size() * block + (lines.size() - 1) * CRLF.size(), ' ');
     char* out = text.data();
-    const auto put = [&out](std::string_view piece) {
-        if (!piece.empty()) {  // an empty view may have no data at all
-            std::memcpy(out, piece.data(), piece.size());
-            out += piece.size();
-        }
-    };
+    const auto put = [&out](std::string_view piece) { out = std::ranges::copy(piece, out).out; };
     for (std::size_t k = 0; k < lines.size(); ++k) {
         if (k > 0) {
             put(CRLF);
