@@ -155,8 +155,7 @@ void ReplyWriter::hold_past_buffer(std::string_view bytes) {
         }
         return;
     }
-    std::ranges::copy(bytes, buffer_.data());
-    held_ = bytes.size();
+    held_ = bytes.copy(buffer_.data(), bytes.size());
 }
 
 void ReplyWriter::write_number(std::string_view text) {

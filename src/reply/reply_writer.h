@@ -4,7 +4,6 @@
 // a blank) and one blank behind, so items of a line follow each other with no separator.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -65,8 +64,7 @@ class ReplyWriter {
             hold_past_buffer(bytes);
             return;
         }
-        std::ranges::copy(bytes, buffer_.data() + held_);
-        held_ += bytes.size();
+        held_ += bytes.copy(buffer_.data() + held_, bytes.size());
     }
     void hold_past_buffer(std::string_view bytes);
     void flush();

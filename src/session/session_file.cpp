@@ -1,6 +1,5 @@
 #include "session/session_file.h"
 
-#include <algorithm>
 #include <span>
 
 #include "base/run_error.h"
@@ -25,8 +24,8 @@ std::string session_lines(std::string_view key, std::string_view caller, std::st
     std::string content(size, '\0');
     char* out = content.data();
     const auto put_line = [&out](std::string_view line) {
-        out = std::ranges::copy(line, out).out;
-        out = std::ranges::copy(CRLF, out).out;
+        out += line.copy(out, line.size());
+        out += CRLF.copy(out, CRLF.size());
     };
     put_line(key);
     put_line(caller);

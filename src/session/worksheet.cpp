@@ -271,7 +271,7 @@ std::string worksheet_text(const SessionRecord& record) {
     // The text starts as blanks: the indent and the fill after each word are then in place.
     std::string text(lines.size() * block + (lines.size() - 1) * CRLF.size(), ' ');
     char* out = text.data();
-    const auto put = [&out](std::string_view piece) { out = std::ranges::copy(piece, out).out; };
+    const auto put = [&out](std::string_view piece) { out += piece.copy(out, piece.size()); };
     for (std::size_t k = 0; k < lines.size(); ++k) {
         if (k > 0) {
             put(CRLF);
