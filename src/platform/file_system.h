@@ -1,7 +1,7 @@
 // The files of the working directory, as the program sees them.
 //
 // Every operation either succeeds or throws RunError with the code that names the failure
-// (see os_error.h). Names are plain file names in the working directory.
+// (see posix_error.h and win32_error.h). Names are plain file names in the working directory.
 #pragma once
 
 #include <memory>

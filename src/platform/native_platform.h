@@ -5,8 +5,8 @@
 #include "platform/win32_console.h"
 #include "platform/win32_file_system.h"
 #else
+#include "platform/posix_console.h"
 #include "platform/posix_file_system.h"
-#include "platform/terminal_console.h"
 #endif
 
 namespace qeltra {
@@ -16,7 +16,7 @@ using NativeFileSystem = Win32FileSystem;
 using NativeConsole = Win32Console;
 #else
 using NativeFileSystem = PosixFileSystem;
-using NativeConsole = TerminalConsole;
+using NativeConsole = PosixConsole;
 #endif
 
 }  // namespace qeltra

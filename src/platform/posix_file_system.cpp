@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/buffered_input_file.h"
-#include "platform/os_error.h"
+#include "platform/posix_error.h"
 
 namespace qeltra {
 
@@ -27,7 +27,7 @@ int open_or_throw(const std::string& name, int flags, FileOperation operation) {
         fd = ::open(name.c_str(), flags | O_CLOEXEC, NEW_FILE_MODE);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        throw_os_error(errno, operation);
+        throw_posix_error(errno, operation);
     }
     return fd;
 }
@@ -50,7 +50,7 @@ class PosixOutputFile final : public OutputFile {
                 if (errno == EINTR) {
                     continue;
                 }
-                throw_os_error(errno, FileOperation::write);
+                throw_posix_error(errno, FileOperation::write);
             }
             bytes.remove_prefix(static_cast<std::size_t>(written));
         }
@@ -65,7 +65,7 @@ class PosixOutputFile final : public OutputFile {
         // A failed close may be the first report of a failed write (e.g. on NFS); EINTR
         // leaves the descriptor closed on Linux, so it is not retried.
         if (::close(fd) != 0 && errno != EINTR) {
-            throw_os_error(errno, FileOperation::write);
+            throw_posix_error(errno, FileOperation::write);
         }
     }
 
@@ -87,7 +87,7 @@ class PosixInputFile final : public BufferedInputFile {
             got = ::read(fd_, into, size);
         } while (got < 0 && errno == EINTR);
         if (got < 0) {
-            throw_os_error(errno, FileOperation::read);
+            throw_posix_error(errno, FileOperation::read);
         }
         return static_cast<std::size_t>(got);
     }
@@ -123,10 +123,10 @@ TemporaryFile PosixFileSystem::create_temporary(const std::string& prefix) {
             return {std::move(name), std::make_unique<PosixOutputFile>(fd)};
         }
         if (errno != EEXIST && errno != EINTR) {
-            throw_os_error(errno, FileOperation::create);
+            throw_posix_error(errno, FileOperation::create);
         }
         if (count + 1 == ATTEMPTS) {
-            throw_os_error(EEXIST, FileOperation::create);
+            throw_posix_error(EEXIST, FileOperation::create);
         }
     }
 }
@@ -140,18 +140,18 @@ std::unique_ptr<InputFile> PosixFileSystem::open_read(const std::string& name) {
         if (errno == ENOENT || errno == ENOTDIR) {
             return nullptr;
         }
-        throw_os_error(errno, FileOperation::read);
+        throw_posix_error(errno, FileOperation::read);
     }
     struct stat status {};
     if (::fstat(fd, &status) != 0) {
         const int error = errno;
         ::close(fd);
-        throw_os_error(error, FileOperation::read);
+        throw_posix_error(error, FileOperation::read);
     }
     // A directory opens for reading on POSIX, but it is no file to read lines from.
     if (S_ISDIR(status.st_mode)) {
         ::close(fd);
-        throw_os_error(EISDIR, FileOperation::read);
+        throw_posix_error(EISDIR, FileOperation::read);
     }
     return std::make_unique<PosixInputFile>(
         fd, static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)));
@@ -160,13 +160,13 @@ std::unique_ptr<InputFile> PosixFileSystem::open_read(const std::string& name) {
 void PosixFileSystem::remove(const std::string& name) {
     // A file that another run deleted after it was found is as deleted as it can be.
     if (::unlink(name.c_str()) != 0 && errno != ENOENT) {
-        throw_os_error(errno, FileOperation::remove);
+        throw_posix_error(errno, FileOperation::remove);
     }
 }
 
 void PosixFileSystem::rename(const std::string& from, const std::string& to) {
     if (std::rename(from.c_str(), to.c_str()) != 0) {
-        throw_os_error(errno, FileOperation::rename);
+        throw_posix_error(errno, FileOperation::rename);
     }
 }
 

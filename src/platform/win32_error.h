@@ -1,10 +1,10 @@
-// The one mapping from Win32 error codes to the program's failure codes, as os_error.h is for
+// The mapping from Win32 error codes to the program's failure codes, as posix_error.h is for
 // errno.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/os_error.h"
+#include "platform/file_operation.h"
 
 namespace qeltra {
 

@@ -1,4 +1,4 @@
-#include "platform/terminal_console.h"
+#include "platform/posix_console.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -70,9 +70,9 @@ bool query_cursor(CursorPosition& position) {
 
 }  // namespace
 
-TerminalConsole::TerminalConsole() : is_terminal_(::isatty(STDOUT_FILENO) == 1) {}
+PosixConsole::PosixConsole() : is_terminal_(::isatty(STDOUT_FILENO) == 1) {}
 
-std::optional<CursorPosition> TerminalConsole::cursor() {
+std::optional<CursorPosition> PosixConsole::cursor() {
     CursorPosition position;
     if (is_terminal_ && query_cursor(position)) {
         return position;
@@ -80,26 +80,26 @@ std::optional<CursorPosition> TerminalConsole::cursor() {
     return std::nullopt;
 }
 
-void TerminalConsole::move_cursor(CursorPosition position) {
+void PosixConsole::move_cursor(CursorPosition position) {
     if (is_terminal_) {
         best_effort_write(STDOUT_FILENO, "\x1b[" + std::to_string(position.row) + ';' +
                                              std::to_string(position.column) + 'H');
     }
 }
 
-void TerminalConsole::clear_screen() {
+void PosixConsole::clear_screen() {
     if (is_terminal_) {
         best_effort_write(STDOUT_FILENO, "\x1b[2J");
     }
 }
 
-void TerminalConsole::bell() {
+void PosixConsole::bell() {
     if (is_terminal_) {
         best_effort_write(STDOUT_FILENO, "\a");
     }
 }
 
-void TerminalConsole::write_line(std::string_view text) {
+void PosixConsole::write_line(std::string_view text) {
     const std::string line = std::string(text) + '\n';
     best_effort_write(is_terminal_ ? STDOUT_FILENO : STDERR_FILENO, line);
 }

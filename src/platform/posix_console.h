@@ -1,4 +1,4 @@
-// The console of a real process: a terminal on standard output, or none.
+// The console of a real process on a POSIX system: a terminal on standard output, or none.
 //
 // Without a terminal (the normal case under a BBS host) no terminal control is done at all:
 // lines go to standard error and nothing waits for an answer. Every write is a
@@ -9,9 +9,9 @@
 
 namespace qeltra {
 
-class TerminalConsole final : public Console {
+class PosixConsole final : public Console {
   public:
-    TerminalConsole();
+    PosixConsole();
     std::optional<CursorPosition> cursor() override;
     void move_cursor(CursorPosition position) override;
     void clear_screen() override;

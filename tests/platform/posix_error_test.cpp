@@ -1,4 +1,4 @@
-#include "platform/os_error.h"
+#include "platform/posix_error.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ struct MappingCase {
     std::int16_t code;
 };
 
-TEST(FailureCode, NamesTheFailureOfTheOperation) {
+TEST(PosixFailureCode, NamesTheFailureOfTheOperation) {
     const MappingCase cases[] = {
         {ENOENT, FileOperation::read, 53},  // File NOT found
         {ENOENT, FileOperation::remove, 53},
@@ -42,7 +42,7 @@ TEST(FailureCode, NamesTheFailureOfTheOperation) {
         {ESPIPE, FileOperation::read, 57},    // anything else is a device error
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(failure_code(c.errno_value, c.operation), c.code)
+        EXPECT_EQ(posix_failure_code(c.errno_value, c.operation), c.code)
             << "errno " << c.errno_value << ", operation " << static_cast<int>(c.operation);
     }
 }

@@ -1,4 +1,4 @@
-#include "platform/os_error.h"
+#include "platform/posix_error.h"
 
 #include <cerrno>
 
@@ -6,7 +6,7 @@
 
 namespace qeltra {
 
-std::int16_t failure_code(int errno_value, FileOperation operation) {
+std::int16_t posix_failure_code(int errno_value, FileOperation operation) {
     switch (errno_value) {
         case ENOENT:
             // Reading, removing and renaming act on a file that must already be there, so the
@@ -50,8 +50,8 @@ std::int16_t failure_code(int errno_value, FileOperation operation) {
     }
 }
 
-void throw_os_error(int errno_value, FileOperation operation) {
-    throw RunError(failure_code(errno_value, operation));
+void throw_posix_error(int errno_value, FileOperation operation) {
+    throw RunError(posix_failure_code(errno_value, operation));
 }
 
 }  // namespace qeltra
