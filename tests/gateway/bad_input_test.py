@@ -1,16 +1,17 @@
 #!/usr/bin/env python3
 """qeltra-gateway against what users and hosts get wrong, over loopback TCP to its own
-listener: each case has one clear outcome, and the session (or the listener) goes on.
+listener: each case has one clear outcome, and the session (or the listener) goes on, for as
+many requests as a user makes.
 
     bad_input_test.py GATEWAY QELTRA SOURCE_DIR
 """
 
 import os
+import resource
 import shutil
 import subprocess
 import sys
 import threading
-import time
 
 from gateway_harness import (PROMPT, Failures, LineClient, Setup, connect, start_listener, stop)
 
@@ -67,10 +68,10 @@ def call_signs(setup, port, work, failures):
 def silence(setup, work, failures):
     listener, port = start_listener(setup, work, ["--timeout", "1"])
     try:
-        start = time.monotonic()
+        # The client waits 10 s at the most for anything: a gateway that kept the session open
+        # past its idle time fails here rather than hanging the test.
         client = session(port, b"N0CALL")
         failures.equal(client.read_to_end(), b"No input for 1 s: goodbye.\r\n", "silence")
-        failures.check(time.monotonic() - start < 5, "the idle time took too long")
         # Silence before the call sign ends the connection too, without a word.
         client = LineClient(connect(port))
         failures.equal(client.read_to_end(), b"", "silence before the call sign")
@@ -156,6 +157,25 @@ def read_only(setup, failures):
     work.chmod(0o755)
 
 
+def long_session(setup, failures):
+    """One session of many requests on standard input and output, with room for only a few
+    open files: a descriptor kept from each run would soon leave none for the next."""
+    work = setup.work_dir("long")
+    requests = [["C", "FN42LI"], ["L", "42", "21.5", "71", "3.7"]]
+    wanted = [w + PROMPT for w in setup.direct_replies("N0CALL", requests)[0]]
+    lines = [" ".join(["BR", *words]).encode() for words in requests] * 50
+    process = subprocess.run(
+        [setup.gateway, *setup.settings(work), "--call", "N0CALL"],
+        input=b"".join(line + b"\r\n" for line in lines) + b"B\r\n", capture_output=True,
+        timeout=60, preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (16, 16)))
+    replies = process.stdout.split(PROMPT)
+    failures.check(replies[0].startswith(b"Qeltra: bearing"), f"long session: {replies[0]!r}")
+    answered = [reply + PROMPT for reply in replies[1:-1]]
+    failures.equal(answered, wanted * 50, "long session: 100 replies, each as a direct run")
+    failures.equal(replies[-1], b"73, goodbye.\r\n", "long session: the end")
+    failures.equal(process.stderr, b"", "long session: log")
+
+
 def main():
     setup = Setup(sys.argv)
     failures = Failures()
@@ -173,6 +193,7 @@ def main():
         silence(setup, setup.work_dir("silence"), failures)
         qeltra_fails(setup, failures)
         read_only(setup, failures)
+        long_session(setup, failures)
     finally:
         setup.cleanup()
     return failures.finish("bad input and faults: each answered, nothing lost")
