@@ -9,9 +9,10 @@
 
 #include "base/run_error.h"
 
-// Decisions where the rules leave room:
-// - Blanks are skipped before a leading "&" too (" &H10" is 16), but not after a sign: "-&H10"
-//   reads as 0, since a sign belongs to decimal numbers only. Lower-case "h" and "o" are accepted.
+// How the reader takes the edges of the syntax given in number_reading.h:
+// - Blanks are skipped before a leading "&" as before any number (" &H10" is 16), but not after
+//   a sign: "-&H10" reads as 0, since a sign belongs to decimal numbers only. Lower-case "h"
+//   and "o" are accepted.
 // - A hexadecimal or octal number ends at the first character that is not one of its digits
 //   ("&HFG" is 15, "&18" is 1, "&9" is 0); the 16- or 32-bit size follows from the value, not
 //   from the count of digits typed, so "&H0000FFFF" is -1 like "&HFFFF".

@@ -27,13 +27,3 @@ inline Real store_real(double x) {
 }
 
 }  // namespace qeltra
-
-namespace qeltra {
-
-// Rounds to hundredths for printing minutes: floor(x * 100 + 0.5) / 100, with x stored first;
-// the result is not stored.
-inline double round2(double x) {
-    return std::floor(static_cast<double>(store_real(x)) * 100 + 0.5) / 100;
-}
-
-}  // namespace qeltra

@@ -1,7 +1,6 @@
 #include "geodesy/great_circle.h"
 
 #include <cmath>
-#include <tuple>
 
 #include "build_options.h"
 #include "geodesy/checked_trig.h"
@@ -39,77 +38,8 @@ int sign_of(double x) {
 
 // Rounds to tenths with exact halves to the even tenth (nearbyint in the default rounding
 // mode), then stores.
-Real round_tenths(Real x) {
+Real round_to_tenths_half_even(Real x) {
     return store_real(std::nearbyint(static_cast<double>(x) * TENTHS) / TENTHS);
-}
-
-void write_head(ReplyWriter& reply, std::string_view worksheet_text, const Positions& positions) {
-    reply.write_text(worksheet_text);
-    reply.end_line();
-    reply.write_line("And the answer is:");
-    reply.write_line("");
-    for (const auto& [lead, lat, lon] :
-         {std::tuple{"From Latitude (", positions.lat1, positions.lon1},
-          std::tuple{"To Latitude (", positions.lat2, positions.lon2}}) {
-        reply.write_text(lead);
-        reply.write_real(lat);
-        reply.write_text(") Longitude (");
-        reply.write_real(lon);
-        reply.write_line(")");
-    }
-    reply.write_line("");
-}
-
-bool is_pole(Real lat1) {
-    return !(std::fabs(lat1) <= POLE_LIMIT);
-}
-
-// No azimuth from a pole: these lines tell the user where to point. They come before the
-// distances are computed, so a reply that a failure interrupts there keeps them.
-void write_pole_lines(ReplyWriter& reply) {
-    reply.write_line("If entered position is North or South Pole then azimuth is not defined.");
-    reply.write_line("point antenna along second position longitude (short path) or");
-    reply.write_line("Second position longitude + 180 deg. (long path).");
-}
-
-void write_path_line(ReplyWriter& reply, std::string_view lead, Real km, Real miles, Real azimuth) {
-    reply.write_text(lead);
-    reply.write_real(km);
-    reply.write_text("km (");
-    reply.write_real(miles);
-    reply.write_text("mi. )");
-    reply.next_zone();
-    reply.write_real(azimuth);
-    reply.write_line("Deg. E of N");
-}
-
-void write_answer(ReplyWriter& reply, const BearingAnswer& answer) {
-    switch (answer.kind) {
-        case BearingAnswer::Kind::pole:
-            reply.write_text("    Short Path:");
-            reply.write_real(answer.short_km);
-            reply.write_line("km.");
-            reply.write_text("    Long Path:");
-            reply.write_real(answer.long_km);
-            reply.write_line("km.");
-            reply.write_line("");
-            return;
-        case BearingAnswer::Kind::too_close:
-            reply.write_line("Points appear to be too close to compute");
-            return;
-        case BearingAnswer::Kind::antipodes:
-            reply.write_text("Antipodes, azimuth not defined, distance =");
-            reply.write_real(answer.short_km);
-            reply.write_line("km.");
-            reply.write_line("");
-            return;
-        case BearingAnswer::Kind::paths:
-            write_path_line(reply, "Short Path:", answer.short_km, answer.short_miles,
-                            answer.short_az);
-            write_path_line(reply, "Long Path:", answer.long_km, answer.long_miles, answer.long_az);
-            reply.write_line("");
-            return;
-    }
 }
 
 // The first position is a pole: the distances along the meridian of the second position.
@@ -128,9 +58,13 @@ BearingAnswer pole_answer(Real lat1_rad, Real lat2_rad) {
 
 }  // namespace
 
+bool starts_at_pole(const Positions& positions) {
+    return !(std::fabs(positions.lat1) <= POLE_LIMIT);
+}
+
 BearingAnswer compute_bearing_answer(const Positions& positions) {
     if constexpr (PRECISE_BEARINGS) {
-        if (!is_pole(positions.lat1)) {
+        if (!starts_at_pole(positions)) {
             return precise_path_answer(positions);
         }
     }
@@ -138,7 +72,7 @@ BearingAnswer compute_bearing_answer(const Positions& positions) {
     const Real lon1_rad = store_real(static_cast<double>(positions.lon1) * RAD_PER_DEG);
     const Real lat2_rad = store_real(static_cast<double>(positions.lat2) * RAD_PER_DEG);
     const Real lon2_rad = store_real(static_cast<double>(positions.lon2) * RAD_PER_DEG);
-    if (is_pole(positions.lat1)) {
+    if (starts_at_pole(positions)) {
         return pole_answer(lat1_rad, lat2_rad);
     }
 
@@ -177,8 +111,8 @@ BearingAnswer compute_bearing_answer(const Positions& positions) {
     const bool east = checked_sin(lon_difference) >= 0;
     Real short_az = east ? azimuth : store_real(FULL_TURN_DEG - azimuth);
     Real long_az = store_real(east ? azimuth + HALF_TURN_DEG : HALF_TURN_DEG - azimuth);
-    long_az = round_tenths(long_az);
-    short_az = round_tenths(short_az);
+    long_az = round_to_tenths_half_even(long_az);
+    short_az = round_to_tenths_half_even(short_az);
 
     BearingAnswer answer{BearingAnswer::Kind::paths};
     // Cut, not rounded: a distance shown never exceeds the one computed.
@@ -196,16 +130,6 @@ BearingAnswer compute_bearing_answer(const Positions& positions) {
 double arccos(double x) {
     const double stored = store_real(x);
     return static_cast<double>(PI) / 2 - std::atan(stored / std::sqrt(1 - stored * stored));
-}
-
-void write_bearing_answer(ReplyWriter& reply, const std::string& reply_file_name,
-                          std::string_view worksheet_text, const Positions& positions) {
-    reply.open_reply(reply_file_name);
-    write_head(reply, worksheet_text, positions);
-    if (is_pole(positions.lat1)) {
-        write_pole_lines(reply);
-    }
-    write_answer(reply, compute_bearing_answer(positions));
 }
 
 }  // namespace qeltra

@@ -1,19 +1,16 @@
-// Great circle: the answer to BR Y, distance and azimuth along the short and the long path.
+// Great circle: distance and azimuth along the short and the long path, the numbers of the
+// answer to BR Y.
 //
 // The earth is a sphere of EARTH_RADIUS_KM. The distance comes from the spherical law of
 // cosines and the azimuth from the cosine formula for the initial course. Every intermediate
 // is a stored Real, and the printed digits depend on exactly where those roundings happen and
-// on the constants below being exactly these Reals (GreatCircleTest.WholeReplies pins them).
+// on the constants below being exactly these Reals (BearingAnswerTest.WholeReplies pins them).
 // A build with QELTRA_PRECISE_BEARINGS keeps the pole answer and takes every other one from
 // geodesy/precise_great_circle.h.
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "base/real.h"
 #include "geodesy/positions.h"
-#include "reply/reply_writer.h"
 
 namespace qeltra {
 
@@ -49,13 +46,12 @@ struct BearingAnswer {
     Real long_az = 0;
 };
 
+// Whether the first position counts as a pole, where no azimuth is defined: a latitude beyond
+// 89.99 degrees either way, as stored.
+bool starts_at_pole(const Positions& positions);
 // Distance and azimuth from the first position to the second, or the kind of fixed answer
-// they get. Failure 5 as below.
+// they get. A sine or cosine of a radian argument of 2^31 or more is failure 5, a value past
+// the Real range failure 6; nothing is returned then.
 BearingAnswer compute_bearing_answer(const Positions& positions);
-// Opens the reply anew and writes the worksheet text followed by one line end, the answer head
-// and the answer; the reply stays open for the trailer. A sine or cosine of a radian argument
-// of 2^31 or more is failure 5; the reply then keeps the lines written before it.
-void write_bearing_answer(ReplyWriter& reply, const std::string& reply_file_name,
-                          std::string_view worksheet_text, const Positions& positions);
 
 }  // namespace qeltra

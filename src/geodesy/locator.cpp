@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "base/letter_case.h"
-#include "build_settings.h"
 
 namespace qeltra {
 
@@ -18,8 +17,6 @@ struct AxisEntry {
     Real position;
 };
 
-// A minus sign on the degrees applies to the minutes too; on zero degrees it cannot show, so
-// the minutes carry their own sign.
 AxisEntry combine(Real degrees, Real minutes) {
     const Real abs_min = std::fabs(minutes);
     const Real abs_deg = std::fabs(degrees);
@@ -31,11 +28,16 @@ bool exceeds_limits(const AxisEntry& axis, Real degrees_limit) {
     return axis.abs_deg > degrees_limit || axis.abs_min > MINUTES_LIMIT;
 }
 
-void write_limits_refusal(ReplyWriter& reply) {
-    reply.write_line("ENTRY INCORRECT.  MAXIMUM COORDINATES:");
-    reply.write_line("89 DEG LATITUDE, 179 DEG LONGITUDE,");
-    reply.write_line("AND 59.99 MINUTES");
-    reply.write_line("Try Again");
+// Rounds to hundredths, halves up: floor(x * 100 + 0.5) / 100, with x stored first; the result
+// is not stored.
+double round_to_hundredths_half_up(double x) {
+    return std::floor(static_cast<double>(store_real(x)) * 100 + 0.5) / 100;
+}
+
+// The typed values of an axis as shown: whole degrees and minutes to the hundredth.
+DegreesMinutes shown_entry(const AxisEntry& axis) {
+    return {store_real(std::floor(axis.abs_deg)),
+            store_real(round_to_hundredths_half_up(axis.abs_min)), axis.position < 0};
 }
 
 // Field, square and subsquare of one axis, from its offset in fields (0 to 18). Each step
@@ -65,15 +67,6 @@ AxisCharacters axis_characters(Real fields) {
             character_of(std::floor(subsquares), 'A', SUBSQUARE_COUNT)};
 }
 
-void write_entry_line(ReplyWriter& reply, std::string_view lead, const AxisEntry& axis,
-                      std::string_view label) {
-    reply.write_text(lead);
-    reply.write_real(store_real(std::floor(axis.abs_deg)));
-    reply.write_text("/");
-    reply.write_real(store_real(round2(axis.abs_min)));
-    reply.write_line(label);
-}
-
 // Inclusive bounds of the six characters: field letters, square digits, subsquare letters.
 constexpr std::array<char, 6> LOCATOR_LOWER = {'A', 'A', '0', '0', 'A', 'A'};
 constexpr std::array<char, 6> LOCATOR_UPPER = {'R', 'R', '9', '9', 'X', 'X'};
@@ -92,42 +85,18 @@ bool is_locator(std::string_view text) {
     return true;
 }
 
-void write_position_part(ReplyWriter& reply, Real value, std::string_view positive_label,
-                         std::string_view negative_label) {
-    const double magnitude = std::fabs(value);
-    const double degrees = std::floor(magnitude);
-    const Real minutes = store_real((magnitude - degrees) * 60);
-    reply.write_real(store_real(degrees));
-    reply.write_text("DEG ");
-    reply.write_real(store_real(round2(minutes)));
-    reply.write_text("MIN ");
-    reply.write_line(value < 0 ? negative_label : positive_label);
-}
-
 }  // namespace
 
-void answer_position_to_locator(ReplyWriter& reply, const std::string& reply_file_name,
-                                Real lat_deg, Real lat_min, Real lon_deg, Real lon_min) {
-    reply.open_reply(reply_file_name);
-    // Each axis is combined and tested in turn, longitude first: a refused longitude ends the
-    // request before the latitude's position is stored, so that store cannot overflow then.
+TypedPositionLocator locate_typed_position(Real lat_deg, Real lat_min, Real lon_deg, Real lon_min) {
     const AxisEntry lon = combine(lon_deg, lon_min);
     if (exceeds_limits(lon, LONGITUDE_DEGREES_LIMIT)) {
-        write_limits_refusal(reply);
-        return;
+        return {};
     }
     const AxisEntry lat = combine(lat_deg, lat_min);
     if (exceeds_limits(lat, LATITUDE_DEGREES_LIMIT)) {
-        write_limits_refusal(reply);
-        return;
+        return {};
     }
-    reply.write_line("");
-    write_entry_line(reply, "At  ", lon, lon.position < 0 ? "E Longitude" : "W Longitude");
-    write_entry_line(reply, "And ", lat, lat.position < 0 ? "S Latitude" : "N Latitude");
-    reply.write_text("The Gridlocator is ");
-    reply.write_line(locator_of(lat.position, lon.position));
-    reply.write_line(LOCATOR_CREDIT);
-    reply.write_line("");
+    return {true, shown_entry(lat), shown_entry(lon), locator_of(lat.position, lon.position)};
 }
 
 std::string locator_of(Real lat, Real lon) {
@@ -138,26 +107,15 @@ std::string locator_of(Real lat, Real lon) {
     return {x.field, y.field, x.square, y.square, x.subsquare, y.subsquare};
 }
 
-void answer_locator_to_position(ReplyWriter& reply, const std::string& reply_file_name,
-                                std::string locator) {
-    reply.open_reply(reply_file_name);
-    upper_case_letters(locator);
-    // A 4-character locator stands for the centre subsquare MM of its square.
-    if (locator.size() == 4) {
-        locator += "MM";
+std::optional<std::string> full_locator(std::string word) {
+    upper_case_letters(word);
+    if (word.size() == 4) {
+        word += "MM";
     }
-    if (!is_locator(locator)) {
-        reply.write_line("Sorry, cant calculate your entry, try again");
-        return;
+    if (!is_locator(word)) {
+        return std::nullopt;
     }
-    const GridPosition position = position_of(locator);
-    reply.write_text(locator);
-    reply.write_text(" = ");
-    write_position_part(reply, position.lon, "W LONG", "E LONG");
-    reply.tab_to_column(10);
-    write_position_part(reply, position.lat, "N LAT", "S LAT");
-    reply.write_line(LOCATOR_CREDIT);
-    reply.write_line("");
+    return word;
 }
 
 GridPosition position_of(std::string_view locator) {
@@ -169,6 +127,13 @@ GridPosition position_of(std::string_view locator) {
     const Real lat =
         store_real((code(1) - 'A') * 10 - 90 + (code(3) - '0') + (code(5) - 64.5) / 24);
     return {lat, lon};
+}
+
+DegreesMinutes degrees_minutes_of(Real angle) {
+    const double magnitude = std::fabs(angle);
+    const double degrees = std::floor(magnitude);
+    const Real minutes = store_real((magnitude - degrees) * 60);
+    return {store_real(degrees), store_real(round_to_hundredths_half_up(minutes)), angle < 0};
 }
 
 }  // namespace qeltra

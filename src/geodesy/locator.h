@@ -1,13 +1,14 @@
-// Maidenhead grid locators: position to locator (BR L) and locator to position (BR C).
+// Maidenhead grid locators: position to locator (BR L) and locator to position (BR C), and the
+// degrees and minutes their answers show.
 //
 // Both directions take North and WEST as positive, as the users of BR L type them.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/real.h"
-#include "reply/reply_writer.h"
 
 namespace qeltra {
 
@@ -18,10 +19,28 @@ inline constexpr Real MINUTES_LIMIT = 59.99F;
 inline constexpr Real LATITUDE_DEGREES_LIMIT = 89;
 inline constexpr Real LONGITUDE_DEGREES_LIMIT = 179;
 
-// BR L: creates the reply and writes the locator of the position, or the refusal when a value
-// is past its limit. The reply stays open for the trailer.
-void answer_position_to_locator(ReplyWriter& reply, const std::string& reply_file_name,
-                                Real lat_deg, Real lat_min, Real lon_deg, Real lon_min);
+// An angle as the locator answers show it: the whole degrees and the minutes, to the nearest
+// hundredth with halves up, of its magnitude, and its side.
+struct DegreesMinutes {
+    Real degrees = 0;
+    Real minutes = 0;
+    bool negative = false;  // South or East
+};
+
+// The locator of a position typed as degrees and minutes of each axis, as BR L takes it.
+struct TypedPositionLocator {
+    bool within_limits = false;  // false: a value past its limit; nothing below is set
+    // The values as typed, whole degrees floored, with the side of the position they give.
+    DegreesMinutes lat;
+    DegreesMinutes lon;
+    std::string locator;
+};
+
+// A minus sign on the degrees applies to the minutes too; on zero degrees it cannot show, so
+// the minutes carry their own sign. Each axis is combined and tested in turn, longitude first:
+// a refused longitude ends the request before the latitude's position is stored, so that store
+// cannot overflow then. A position past the Real range is failure 6.
+TypedPositionLocator locate_typed_position(Real lat_deg, Real lat_min, Real lon_deg, Real lon_min);
 // The 6-character locator of a position (|lat| < 90, |lon| < 180, North and West positive).
 // Every quotient and remainder is a stored Real, so a position exactly on an edge may fall on
 // either side of it.
@@ -32,12 +51,12 @@ struct GridPosition {
     Real lon;  // West positive
 };
 
-// BR C: creates the reply and writes the position of the centre of the locator's subsquare,
-// or the refusal of a word that is no 4- or 6-character locator. The reply stays open for the
-// trailer.
-void answer_locator_to_position(ReplyWriter& reply, const std::string& reply_file_name,
-                                std::string locator);
+// The 6-character locator a word names, its letters upper-cased; a 4-character locator stands
+// for the centre subsquare MM of its square. nullopt for a word that is no locator.
+std::optional<std::string> full_locator(std::string word);
 // The centre of a valid 6-character locator's subsquare.
 GridPosition position_of(std::string_view locator);
+// A position's latitude or longitude in degrees and minutes.
+DegreesMinutes degrees_minutes_of(Real angle);
 
 }  // namespace qeltra

@@ -2,11 +2,12 @@
 
 #include <span>
 
+#include "answers/bearing_answer.h"
+#include "answers/locator_answers.h"
 #include "base/number_reading.h"
 #include "build_settings.h"
-#include "geodesy/entry_mode.h"
-#include "geodesy/locator.h"
-#include "reply/fixed_replies.h"
+#include "reply/menu.h"
+#include "session/entry_mode.h"
 #include "session/session_file.h"
 #include "session/worksheet.h"
 
@@ -17,8 +18,7 @@ namespace {
 void write_clear_reply(Run& run) {
     const Invocation& invocation = run.invocation;
     delete_session(run);
-    ReplyWriter& reply = run.reply;
-    reply.open_reply(invocation.reply_file_name);
+    ReplyWriter& reply = start_reply(run);
     reply.write_line("All " + invocation.caller +
                      "'s Bearing/Range input for this session has been cleared from memory");
     reply.write_line("");
@@ -63,9 +63,9 @@ constexpr std::string_view POSITION_INSTRUCTIONS[] = {
     "(Examples:  -31 10.1    or     0  -10.1  )"};
 
 void write_fixed_reply(Run& run, std::span<const std::string_view> lines) {
-    run.reply.open_reply(run.invocation.reply_file_name);
+    ReplyWriter& reply = start_reply(run);
     for (const std::string_view line : lines) {
-        run.reply.write_line(line);
+        reply.write_line(line);
     }
 }
 
@@ -74,40 +74,21 @@ void write_fixed_reply(Run& run, std::span<const std::string_view> lines) {
 void write_help_reply(Run& run) {
     const std::string help_name(HELP_FILE_NAME);
     run.last_file_opened = help_name;
-    ReplyWriter& reply = run.reply;
     const auto help = run.files.open_read(help_name);
     if (help == nullptr) {
-        reply.open_reply(run.invocation.reply_file_name);
+        ReplyWriter& reply = start_reply(run);
         reply.write_line("Sorry the sysop has not provided the Help file at this time");
         reply.write_line("");
         reply.write_line(TITLE_LINE);
         return;
     }
     run.last_file_opened = run.invocation.reply_file_name;
-    reply.open_reply(run.invocation.reply_file_name);
+    ReplyWriter& reply = start_reply(run);
     reply.copy_lines(*help);
     reply.write_line("");
     reply.write_line(BEARING_CREDIT);
     reply.write_line(LOCATOR_CREDIT);
     reply.write_line(TITLE_LINE);
-}
-
-// The answers to C, L and Y end with the trailer; the dispatcher writes it for all three.
-void convert_locator(Run& run) {
-    answer_locator_to_position(run.reply, run.invocation.reply_file_name, run.invocation.word(1));
-    write_trailer(run.reply);
-}
-
-void convert_position(Run& run) {
-    // Each word is read and stored in order, so an overflow stops the run before any reply.
-    const Invocation& invocation = run.invocation;
-    const Real lat_deg = store_real(number_value(invocation.word(1)));
-    const Real lat_min = store_real(number_value(invocation.word(2)));
-    const Real lon_deg = store_real(number_value(invocation.word(3)));
-    const Real lon_min = store_real(number_value(invocation.word(4)));
-    answer_position_to_locator(run.reply, invocation.reply_file_name, lat_deg, lat_min, lon_deg,
-                               lon_min);
-    write_trailer(run.reply);
 }
 
 bool has_words(const Invocation& invocation, std::size_t count) {
@@ -133,26 +114,24 @@ void dispatch_verb(Run& run) {
         write_help_reply(run);
     } else if (verb == "C") {
         if (has_words(run.invocation, 1)) {
-            convert_locator(run);
+            answer_locator_to_position(run);
         } else {
             write_fixed_reply(run, LOCATOR_INSTRUCTIONS);
         }
     } else if (verb == "L") {
         if (has_words(run.invocation, 4)) {
-            convert_position(run);
+            answer_position_to_locator(run);
         } else {
             write_fixed_reply(run, POSITION_INSTRUCTIONS);
         }
     } else if (const EntryMode* mode = entry_mode_named(verb)) {
         start_entries(run, *mode);
     } else if (verb == "Y") {
-        if (confirm_entries(run)) {
-            write_trailer(run.reply);
-        }
+        answer_bearing(run);
     } else if (const Real line_number = store_real(number_value(verb)); line_number > 0) {
         enter_line(run, line_number);
     } else {
-        write_menu_reply(run.reply, run.invocation.reply_file_name);
+        write_menu(start_reply(run));
     }
 }
 

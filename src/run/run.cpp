@@ -2,6 +2,11 @@
 
 namespace qeltra {
 
+ReplyWriter& start_reply(Run& run) {
+    run.reply.open_reply(run.invocation.reply_file_name);
+    return run.reply;
+}
+
 void remember_cursor(Run& run) {
     run.saved_cursor = run.console.cursor();
     if (run.saved_cursor && run.saved_cursor->row == ROW_PUT_BACK_ONE_LOWER) {

@@ -29,6 +29,9 @@ struct Run {
     ReplyWriter reply;
 };
 
+// Creates the reply file of the run's invocation, KEY.OUT, anew (an existing one is emptied)
+// and gives its writer. Every reply of a run starts here.
+ReplyWriter& start_reply(Run& run);
 // Remembers the cursor, applying the row rule.
 void remember_cursor(Run& run);
 // Closes every open file and puts the cursor back where it was at the start.

@@ -1,7 +1,7 @@
 // The session file KEY.ASK: a user's entries between runs.
 //
 // The file holds the key, the caller and the entry mode, one per line, then one entry word per
-// line, slot by slot: 16 words in mode "M", 4 in mode "D" (geodesy/entry_mode.h). CR LF ends
+// line, slot by slot: 16 words in mode "M", 4 in mode "D" (session/entry_mode.h). CR LF ends
 // every line.
 #pragma once
 
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/real.h"
-#include "geodesy/entry_mode.h"
 #include "run/run.h"
+#include "session/entry_mode.h"
 
 namespace qeltra {
 

@@ -10,10 +10,9 @@
 
 #include "build_options.h"
 #include "build_settings.h"
-#include "geodesy/coordinate_entry.h"
-#include "geodesy/entry_check.h"
-#include "geodesy/great_circle.h"
-#include "reply/fixed_replies.h"
+#include "reply/menu.h"
+#include "session/coordinate_entry.h"
+#include "session/entry_check.h"
 
 namespace qeltra {
 
@@ -125,11 +124,9 @@ void write_confirmation_request(ReplyWriter& reply, const EntryMode& mode) {
 }
 
 void write_out_of_range_reply(Run& run) {
-    ReplyWriter& reply = run.reply;
-    reply.open_reply(run.invocation.reply_file_name);
+    ReplyWriter& reply = start_reply(run);
     reply.write_line("Line number out of range, try again or");
     reply.write_line("Enter BR ?                    for HELP");
-    reply.close_reply();
 }
 
 // With entry checks: a whole line whose words cannot be a position is refused, and the session
@@ -144,12 +141,10 @@ void write_out_of_range_reply(Run& run) {
     if (!fault) {
         return false;
     }
-    ReplyWriter& reply = run.reply;
-    reply.open_reply(run.invocation.reply_file_name);
+    ReplyWriter& reply = start_reply(run);
     reply.write_line("Line " + std::to_string(*line) + " not entered: " + std::string(*fault));
     reply.write_line("Enter it again as follows");
     reply.write_line(line_texts(mode)[*line - 1].command_form);
-    reply.close_reply();
     return true;
 }
 
@@ -172,8 +167,7 @@ void write_out_of_range_reply(Run& run) {
     for (std::size_t i = 1; i < empty_lines.size(); ++i) {
         names += (i + 1 == empty_lines.size() ? " and " : ", ") + std::to_string(empty_lines[i]);
     }
-    ReplyWriter& reply = run.reply;
-    reply.open_reply(run.invocation.reply_file_name);
+    ReplyWriter& reply = start_reply(run);
     reply.write_line(empty_lines.size() == 1
                          ? "Line " + names + " is still empty, enter it as follows"
                          : "Lines " + names + " are still empty, enter them as follows");
@@ -182,7 +176,6 @@ void write_out_of_range_reply(Run& run) {
     }
     reply.write_line("Then enter:");
     reply.write_line("BR Y");
-    reply.close_reply();
     return true;
 }
 
@@ -190,15 +183,13 @@ void write_out_of_range_reply(Run& run) {
 
 void start_entries(Run& run, const EntryMode& mode) {
     start_session(run, mode);
-    ReplyWriter& reply = run.reply;
-    reply.open_reply(run.invocation.reply_file_name);
+    ReplyWriter& reply = start_reply(run);
     write_entry_prompt(reply, line_texts(mode)[0]);
     if (mode == DECIMAL_MODE) {
         reply.write_line("");
         reply.write_line(BEARING_CREDIT);
         reply.write_line(TITLE_LINE);
     }
-    reply.close_reply();
 }
 
 void enter_line(Run& run, Real line_number) {
@@ -208,7 +199,7 @@ void enter_line(Run& run, Real line_number) {
         return;
     }
     if (loaded.status != SessionStatus::loaded) {
-        write_menu_reply(run.reply, run.invocation.reply_file_name);
+        write_menu(start_reply(run));
         return;
     }
     SessionRecord& record = loaded.record;
@@ -228,8 +219,7 @@ void enter_line(Run& run, Real line_number) {
     }
     save_session(run, record);
 
-    ReplyWriter& reply = run.reply;
-    reply.open_reply(run.invocation.reply_file_name);
+    ReplyWriter& reply = start_reply(run);
     reply.write_text(worksheet_text(record));
     reply.end_line();
     reply.write_line("");
@@ -238,28 +228,24 @@ void enter_line(Run& run, Real line_number) {
     } else if (const EntryLineTexts* prompt = next_line_prompt(record.mode, line_number)) {
         write_entry_prompt(reply, *prompt);
     }
-    reply.close_reply();
 }
 
-bool confirm_entries(Run& run) {
+std::optional<FinishedEntries> finish_entries(Run& run) {
     const LoadedSession loaded = load_session(run, 0);
     if (loaded.status != SessionStatus::loaded) {
-        write_menu_reply(run.reply, run.invocation.reply_file_name);
-        return false;
+        write_menu(start_reply(run));
+        return std::nullopt;
     }
     if constexpr (ENTRY_CHECKS) {
         if (refuse_unfinished_entries(run, loaded.record)) {
-            return false;
+            return std::nullopt;
         }
     }
     delete_session(run);
     const SessionRecord& record = loaded.record;
-    // The words are decoded as stored, never in their worksheet form.
-    const Positions positions = record.mode == DECIMAL_MODE ? decode_decimal_entries(record.words)
-                                                            : decode_dms_entries(record.words);
-    write_bearing_answer(run.reply, run.invocation.reply_file_name, worksheet_text(record),
-                         positions);
-    return true;
+    Positions positions = record.mode == DECIMAL_MODE ? decode_decimal_entries(record.words)
+                                                      : decode_dms_entries(record.words);
+    return FinishedEntries{worksheet_text(record), positions};
 }
 
 std::string worksheet_text(const SessionRecord& record) {

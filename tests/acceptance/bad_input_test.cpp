@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "build_options.h"
 #include "build_settings.h"
 #include "scenario.h"
 
@@ -484,6 +485,9 @@ void check(const Case& c) {
 }
 
 TEST(BadInput, IsAnsweredOrFailsCleanly) {
+    if constexpr (ENTRY_CHECKS) {
+        GTEST_SKIP() << "its entries are words that QELTRA_ENTRY_CHECKS refuses";
+    }
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.what);
         check(c);

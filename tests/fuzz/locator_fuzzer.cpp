@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "answers/locator_answers.h"
 #include "fuzz_check.h"
 #include "geodesy/locator.h"
 #include "platform/memory_file_system.h"
@@ -64,7 +65,8 @@ std::string reply_after(qeltra::testing::MemoryFileSystem& files, qeltra::ReplyW
 void check_decoder_answer(std::string_view word) {
     qeltra::testing::MemoryFileSystem files;
     qeltra::ReplyWriter reply(files);
-    qeltra::answer_locator_to_position(reply, std::string(REPLY_NAME), std::string(word));
+    reply.open_reply(std::string(REPLY_NAME));
+    qeltra::write_locator_to_position(reply, std::string(word));
     const std::string text = reply_after(files, reply);
 
     std::string locator(word);
@@ -122,9 +124,9 @@ void check_encoder_answer(Real lat_deg, Real lat_min, Real lon_deg, Real lon_min
     }
     qeltra::testing::MemoryFileSystem files;
     qeltra::ReplyWriter reply(files);
+    reply.open_reply(std::string(REPLY_NAME));
     try {
-        qeltra::answer_position_to_locator(reply, std::string(REPLY_NAME), lat_deg, lat_min,
-                                           lon_deg, lon_min);
+        qeltra::write_position_to_locator(reply, lat_deg, lat_min, lon_deg, lon_min);
     } catch (const qeltra::RunError& error) {
         // Only a combined position too large for a Real can fail, and only values far past
         // the limits can make one: the longitude's, or the latitude's once the longitude has

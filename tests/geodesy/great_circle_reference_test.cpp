@@ -20,7 +20,6 @@
 
 #include "geodesy/great_circle.h"
 #include "geodesy/zone_table.h"
-#include "platform/memory_file_system.h"
 
 namespace qeltra {
 namespace {
@@ -91,16 +90,6 @@ std::vector<Reference> reference_answers(const std::vector<std::pair<Place, Plac
     return answers;
 }
 
-// The number that follows `marker` on the line that begins with `lead`; NaN when absent.
-double number_after(const std::string& text, const std::string& lead, const std::string& marker) {
-    const auto line_at = text.find("\r\n" + lead);
-    if (line_at == std::string::npos) {
-        return std::nan("");
-    }
-    const auto at = text.find(marker, line_at + 2);
-    return at == std::string::npos ? std::nan("") : std::strtod(&text[at + marker.size()], nullptr);
-}
-
 struct Worst {
     double deviation = 0;
     std::string pair;
@@ -141,18 +130,11 @@ TEST(GreatCircleReference, AgreesWithGeographicLibOnTimeZonePlaces) {
         }
         ++compared;
         const std::string name = from.name + " -> " + to.name;
-        testing::MemoryFileSystem files;
-        ReplyWriter reply{files};
-        write_bearing_answer(reply, "7.OUT", "", {from.lat, from.lon, to.lat, to.lon});
-        reply.close_reply();
-        const std::string& text = files.files.at("7.OUT");
-
-        const double short_path = number_after(text, "Short Path:", "Short Path:");
-        const double long_path = number_after(text, "Long Path:", "Long Path:");
-        const double short_az = number_after(text, "Short Path:", "mi. )");
-        ASSERT_FALSE(std::isnan(short_path) || std::isnan(long_path) || std::isnan(short_az))
-            << name << "\n"
-            << text;
+        const BearingAnswer answer = compute_bearing_answer({from.lat, from.lon, to.lat, to.lon});
+        ASSERT_EQ(answer.kind, BearingAnswer::Kind::paths) << name;
+        const double short_path = answer.short_km;
+        const double long_path = answer.long_km;
+        const double short_az = answer.short_az;
 
         const double angle_error = COSINE_ERROR / std::sin(ref.s12_km / RADIUS_KM);
         const double bound = CUT_KM + RADIUS_KM * angle_error;

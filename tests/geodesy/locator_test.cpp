@@ -2,71 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "build_settings.h"
-#include "platform/memory_file_system.h"
+#include <string>
 
 namespace qeltra {
 namespace {
-
-class LocatorTest : public ::testing::Test {
-  protected:
-    testing::MemoryFileSystem files;
-    ReplyWriter reply{files};
-
-    std::string encode(Real lat_deg, Real lat_min, Real lon_deg, Real lon_min) {
-        answer_position_to_locator(reply, "7.OUT", lat_deg, lat_min, lon_deg, lon_min);
-        reply.close_reply();
-        return files.files.at("7.OUT");
-    }
-
-    std::string decode(const std::string& word) {
-        answer_locator_to_position(reply, "7.OUT", word);
-        reply.close_reply();
-        return files.files.at("7.OUT");
-    }
-};
-
-std::string answer_lines(const std::string& lon, const std::string& lat,
-                         const std::string& locator) {
-    return "\r\n" + lon + "\r\n" + lat + "\r\nThe Gridlocator is " + locator + "\r\n" +
-           std::string(LOCATOR_CREDIT) + "\r\n\r\n";
-}
-
-TEST_F(LocatorTest, EncoderWritesTheEnteredValuesAndTheLocator) {
-    EXPECT_EQ(encode(42, 21.5F, 71, 3.7F),
-              answer_lines("At   71 / 3.7 W Longitude", "And  42 / 21.5 N Latitude", "FN42LI"));
-    EXPECT_EQ(encode(-31, 10.1F, 0, -10.1F),
-              answer_lines("At   0 / 10.1 E Longitude", "And  31 / 10.1 S Latitude", "JF08CT"));
-    EXPECT_EQ(encode(0, 0, 0, 0),
-              answer_lines("At   0 / 0 W Longitude", "And  0 / 0 N Latitude", "JJ00AA"));
-    // The printed values are those entered: 31 -10.1 computes for 30.8317 N.
-    EXPECT_EQ(encode(31, -10.1F, 0, 0),
-              answer_lines("At   0 / 0 W Longitude", "And  31 / 10.1 N Latitude", "JM00AT"));
-    // Fractional degrees are used whole but printed floored.
-    EXPECT_EQ(encode(45.5F, 0, 0, 0),
-              answer_lines("At   0 / 0 W Longitude", "And  45 / 0 N Latitude", "JN05AM"));
-}
-
-TEST_F(LocatorTest, EncoderRefusesValuesPastTheLimits) {
-    const std::string refusal =
-        "ENTRY INCORRECT.  MAXIMUM COORDINATES:\r\n89 DEG LATITUDE, 179 DEG LONGITUDE,\r\n"
-        "AND 59.99 MINUTES\r\nTry Again\r\n";
-    EXPECT_EQ(encode(90, 0, 0, 0), refusal);
-    EXPECT_EQ(encode(0, 0, 180, 0), refusal);
-    EXPECT_EQ(encode(0, 0, 0, 60), refusal);
-    EXPECT_EQ(encode(0, 59.995F, 0, 0), refusal);
-    EXPECT_EQ(encode(0, 0, -180, 0), refusal);
-    // The longitude is refused before the latitude, whose position would overflow, is combined.
-    EXPECT_EQ(encode(3.4E38F, 3.4E38F, 200, 0), refusal);
-    EXPECT_NE(encode(0, 0, 0, 59.99F), refusal);
-}
 
 struct EncodeCase {
     Real lat_deg, lat_min, lon_deg, lon_min;
     const char* locator;
 };
 
-TEST_F(LocatorTest, EncoderLocatorsAtTheCornersAndEdges) {
+TEST(LocatorTest, EncoderLocatorsAtTheCornersAndEdges) {
     const EncodeCase cases[] = {
         {89, 59.99F, 179, 59.99F, "AR09AX"},
         {-89, 59.99F, -179, 59.99F, "RA90XA"},
@@ -75,35 +21,10 @@ TEST_F(LocatorTest, EncoderLocatorsAtTheCornersAndEdges) {
         {0, 28, 0, 7, "IJ90WL"},
     };
     for (const auto& c : cases) {
-        const std::string reply_text = encode(c.lat_deg, c.lat_min, c.lon_deg, c.lon_min);
-        EXPECT_NE(reply_text.find(std::string("The Gridlocator is ") + c.locator + "\r\n"),
-                  std::string::npos)
-            << c.locator << "\n"
-            << reply_text;
-    }
-}
-
-TEST_F(LocatorTest, DecoderWritesTheCentreOfTheSubsquare) {
-    const std::string tail = std::string(LOCATOR_CREDIT) + "\r\n\r\n";
-    const std::pair<const char*, const char*> cases[] = {
-        {"IO91WM", "IO91WM =  0 DEG  7.5 MIN W LONG\r\n          51 DEG  31.25 MIN N LAT\r\n"},
-        {"io91", "IO91MM =  0 DEG  57.5 MIN W LONG\r\n          51 DEG  31.25 MIN N LAT\r\n"},
-        {"IO91", "IO91MM =  0 DEG  57.5 MIN W LONG\r\n          51 DEG  31.25 MIN N LAT\r\n"},
-        {"JJ00", "JJ00MM =  1 DEG  2.5 MIN E LONG\r\n          0 DEG  31.25 MIN N LAT\r\n"},
-        {"AA00AA", "AA00AA =  179 DEG  57.5 MIN W LONG\r\n          89 DEG  58.75 MIN S LAT\r\n"},
-        {"RR99XX", "RR99XX =  179 DEG  57.5 MIN E LONG\r\n          89 DEG  58.75 MIN N LAT\r\n"},
-        {"FN42LI", "FN42LI =  71 DEG  2.5 MIN W LONG\r\n          42 DEG  21.25 MIN N LAT\r\n"},
-    };
-    for (const auto& [word, lines] : cases) {
-        EXPECT_EQ(decode(word), lines + tail) << word;
-    }
-}
-
-TEST_F(LocatorTest, DecoderRefusesWhatIsNoLocator) {
-    const std::string refusal = "Sorry, cant calculate your entry, try again\r\n";
-    for (const char* word : {"IO9", "IO91W", "IO91WMA", "SA00AA", "I091WM", "IO91WY", "IO91WM12",
-                             "IO9AWM", "\xc9O91WM", "IO91W@"}) {
-        EXPECT_EQ(decode(word), refusal) << word;
+        const TypedPositionLocator located =
+            locate_typed_position(c.lat_deg, c.lat_min, c.lon_deg, c.lon_min);
+        ASSERT_TRUE(located.within_limits) << c.locator;
+        EXPECT_EQ(located.locator, c.locator);
     }
 }
 

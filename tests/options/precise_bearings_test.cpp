@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "answers/bearing_answer.h"
 #include "build_options.h"
 #include "geodesy/great_circle.h"
 #include "geodesy/precise_great_circle.h"
@@ -33,7 +34,8 @@ constexpr double KM_PER_MILE = 1.609344;
 std::string answer_lines(const Positions& positions) {
     testing::MemoryFileSystem files;
     ReplyWriter reply{files};
-    write_bearing_answer(reply, "7.OUT", "", positions);
+    reply.open_reply("7.OUT");
+    write_bearing_lines(reply, "", positions);
     reply.close_reply();
     const std::string& text = files.files.at("7.OUT");
     const auto head_end = text.find(")\r\n\r\n", text.find("\r\nTo Latitude ("));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "build_options.h"
 #include "platform/memory_file_system.h"
 #include "platform/recording_console.h"
 #include "run/invocation.h"
@@ -45,12 +46,14 @@ class WorksheetEntry : public ::testing::Test {
     testing::RecordingConsole console;
 
     // One line entry on the session file `session`; the run's verb is only the command's
-    // text, the line number is given as the dispatcher computes it.
+    // text, the line number is given as the dispatcher computes it. The run ends as every run
+    // does, closing the reply.
     void enter(const std::string& session, const std::string& command, Real line_number) {
         files.files["7.ASK"] = session;
         qeltra::Run run(files, console);
         ASSERT_TRUE(parse_invocation_into(command, run.invocation));
         enter_line(run, line_number);
+        end_run(run);
     }
     // The stored words: the session file's lines after its three header lines.
     std::vector<std::string> stored_words() {
@@ -67,6 +70,9 @@ struct SlotCase {
 };
 
 TEST_F(WorksheetEntry, WordsGoToTheSlotsOfTheLineRoundedHalfToEven) {
+    if constexpr (ENTRY_CHECKS) {
+        GTEST_SKIP() << "its words are no position, which QELTRA_ENTRY_CHECKS refuses";
+    }
     const SlotCase cases[] = {
         {&DMS_MODE, 1, {{1, "A"}, {2, "B"}, {3, "C"}, {4, "D"}}},
         {&DMS_MODE, 2, {{5, "A"}, {6, "B"}, {7, "C"}, {8, "D"}}},
@@ -117,6 +123,9 @@ TEST_F(WorksheetEntry, LineNumberPastTheLastLineIsRefused) {
 }
 
 TEST_F(WorksheetEntry, LongWordIsStoredCutUntilComplete) {
+    if constexpr (ENTRY_CHECKS) {
+        GTEST_SKIP() << "its long words are no position, which QELTRA_ENTRY_CHECKS refuses";
+    }
     const std::string twelve = "ABCDEFGHIJKL";
     // Mode M, line 1 of an empty session: incomplete, so the word is stored as shown.
     enter("7\r\nU\r\nM\r\n", "@7 [U] *1 " + twelve + " 30 0 N", 1);

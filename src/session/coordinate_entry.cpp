@@ -1,10 +1,10 @@
-#include "geodesy/coordinate_entry.h"
+#include "session/coordinate_entry.h"
 
 #include <array>
 
 #include "base/letter_case.h"
 #include "base/number_reading.h"
-#include "geodesy/entry_mode.h"
+#include "session/entry_mode.h"
 
 namespace qeltra {
 

@@ -1,4 +1,4 @@
-#include "geodesy/coordinate_entry.h"
+#include "session/coordinate_entry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "reply/fixed_replies.h"
+#include "reply/menu.h"
 
 #include "build_settings.h"
 
@@ -21,8 +21,7 @@ void write_menu_lines(ReplyWriter& reply, std::string_view locator_line,
 
 }  // namespace
 
-void write_menu_reply(ReplyWriter& reply, const std::string& reply_file_name) {
-    reply.open_reply(reply_file_name);
+void write_menu(ReplyWriter& reply) {
     reply.write_line("Bearing/Range program ");
     reply.write_line("");
     write_menu_lines(reply, "Enter BR L to obtain grid locator from Lat/Lon",

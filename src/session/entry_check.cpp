@@ -1,4 +1,4 @@
-#include "geodesy/entry_check.h"
+#include "session/entry_check.h"
 
 #include <algorithm>
 #include <charconv>

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "geodesy/entry_mode.h"
+#include "session/entry_mode.h"
 
 namespace qeltra {
 

@@ -1,0 +1,99 @@
+#include "answers/bearing_answer.h"
+
+#include <optional>
+#include <tuple>
+
+#include "geodesy/great_circle.h"
+#include "reply/menu.h"
+#include "session/worksheet.h"
+
+namespace qeltra {
+
+namespace {
+
+void write_head(ReplyWriter& reply, std::string_view worksheet_text, const Positions& positions) {
+    reply.write_text(worksheet_text);
+    reply.end_line();
+    reply.write_line("And the answer is:");
+    reply.write_line("");
+    for (const auto& [lead, lat, lon] :
+         {std::tuple{"From Latitude (", positions.lat1, positions.lon1},
+          std::tuple{"To Latitude (", positions.lat2, positions.lon2}}) {
+        reply.write_text(lead);
+        reply.write_real(lat);
+        reply.write_text(") Longitude (");
+        reply.write_real(lon);
+        reply.write_line(")");
+    }
+    reply.write_line("");
+}
+
+// No azimuth from a pole: these lines tell the user where to point.
+void write_pole_lines(ReplyWriter& reply) {
+    reply.write_line("If entered position is North or South Pole then azimuth is not defined.");
+    reply.write_line("point antenna along second position longitude (short path) or");
+    reply.write_line("Second position longitude + 180 deg. (long path).");
+}
+
+void write_path_line(ReplyWriter& reply, std::string_view lead, Real km, Real miles, Real azimuth) {
+    reply.write_text(lead);
+    reply.write_real(km);
+    reply.write_text("km (");
+    reply.write_real(miles);
+    reply.write_text("mi. )");
+    reply.next_zone();
+    reply.write_real(azimuth);
+    reply.write_line("Deg. E of N");
+}
+
+void write_answer(ReplyWriter& reply, const BearingAnswer& answer) {
+    switch (answer.kind) {
+        case BearingAnswer::Kind::pole:
+            reply.write_text("    Short Path:");
+            reply.write_real(answer.short_km);
+            reply.write_line("km.");
+            reply.write_text("    Long Path:");
+            reply.write_real(answer.long_km);
+            reply.write_line("km.");
+            reply.write_line("");
+            return;
+        case BearingAnswer::Kind::too_close:
+            reply.write_line("Points appear to be too close to compute");
+            return;
+        case BearingAnswer::Kind::antipodes:
+            reply.write_text("Antipodes, azimuth not defined, distance =");
+            reply.write_real(answer.short_km);
+            reply.write_line("km.");
+            reply.write_line("");
+            return;
+        case BearingAnswer::Kind::paths:
+            write_path_line(reply, "Short Path:", answer.short_km, answer.short_miles,
+                            answer.short_az);
+            write_path_line(reply, "Long Path:", answer.long_km, answer.long_miles, answer.long_az);
+            reply.write_line("");
+            return;
+    }
+}
+
+}  // namespace
+
+void answer_bearing(Run& run) {
+    const std::optional<FinishedEntries> entries = finish_entries(run);
+    if (!entries) {
+        return;
+    }
+    ReplyWriter& reply = start_reply(run);
+    write_bearing_lines(reply, entries->worksheet_text, entries->positions);
+    write_trailer(reply);
+}
+
+void write_bearing_lines(ReplyWriter& reply, std::string_view worksheet_text,
+                         const Positions& positions) {
+    write_head(reply, worksheet_text, positions);
+    if (starts_at_pole(positions)) {
+        write_pole_lines(reply);
+    }
+    write_answer(reply, compute_bearing_answer(positions));
+}
+
+}  // namespace qeltra

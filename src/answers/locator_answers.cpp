@@ -1,0 +1,94 @@
+#include "answers/locator_answers.h"
+
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "base/number_reading.h"
+#include "build_settings.h"
+#include "geodesy/locator.h"
+#include "reply/menu.h"
+
+namespace qeltra {
+
+namespace {
+
+void write_limits_refusal(ReplyWriter& reply) {
+    reply.write_line("ENTRY INCORRECT.  MAXIMUM COORDINATES:");
+    reply.write_line("89 DEG LATITUDE, 179 DEG LONGITUDE,");
+    reply.write_line("AND 59.99 MINUTES");
+    reply.write_line("Try Again");
+}
+
+void write_entry_line(ReplyWriter& reply, std::string_view lead, const DegreesMinutes& axis,
+                      std::string_view label) {
+    reply.write_text(lead);
+    reply.write_real(axis.degrees);
+    reply.write_text("/");
+    reply.write_real(axis.minutes);
+    reply.write_line(label);
+}
+
+void write_position_part(ReplyWriter& reply, const DegreesMinutes& angle,
+                         std::string_view positive_label, std::string_view negative_label) {
+    reply.write_real(angle.degrees);
+    reply.write_text("DEG ");
+    reply.write_real(angle.minutes);
+    reply.write_text("MIN ");
+    reply.write_line(angle.negative ? negative_label : positive_label);
+}
+
+}  // namespace
+
+void answer_position_to_locator(Run& run) {
+    const Invocation& invocation = run.invocation;
+    const Real lat_deg = store_real(number_value(invocation.word(1)));
+    const Real lat_min = store_real(number_value(invocation.word(2)));
+    const Real lon_deg = store_real(number_value(invocation.word(3)));
+    const Real lon_min = store_real(number_value(invocation.word(4)));
+    ReplyWriter& reply = start_reply(run);
+    write_position_to_locator(reply, lat_deg, lat_min, lon_deg, lon_min);
+    write_trailer(reply);
+}
+
+void answer_locator_to_position(Run& run) {
+    ReplyWriter& reply = start_reply(run);
+    write_locator_to_position(reply, run.invocation.word(1));
+    write_trailer(reply);
+}
+
+void write_position_to_locator(ReplyWriter& reply, Real lat_deg, Real lat_min, Real lon_deg,
+                               Real lon_min) {
+    const TypedPositionLocator located = locate_typed_position(lat_deg, lat_min, lon_deg, lon_min);
+    if (!located.within_limits) {
+        write_limits_refusal(reply);
+        return;
+    }
+    reply.write_line("");
+    write_entry_line(reply, "At  ", located.lon,
+                     located.lon.negative ? "E Longitude" : "W Longitude");
+    write_entry_line(reply, "And ", located.lat,
+                     located.lat.negative ? "S Latitude" : "N Latitude");
+    reply.write_text("The Gridlocator is ");
+    reply.write_line(located.locator);
+    reply.write_line(LOCATOR_CREDIT);
+    reply.write_line("");
+}
+
+void write_locator_to_position(ReplyWriter& reply, std::string word) {
+    const std::optional<std::string> locator = full_locator(std::move(word));
+    if (!locator) {
+        reply.write_line("Sorry, cant calculate your entry, try again");
+        return;
+    }
+    const GridPosition position = position_of(*locator);
+    reply.write_text(*locator);
+    reply.write_text(" = ");
+    write_position_part(reply, degrees_minutes_of(position.lon), "W LONG", "E LONG");
+    reply.tab_to_column(10);
+    write_position_part(reply, degrees_minutes_of(position.lat), "N LAT", "S LAT");
+    reply.write_line(LOCATOR_CREDIT);
+    reply.write_line("");
+}
+
+}  // namespace qeltra
