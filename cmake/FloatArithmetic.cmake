@@ -1,4 +1,6 @@
-# The float rule as a usage requirement.
+# How the compiler may evaluate floating-point expressions, as a usage requirement: the answers
+# are computed in double and stored as Reals (base/real.h), and their digits must not depend on
+# the compiler, its options or the processor.
 #
 # -ffp-contract=off: no fused multiply-add. A fused a * b + c skips the rounding of the product,
 # so the double handed to store_real can end one unit in its last place away. That seldom

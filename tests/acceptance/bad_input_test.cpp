@@ -527,10 +527,10 @@ TEST(BadInput, HelpFilesAreCopiedWholeAndExactly) {
             all_bytes += static_cast<char>(byte);
         }
     }
-    for (int n = 0; n < 40; ++n) {
+    for (std::size_t n = 0; n < 40; ++n) {
         // Lines from empty to 234 bytes long; the empty one does not follow a lone CR, with
         // which its LF would make one CR LF.
-        const std::string line = all_bytes.substr(n % 7, static_cast<std::size_t>(n * 6));
+        const std::string line = all_bytes.substr(n % 7, n * 6);
         binary_lines.push_back(line);
         binary += line + ends[n % 3];
     }

@@ -168,7 +168,7 @@ TEST(PrintedNumbers, ReadBackAsTheNearestReal) {
         }
     }
     for (int n = 0; n < 300'000; ++n) {
-        check(random_bits());
+        check(static_cast<std::uint32_t>(random_bits()));
     }
     EXPECT_EQ(wrong, 0) << "of " << checked;
 }
@@ -237,7 +237,7 @@ TEST(FilesTouched, OnlyTheKeysOwnFilesAndTheLog) {
                                     "1E400",
                                     "X /",
                                     ""};
-    int runs = 0;
+    std::size_t runs = 0;
     for (const std::string& typed_key : keys) {
         const std::string key = key_of(typed_key);
         const std::string own[] = {key + ".OUT", key + ".ASK", "ERROR.LOG"};

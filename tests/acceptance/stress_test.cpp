@@ -236,7 +236,7 @@ bool is_session_file(const std::string& content, const User& user) {
 
 std::string help_text() {
     std::string help;
-    for (int line = 1; line <= 400; ++line) {
+    for (std::size_t line = 1; line <= 400; ++line) {
         help += "Help line " + std::to_string(line) + ": " + std::string(line % 70, '=') + "\r\n";
     }
     return help;

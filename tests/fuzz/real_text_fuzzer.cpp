@@ -161,7 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         read_back = qeltra::number_value(text);
         stored = qeltra::store_real(read_back);
     } catch (const qeltra::RunError&) {
-        FUZZ_CHECK(!"the layout of a Real reads back without failure", text);
+        qeltra::fuzz::fail(__FILE__, __LINE__, "the layout of a Real reads back without failure",
+                           text);
     }
 
     if (x == 0) {

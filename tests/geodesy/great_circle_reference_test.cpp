@@ -36,7 +36,7 @@ constexpr double COSINE_ERROR = 1.2e-7;
 // The azimuth is rounded to tenths (0.05) and clamped to north or south within 0.08 degrees.
 constexpr double AZIMUTH_BOUND_DEG = 0.15;
 // Each place is paired with the places this many rows further on in the table.
-constexpr int PAIR_OFFSETS[] = {1, 7, 53, 131};
+constexpr std::size_t PAIR_OFFSETS[] = {1, 7, 53, 131};
 
 struct Place {
     std::string name;
@@ -109,7 +109,7 @@ TEST(GreatCircleReference, AgreesWithGeographicLibOnTimeZonePlaces) {
     ASSERT_GT(places.size(), 200U) << testing::ZONE_TABLE;
     std::vector<std::pair<Place, Place>> pairs;
     for (std::size_t i = 0; i < places.size(); ++i) {
-        for (const int offset : PAIR_OFFSETS) {
+        for (const std::size_t offset : PAIR_OFFSETS) {
             pairs.emplace_back(places[i], places[(i + offset) % places.size()]);
         }
     }

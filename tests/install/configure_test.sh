@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Configures the project afresh in a scratch directory, the way a sysop's first build does.
-#   configure_test.sh without-googletest|title-credit SOURCE_DIR CXX_COMPILER GENERATOR
-# without-googletest: with GoogleTest hidden, configure says once what to install for the tests,
-#   and the programs and the package still build.
+#   configure_test.sh googletest-sources|without-googletest|title-credit SOURCE_DIR CXX_COMPILER GENERATOR
+# googletest-sources: without the GoogleTest package, GoogleTest is built from Debian's
+#   googletest sources, and the C++ tests are built and run with it (skipped without them).
+# without-googletest: with neither the package nor the sources, configure says once what to
+#   install; the programs and the package still build; the tests run by scripts are registered,
+#   and one test in place of the C++ tests fails with that line.
 # title-credit: a QELTRA_TITLE_CREDIT without its leading blank gets a warning at configure
 #   time; the default one gets none.
 set -euo pipefail
@@ -21,9 +24,29 @@ configure() {
 credit_warnings() { grep -c 'QELTRA_TITLE_CREDIT does not begin with a blank' "$scratch/configure.log" || true; }
 
 case $case_name in
-    without-googletest)
+    googletest-sources)
+        sources=/usr/src/googletest
+        if [ ! -e "$sources/CMakeLists.txt" ]; then
+            echo "skipped: no GoogleTest sources in $sources (Debian package googletest)"
+            exit 77
+        fi
         configure -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
-        notes=$(grep -c 'GoogleTest not found.*install libgtest-dev' "$scratch/configure.log" || true)
+        grep -qF "GoogleTest built from $sources" "$scratch/configure.log" ||
+            { cat "$scratch/configure.log"; fail "GoogleTest is not built from $sources"; }
+        ! grep -q 'GoogleTest is missing' "$scratch/configure.log" ||
+            fail "configure says GoogleTest is missing"
+        cmake --build "$scratch/build" --target qeltra_unit_tests >"$scratch/build.log" 2>&1 || {
+            tail -n 40 "$scratch/build.log" >&2
+            fail "the unit tests do not build with GoogleTest from $sources"
+        }
+        ctest --test-dir "$scratch/build" -R '^UnfusedArithmetic\.' --no-tests=error \
+              >"$scratch/ctest.log" 2>&1 || { cat "$scratch/ctest.log" >&2; fail "ctest failed"; }
+        echo "GoogleTest from $sources: $(grep -o '[0-9]* tests failed out of [0-9]*' "$scratch/ctest.log")"
+        ;;
+    without-googletest)
+        configure -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DQELTRA_GTEST_SOURCE_DIR="$scratch/none"
+        missing='GoogleTest is missing.*apt-get install googletest'
+        notes=$(grep -c "$missing" "$scratch/configure.log" || true)
         [ "$notes" = 1 ] || { cat "$scratch/configure.log"; fail "$notes messages about GoogleTest, not 1"; }
         [ "$(credit_warnings)" = 0 ] || fail "the default title credit got a warning"
         cmake --build "$scratch/build" >"$scratch/build.log" 2>&1 || {
@@ -35,7 +58,17 @@ case $case_name in
         cpack --config "$scratch/build/CPackConfig.cmake" -B "$scratch/package" \
               >"$scratch/cpack.log" 2>&1 || { cat "$scratch/cpack.log" >&2; fail "cpack failed"; }
         deb=$(ls "$scratch"/package/qeltra_*.deb) || fail "cpack made no package"
-        echo "without GoogleTest: one configure message, programs built, $(basename "$deb")"
+        # The tests themselves are not run here: among them is this one.
+        ctest --test-dir "$scratch/build" -N >"$scratch/tests.log"
+        for name in googletest_missing docs_usage gateway_bad_input package_lintian; do
+            grep -q ": $name\$" "$scratch/tests.log" || { cat "$scratch/tests.log"; fail "$name is not registered"; }
+        done
+        ! ctest --test-dir "$scratch/build" -R '^googletest_missing$' --output-on-failure \
+              >"$scratch/ctest.log" 2>&1 || fail "googletest_missing passes"
+        grep -q "$missing" "$scratch/ctest.log" ||
+            { cat "$scratch/ctest.log"; fail "googletest_missing does not say what to install"; }
+        echo "without GoogleTest: one configure message, programs built, $(basename "$deb")," \
+             "$(grep -c 'Test *#' "$scratch/tests.log") tests registered, googletest_missing fails"
         ;;
     title-credit)
         configure -DQELTRA_BUILD_TESTS=OFF '-DQELTRA_TITLE_CREDIT=by W1XYZ'

@@ -254,7 +254,7 @@ std::vector<Pair> zone_pairs() {
     }
     std::vector<Pair> pairs;
     for (std::size_t i = 0; i < places.size(); ++i) {
-        for (const std::size_t offset : {1, 7, 53, 131}) {
+        for (const std::size_t offset : {1U, 7U, 53U, 131U}) {
             const std::size_t j = (i + offset) % places.size();
             pairs.push_back({names[i] + " -> " + names[j],
                              {places[i].lat1, places[i].lon1, places[j].lat1, places[j].lon1}});

@@ -132,7 +132,7 @@ class MemoryFileSystem final : public FileSystem {
             line = content_.substr(at_, stop - at_);
             at_ = stop;
             if (at_ < content_.size()) {
-                at_ += content_.compare(at_, 2, "\r\n") == 0 ? 2 : 1;
+                at_ += content_.compare(at_, 2, "\r\n") == 0 ? 2U : 1U;
             }
             return true;
         }

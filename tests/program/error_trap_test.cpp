@@ -21,7 +21,8 @@ TEST(ErrorMessages, NameTheFailureOrAreEmpty) {
     EXPECT_EQ(error_message(1), "NEXT without FOR");
     EXPECT_EQ(error_message(88), "Database needs repair");
     EXPECT_EQ(error_message(69), "Communication-buffer overflow");
-    for (const std::int16_t code : {0, -1, 20, 23, 28, 60, 65, 66, 77, 79, 89, 32767, -32768}) {
+    const std::int16_t unused_codes[] = {0, -1, 20, 23, 28, 60, 65, 66, 77, 79, 89, 32767, -32768};
+    for (const std::int16_t code : unused_codes) {
         EXPECT_EQ(error_message(code), "") << code;
     }
 }
