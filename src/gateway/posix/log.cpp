@@ -1,11 +1,11 @@
+#include "gateway/log.h"
+
 #include <sys/stat.h>
 #include <syslog.h>
 #include <unistd.h>
 
 #include <string>
 #include <system_error>
-
-#include "gateway/log.h"
 
 namespace qeltra::gateway {
 

@@ -1,9 +1,9 @@
+#include "gateway/log.h"
+
 #include <windows.h>
 
 #include <array>
 #include <string>
-
-#include "gateway/log.h"
 
 namespace qeltra::gateway {
 
