@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdio>
 #include <mutex>
+#include <string>
+#include <utility>
 
 #include "process/process.h"
 

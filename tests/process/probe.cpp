@@ -1,6 +1,6 @@
 // A program for the process module's tests to start: each mode shows one thing a run is given.
 //   probe write TEXT        writes "out" to standard output, then TEXT to standard error; exit 3
-//   probe environment       writes how many environment variables it has to standard error
+//   probe environment       writes its environment to standard error, one variable a line
 //   probe descriptors       writes the numbers of its open descriptors above 2 to standard error
 //   probe quiet             closes its output and error, then sleeps
 //   probe grandchild FILE   starts a grandchild that sleeps, writes its id into FILE, sleeps
@@ -34,21 +34,21 @@ void write_error(const std::string& text) {
     std::fflush(stderr);
 }
 
-int environment_size() {
-    int count = 0;
+std::string environment_lines() {
+    std::string lines;
 #ifdef _WIN32
     char* block = ::GetEnvironmentStringsA();
     for (const char* entry = block; entry != nullptr && *entry != '\0';
          entry += std::string_view(entry).size() + 1) {
-        ++count;
+        lines += std::string(entry) + "\n";
     }
     ::FreeEnvironmentStringsA(block);
 #else
     for (char** entry = environ; *entry != nullptr; ++entry) {
-        ++count;
+        lines += std::string(*entry) + "\n";
     }
 #endif
-    return count;
+    return lines;
 }
 
 // The grandchild's id, once it is started.
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
         return 3;
     }
     if (mode == "environment") {
-        write_error(std::to_string(environment_size()));
+        write_error(environment_lines());
         return 0;
     }
 #ifndef _WIN32
