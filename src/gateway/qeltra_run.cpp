@@ -52,8 +52,8 @@ std::string describe(const process::Result& result) {
         ending = "qeltra was ended by signal " + std::to_string(result.code);
     } else if (result.code >= FIRST_EXCEPTION_CODE) {
         std::array<char, 24> hex{};
-        std::snprintf(hex.data(), hex.size(), "0x%08llX",
-                      static_cast<unsigned long long>(result.code));
+        static_cast<void>(std::snprintf(hex.data(), hex.size(), "0x%08llX",
+                                        static_cast<unsigned long long>(result.code)));
         ending = "qeltra ended with exception " + std::string(hex.data());
     } else {
         ending = "qeltra exited with status " + std::to_string(result.code);

@@ -127,7 +127,7 @@ void close_others(int keep, int highest) {
     // business again.
     sigset_t none;
     sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::pthread_sigmask(SIG_SETMASK, &none, nullptr);
     struct sigaction default_action {};
     default_action.sa_handler = SIG_DFL;
     ::sigaction(SIGPIPE, &default_action, nullptr);
@@ -303,8 +303,8 @@ Process::Process(const Command& command) : state_(std::make_unique<State>()) {
 #endif
 }
 
-Process::Process(Process&&) noexcept = default;
-Process& Process::operator=(Process&&) noexcept = default;
+Process::Process(Process&& other) noexcept = default;
+Process& Process::operator=(Process&& other) noexcept = default;
 
 Process::~Process() {
     if (state_ && !state_->finished) {

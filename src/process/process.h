@@ -65,8 +65,8 @@ inline constexpr int CANNOT_RUN = 127;
 class Process {
   public:
     explicit Process(const Command& command);
-    Process(Process&&) noexcept;
-    Process& operator=(Process&&) noexcept;
+    Process(Process&& other) noexcept;
+    Process& operator=(Process&& other) noexcept;
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
     ~Process();

@@ -242,8 +242,8 @@ Process::Process(const Command& command) : state_(std::make_unique<State>()) {
     }
 }
 
-Process::Process(Process&&) noexcept = default;
-Process& Process::operator=(Process&&) noexcept = default;
+Process::Process(Process&& other) noexcept = default;
+Process& Process::operator=(Process&& other) noexcept = default;
 
 Process::~Process() {
     if (state_ && !state_->finished) {
