@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "process/process.h"
+#include "process/system_error.h"
 
 namespace qeltra::process {
 
@@ -26,10 +27,6 @@ using Clock = std::chrono::steady_clock;
 
 // Without a process descriptor to wait on, how often the end of the child is looked for.
 constexpr int EXIT_CHECK_MS = 5;
-
-std::string error_text(int error) {
-    return std::generic_category().message(error);
-}
 
 // A descriptor closed when it goes out of scope.
 class Descriptor {
@@ -240,14 +237,14 @@ Process::Process(const Command& command) : state_(std::make_unique<State>()) {
     const std::string input_name = command.input.empty() ? "/dev/null" : command.input;
     Descriptor input(::open(input_name.c_str(), O_RDONLY | O_CLOEXEC));
     if (input.get() < 0) {
-        state.result.failure = "cannot open " + input_name + ": " + error_text(errno);
+        state.result.failure = "cannot open " + input_name + ": " + system_error_text(errno);
         return;
     }
     Descriptor nothing;
     if (command.output == Output::discarded || command.error == Output::discarded) {
         nothing.reset(::open("/dev/null", O_WRONLY | O_CLOEXEC));
         if (nothing.get() < 0) {
-            state.result.failure = "cannot open /dev/null: " + error_text(errno);
+            state.result.failure = "cannot open /dev/null: " + system_error_text(errno);
             return;
         }
     }
@@ -257,7 +254,7 @@ Process::Process(const Command& command) : state_(std::make_unique<State>()) {
     if ((command.output == Output::captured && !make_pipe(state.output, output_end)) ||
         (command.error == Output::captured && !make_pipe(state.error, error_end)) ||
         !make_pipe(state.report, report_end)) {
-        state.result.failure = "cannot make a pipe: " + error_text(errno);
+        state.result.failure = "cannot make a pipe: " + system_error_text(errno);
         return;
     }
     for (Descriptor* descriptor : {&input, &nothing, &output_end, &error_end, &report_end}) {
@@ -289,7 +286,7 @@ Process::Process(const Command& command) : state_(std::make_unique<State>()) {
         become_program(plan);
     }
     if (child < 0) {
-        state.result.failure = "cannot start " + command.program + ": " + error_text(errno);
+        state.result.failure = "cannot start " + command.program + ": " + system_error_text(errno);
         return;
     }
     state.pid = child;
@@ -370,7 +367,7 @@ Result Process::finish() {
         const bool entering = step_and_error[0] == ENTER;
         result.failure = std::string(entering ? "cannot enter " : "cannot run ") +
                          (entering ? state.directory : state.program) + ": " +
-                         error_text(step_and_error[1]);
+                         system_error_text(step_and_error[1]);
     }
     if (!in_time) {
         result.ending = Ending::timed_out;
@@ -382,6 +379,10 @@ Result Process::finish() {
         result.code = WIFSIGNALED(status) ? WTERMSIG(status) : -1;
     }
     return std::move(result);
+}
+
+std::string system_error_text(int error) {
+    return std::generic_category().message(error);
 }
 
 Result run(const Command& command) {

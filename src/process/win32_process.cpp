@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "process/process.h"
+#include "process/system_error.h"
 
 namespace qeltra::process {
 
@@ -24,19 +25,6 @@ std::mutex creation_order;  // NOLINT(cppcoreguidelines-avoid-non-const-global-v
 
 // The exit code of the processes of a run ended at the time limit.
 constexpr UINT STOPPED = 255;
-
-std::string error_text(DWORD error) {
-    std::array<char, 512> text{};
-    const DWORD size = ::FormatMessageA(
-        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-        MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), text.data(), text.size(), nullptr);
-    std::string shown(text.data(), size);
-    while (!shown.empty() && (shown.back() == '\r' || shown.back() == '\n' || shown.back() == ' ' ||
-                              shown.back() == '.')) {
-        shown.pop_back();
-    }
-    return shown.empty() ? "error " + std::to_string(error) : shown;
-}
 
 // A handle closed when it goes out of scope.
 class Handle {
@@ -149,7 +137,7 @@ Process::Process(const Command& command) : state_(std::make_unique<State>()) {
     if (input.get() == nullptr) {
         result.failure = "cannot open " +
                          (command.input.empty() ? std::string("NUL") : command.input) + ": " +
-                         error_text(::GetLastError());
+                         system_error_text(static_cast<int>(::GetLastError()));
         return;
     }
     // What the child's output and error handles are: pipes, the null device or the caller's own.
@@ -161,7 +149,8 @@ Process::Process(const Command& command) : state_(std::make_unique<State>()) {
             case Output::captured:
                 if (::CreatePipe(state.captures[n].pipe.receive(), ends[n].receive(), nullptr, 0) ==
                     0) {
-                    result.failure = "cannot make a pipe: " + error_text(::GetLastError());
+                    result.failure = "cannot make a pipe: " +
+                                     system_error_text(static_cast<int>(::GetLastError()));
                     return;
                 }
                 state.captures[n].limit = command.capture_limit;
@@ -185,7 +174,8 @@ Process::Process(const Command& command) : state_(std::make_unique<State>()) {
     if (state.job.get() == nullptr ||
         ::SetInformationJobObject(state.job.get(), JobObjectExtendedLimitInformation, &limits,
                                   sizeof limits) == 0) {
-        result.failure = "cannot make a job object: " + error_text(::GetLastError());
+        result.failure =
+            "cannot make a job object: " + system_error_text(static_cast<int>(::GetLastError()));
         return;
     }
 
@@ -220,7 +210,7 @@ Process::Process(const Command& command) : state_(std::make_unique<State>()) {
     if (started == 0) {
         result.failure = "cannot run " + command.program +
                          (command.directory.empty() ? "" : " in " + command.directory) + ": " +
-                         error_text(error);
+                         system_error_text(static_cast<int>(error));
         return;
     }
     state.process.reset(created.hProcess);
@@ -229,7 +219,8 @@ Process::Process(const Command& command) : state_(std::make_unique<State>()) {
         error = ::GetLastError();
         ::TerminateProcess(created.hProcess, STOPPED);
         state.process.reset();
-        result.failure = "cannot hold " + command.program + " in a job: " + error_text(error);
+        result.failure = "cannot hold " + command.program +
+                         " in a job: " + system_error_text(static_cast<int>(error));
         return;
     }
     ::ResumeThread(thread.get());
@@ -281,6 +272,20 @@ Result Process::finish() {
     result.ending = in_time ? Ending::exited : Ending::timed_out;
     result.code = in_time ? static_cast<std::int64_t>(code) : -1;
     return std::move(result);
+}
+
+std::string system_error_text(int error) {
+    std::array<char, 512> text{};
+    const DWORD size =
+        ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                         static_cast<DWORD>(error), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+                         text.data(), static_cast<DWORD>(text.size()), nullptr);
+    std::string shown(text.data(), size);
+    while (!shown.empty() && (shown.back() == '\r' || shown.back() == '\n' || shown.back() == ' ' ||
+                              shown.back() == '.')) {
+        shown.pop_back();
+    }
+    return shown.empty() ? "error " + std::to_string(error) : shown;
 }
 
 Result run(const Command& command) {
