@@ -202,19 +202,25 @@ struct Process::State {
     std::string program;
     std::string directory;
     Result result;
-    bool finished = false;
 
-    // Ends what is left of the run and collects the child; false when there was no child.
-    bool end_and_collect(int& status) {
+    State() = default;
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    ~State() {
+        int status = 0;
+        end_and_collect(status);
+    }
+
+    // Ends what is left of the run and collects the child, if it has not been collected.
+    void end_and_collect(int& status) {
         if (pid < 0) {
-            return false;
+            return;
         }
         // The child is not yet collected, so its number still names it and its group.
         ::kill(own_group ? -pid : pid, SIGKILL);
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
         pid = -1;
-        return true;
     }
 };
 
@@ -303,12 +309,7 @@ Process::Process(const Command& command) : state_(std::make_unique<State>()) {
 Process::Process(Process&& other) noexcept = default;
 Process& Process::operator=(Process&& other) noexcept = default;
 
-Process::~Process() {
-    if (state_ && !state_->finished) {
-        int status = 0;
-        state_->end_and_collect(status);
-    }
-}
+Process::~Process() = default;
 
 std::int64_t Process::id() const {
     return state_->pid;
@@ -316,7 +317,6 @@ std::int64_t Process::id() const {
 
 Result Process::finish() {
     State& state = *state_;
-    state.finished = true;
     if (state.pid < 0) {
         return std::move(state.result);
     }

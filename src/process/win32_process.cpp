@@ -101,7 +101,11 @@ struct Process::State {
     std::array<Capture, 2> captures;  // standard output, standard error
     Clock::time_point deadline;
     Result result;
-    bool finished = false;
+
+    State() = default;
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    ~State() { end(); }
 
     // Ends every process of the run and lets the readers of its pipes finish.
     void end() {
@@ -236,11 +240,7 @@ Process::Process(const Command& command) : state_(std::make_unique<State>()) {
 Process::Process(Process&& other) noexcept = default;
 Process& Process::operator=(Process&& other) noexcept = default;
 
-Process::~Process() {
-    if (state_ && !state_->finished) {
-        state_->end();
-    }
-}
+Process::~Process() = default;
 
 std::int64_t Process::id() const {
     return state_->process.get() == nullptr ? -1 : static_cast<std::int64_t>(state_->id);
@@ -248,7 +248,6 @@ std::int64_t Process::id() const {
 
 Result Process::finish() {
     State& state = *state_;
-    state.finished = true;
     Result& result = state.result;
     if (state.process.get() == nullptr) {
         return std::move(result);
