@@ -61,7 +61,10 @@ struct Result {
 inline constexpr int CANNOT_RUN = 127;
 
 // A started run. Its time limit counts from the start; whatever it started is ended at the
-// latest when it is finished or destroyed, so nothing of a run outlives it.
+// latest when it is finished or destroyed, so nothing of a run outlives it: on POSIX the run is
+// a process group of its own (unless an inherited output is the caller's terminal, where a
+// program in another group could not set the terminal's modes: then it alone is ended), on
+// Windows a job object.
 class Process {
   public:
     explicit Process(const Command& command);
