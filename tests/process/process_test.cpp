@@ -112,6 +112,7 @@ TEST(Process, GivesTheProgramAnEmptyEnvironment) {
 #endif
     const Result result = run(probe({"environment"}));
     EXPECT_EQ(result.ending, Ending::exited);
+    EXPECT_EQ(result.code, 0) << result.failure;
     // Wine gives every process variables of its own, where Windows gives none.
     std::istringstream lines(result.error);
     std::string given;
