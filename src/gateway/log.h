@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "process/system_error.h"
+
 namespace qeltra::gateway {
 
 class Log {
@@ -19,8 +21,7 @@ class Log {
     bool to_syslog_;
 };
 
-// What the system says about an error number (errno on POSIX, a Win32 or Winsock error code on
-// Windows), for the log.
-std::string system_error_text(int error);
+// What the system says about an error number, for the log.
+using process::system_error_text;
 
 }  // namespace qeltra::gateway

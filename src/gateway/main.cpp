@@ -4,13 +4,14 @@
 #include <iostream>
 
 #include "gateway/connection.h"
+#include "gateway/fbb_session.h"
 #include "gateway/listener.h"
 #include "gateway/log.h"
 #include "gateway/options.h"
 #include "gateway/qeltra_run.h"
 #include "gateway/session.h"
-#include "gateway/single_request.h"
 #include "gateway/system.h"
+#include "gateway/uronode_request.h"
 
 int main(int argc, char** argv) {
     using namespace qeltra::gateway;
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
         case Mode::Listen:
             return serve_listener(options.listen, settings, options.idle_time, log);
         case Mode::Ax25:
-        case Mode::Session: {
+        case Mode::Stdio: {
             Connection connection(standard_input(), standard_output(),
                                   options.mode == Mode::Ax25 ? AX25_HOST : TCP_HOST, MAX_LINE,
                                   options.idle_time);

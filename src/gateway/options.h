@@ -12,11 +12,11 @@
 namespace qeltra::gateway {
 
 enum class Mode {
-    Session,  // one interactive session on standard input and output (inetd, systemd, LinBPQ)
-    Ax25,     // one interactive session on an AX.25 connection (ax25d)
-    Listen,   // a TCP listener of its own, a session per connection
-    Once,     // one request from the arguments (URONode)
-    Fbb,      // one step of an FBB PG session
+    Stdio,   // one interactive session on standard input and output (inetd, systemd, LinBPQ)
+    Ax25,    // one interactive session on an AX.25 connection (ax25d)
+    Listen,  // a TCP listener of its own, a session per connection
+    Once,    // one request from the arguments (URONode)
+    Fbb,     // one step of an FBB PG session
 };
 
 inline constexpr std::string_view DEFAULT_DIRECTORY = "/var/lib/qeltra";
@@ -25,7 +25,7 @@ inline constexpr mode_t DEFAULT_UMASK = 022;
 inline constexpr std::size_t MAX_LINE = 256;
 
 struct Options {
-    Mode mode = Mode::Session;
+    Mode mode = Mode::Stdio;
     std::optional<std::string> call;
     std::string listen;     // [ADDRESS:]PORT
     std::string directory;  // empty: the system's default (system.h)

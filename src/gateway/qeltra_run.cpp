@@ -1,24 +1,71 @@
 #include "gateway/qeltra_run.h"
 
+#include <array>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
-#include "gateway/child_process.h"
 #include "gateway/station_files.h"
+#include "process/process.h"
+#include "request_line/request_line.h"
 
 namespace qeltra::gateway {
 
 namespace {
 
+// What the gateway keeps of a run's console output for the log.
+constexpr std::size_t MAX_CONSOLE = 512;
+// Exit codes from here up are Windows exceptions (an access violation is 0xC0000005), not
+// statuses; a POSIX exit status never comes near.
+constexpr std::int64_t FIRST_EXCEPTION_CODE = 0xC0000000;
+
+process::Command command_of(const RunSettings& settings, std::string_view key,
+                            const std::vector<std::string>& words) {
+    process::Command command;
+    command.program = settings.program;
+#ifdef _WIN32
+    // The program skips its own name (up to the closing quote) and the blanks after it, and
+    // reads the rest as it stands.
+    command.command_line =
+        "\"" + settings.program + "\" " + request_line::request_text(key, key, words);
+#else
+    // The program's name as its first argument, as a shell would give it.
+    command.arguments = {settings.program.substr(settings.program.rfind('/') + 1)};
+    const auto request = request_line::request_arguments(key, key, words);
+    command.arguments.insert(command.arguments.end(), request.begin(), request.end());
+#endif
+    command.directory = settings.directory;
+    command.output = process::Output::with_error;
+    command.error = process::Output::captured;
+    command.time_limit = settings.time_limit;
+    command.capture_limit = MAX_CONSOLE;
+    return command;
+}
+
 // How the run ended and what it said, on one line for the log.
-std::string describe(const ChildOutcome& outcome) {
+std::string describe(const process::Result& result) {
+    if (result.ending == process::Ending::not_started) {
+        return result.failure;
+    }
+    std::string ending;
+    if (result.ending == process::Ending::signalled) {
+        ending = "qeltra was ended by signal " + std::to_string(result.code);
+    } else if (result.code >= FIRST_EXCEPTION_CODE) {
+        std::array<char, 24> hex{};
+        static_cast<void>(std::snprintf(hex.data(), hex.size(), "0x%08llX",
+                                        static_cast<unsigned long long>(result.code)));
+        ending = "qeltra ended with exception " + std::string(hex.data());
+    } else {
+        ending = "qeltra exited with status " + std::to_string(result.code);
+    }
     std::string shown;
-    for (const char c : outcome.console) {
+    for (const char c : result.error + result.failure) {
         shown += (c == '\r' || c == '\n' || c == '\a') ? ' ' : c;
     }
     while (!shown.empty() && shown.back() == ' ') {
         shown.pop_back();
     }
-    return shown.empty() ? outcome.ending : outcome.ending + ": " + shown;
+    return shown.empty() ? ending : ending + ": " + shown;
 }
 
 }  // namespace
@@ -28,26 +75,22 @@ Answer run_qeltra(const RunSettings& settings, std::string_view key,
     const std::string base = settings.directory + "/" + std::string(key);
     const StationLock lock(base + ".LCK");
     // A reply left from an earlier request must not pass for this one's when qeltra cannot run.
-    const std::string reply_path = base + ".OUT";
+    const std::string reply_path = settings.directory + "/" + request_line::reply_file_name(key);
     remove_file(reply_path);
 
-    std::vector<std::string> args = {"@" + std::string(key), "[" + std::string(key) + "]",
-                                     "*" + (words.empty() ? std::string() : words[0])};
-    if (!words.empty()) {
-        args.insert(args.end(), words.begin() + 1, words.end());
-    }
-    const ChildOutcome outcome =
-        run_child(settings.program, settings.directory, args, settings.time_limit);
+    const process::Result result = process::run(command_of(settings, key, words));
 
     Answer answer;
     bool found = false;
     answer.reply = read_reply_file(reply_path, MAX_REPLY, found);
-    answer.complete = outcome.in_time && found && outcome.exited_zero;
+    const bool exited_zero = result.ending == process::Ending::exited && result.code == 0;
+    answer.complete = found && exited_zero;
     if (!answer.complete) {
-        answer.problem = !outcome.in_time ? "qeltra took longer than " +
-                                                std::to_string(settings.time_limit.count()) + " s"
-                         : !found && outcome.exited_zero ? "qeltra left no reply file"
-                                                         : describe(outcome);
+        answer.problem =
+            result.ending == process::Ending::timed_out
+                ? "qeltra took longer than " + std::to_string(settings.time_limit.count()) + " s"
+            : !found && exited_zero ? "qeltra left no reply file"
+                                    : describe(result);
     }
     return answer;
 }

@@ -60,4 +60,14 @@ UserLine read_user_line(std::string_view line) {
     return result;
 }
 
+std::string joined_words(std::vector<std::string>::const_iterator begin,
+                         std::vector<std::string>::const_iterator end) {
+    std::string line;
+    for (auto word = begin; word != end; ++word) {
+        line += *word;
+        line += ' ';
+    }
+    return line;
+}
+
 }  // namespace qeltra::gateway

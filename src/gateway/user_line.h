@@ -26,6 +26,11 @@ struct UserLine {
 // be in any case.
 UserLine read_user_line(std::string_view line);
 
+// The words of a host that passes the user's line as separate arguments, put back into one line
+// to be read as typed: each word followed by one blank.
+std::string joined_words(std::vector<std::string>::const_iterator begin,
+                         std::vector<std::string>::const_iterator end);
+
 bool equals_ignoring_case(std::string_view text, std::string_view upper);
 
 }  // namespace qeltra::gateway

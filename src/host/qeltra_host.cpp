@@ -1,11 +1,10 @@
 // qeltra-host: plays the BBS for qeltra, so that a sysop or user can try it from a terminal or a
 // script. Every "BR ..." line runs qeltra once, exactly as the BBS would, and shows the reply.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +25,8 @@
 #include "base/letter_case.h"
 #include "base/run_error.h"
 #include "build_settings.h"
+#include "process/process.h"
+#include "request_line/request_line.h"
 #include "run/invocation.h"
 
 namespace {
@@ -34,8 +35,8 @@ constexpr std::string_view HINT =
     "Type BR followed by a command (e.g. BR L 42 21.5 71 3.7), or quit.";
 constexpr std::string_view BLANKS = " \t";
 constexpr const char* PROMPT = "BBS> ";
-// The exit status of a child that could not start qeltra, as a shell reports a command not found.
-constexpr int EXEC_FAILED = 127;
+// A run takes milliseconds; one still going after this long is stuck, and is stopped.
+constexpr std::chrono::seconds RUN_TIME_LIMIT{60};
 
 struct Options {
     std::string dir = "qeltra-work";
@@ -186,51 +187,24 @@ bool equals_ignoring_case(std::string_view text, std::string_view upper) {
     return letters == upper;
 }
 
-// Runs qeltra without a shell, so nothing in the user's line is interpreted. Returns the wait
-// status, or nothing when no child could be started.
-std::optional<int> run_program(const std::string& program, const std::string& dir,
-                               std::vector<std::string> args) {
-    std::vector<char*> child_argv;
-    child_argv.reserve(args.size() + 1);
-    for (auto& arg : args) {
-        child_argv.push_back(arg.data());
-    }
-    child_argv.push_back(nullptr);
-
-    // The child only writes what went wrong, in one write, and leaves with _exit.
-    const auto fail_in_child = [](const std::string& what, int error) {
-        const std::string message = "qeltra-host: " + what + ": " + error_text(error) + "\n";
-        const ssize_t written = ::write(STDERR_FILENO, message.data(), message.size());
-        static_cast<void>(written);  // nothing more can be done about a lost message
-        _exit(EXEC_FAILED);
-    };
+// Runs qeltra without a shell, so nothing in the user's line is interpreted, and with nothing to
+// read: input lines are meant for the host, and a BBS gives the program nothing to read either.
+// What it writes to the console goes to the host's own; a failure to run it is said there too.
+qeltra::process::Result run_program(const std::string& program, const std::string& dir,
+                                    std::vector<std::string> args) {
+    qeltra::process::Command command;
+    command.program = program;
+    command.arguments = std::move(args);
+    command.directory = dir;
+    command.output = qeltra::process::Output::inherited;
+    command.error = qeltra::process::Output::inherited;
+    command.time_limit = RUN_TIME_LIMIT;
     std::cout.flush();  // the reply must not overtake what is already printed
-    const pid_t pid = fork();
-    if (pid < 0) {
-        std::cerr << "qeltra-host: cannot start qeltra: " << error_text(errno) << '\n';
-        return std::nullopt;
+    qeltra::process::Result result = qeltra::process::run(command);
+    if (!result.failure.empty()) {
+        std::cerr << "qeltra-host: " << result.failure << '\n';
     }
-    if (pid == 0) {
-        // Input lines are meant for the host; a BBS gives the program nothing to read either.
-        const int null_input = open("/dev/null", O_RDONLY);
-        if (null_input >= 0) {
-            dup2(null_input, STDIN_FILENO);
-            close(null_input);
-        }
-        if (chdir(dir.c_str()) != 0) {
-            fail_in_child("cannot enter " + dir, errno);
-        }
-        execv(program.c_str(), child_argv.data());
-        fail_in_child("cannot run " + program, errno);
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            std::cerr << "qeltra-host: lost qeltra: " << error_text(errno) << '\n';
-            return std::nullopt;
-        }
-    }
-    return status;
+    return result;
 }
 
 // The reply file that qeltra writes for these arguments, found by qeltra's own reading of the
@@ -256,10 +230,12 @@ std::optional<std::string> reply_file_of(const std::vector<std::string>& args) {
 
 void run_command(const Options& options, const std::string& program,
                  const std::vector<std::string>& words) {
-    std::vector<std::string> args = {program, "@" + options.key, "[" + options.caller + "]",
-                                     "*" + (words.size() > 1 ? words[1] : std::string())};
-    const auto first_word = words.begin() + (words.size() > 2 ? 2 : std::ssize(words));
-    args.insert(args.end(), first_word, words.end());
+    // The words after BR: the verb first.
+    const std::vector<std::string> request(words.begin() + 1, words.end());
+    std::vector<std::string> args = {program};
+    const auto request_args =
+        qeltra::request_line::request_arguments(options.key, options.caller, request);
+    args.insert(args.end(), request_args.begin(), request_args.end());
 
     // A reply left over from an earlier command must not pass for this one's.
     const auto reply_name = reply_file_of(args);
@@ -268,7 +244,7 @@ void run_command(const Options& options, const std::string& program,
         static_cast<void>(std::remove(reply_path.c_str()));  // none there is as good
     }
 
-    const auto status = run_program(program, options.dir, std::move(args));
+    const auto result = run_program(program, options.dir, std::move(args));
 
     std::ifstream reply_file;
     if (reply_name) {
@@ -284,10 +260,14 @@ void run_command(const Options& options, const std::string& program,
     } else {
         std::cout << "(no reply file)\n";
     }
-    if (status && WIFEXITED(*status) && WEXITSTATUS(*status) != 0) {
-        std::cout << "(qeltra exited with status " << WEXITSTATUS(*status) << ")\n";
-    } else if (status && WIFSIGNALED(*status)) {
-        std::cout << "(qeltra killed by signal " << WTERMSIG(*status) << ")\n";
+    using qeltra::process::Ending;
+    if (result.ending == Ending::exited && result.code != 0) {
+        std::cout << "(qeltra exited with status " << result.code << ")\n";
+    } else if (result.ending == Ending::signalled) {
+        std::cout << "(qeltra killed by signal " << result.code << ")\n";
+    } else if (result.ending == Ending::timed_out) {
+        std::cout << "(qeltra took longer than " << RUN_TIME_LIMIT.count()
+                  << " s and was stopped)\n";
     }
     std::cout.flush();
 }

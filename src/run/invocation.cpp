@@ -2,6 +2,7 @@
 
 #include "base/letter_case.h"
 #include "base/run_error.h"
+#include "request_line/request_line.h"
 
 namespace qeltra {
 
@@ -133,8 +134,8 @@ bool parse_invocation_into(std::string_view command_text, Invocation& invocation
             throw RunError(BAD_FILE_NAME);
         }
     }
-    invocation.session_file_name = invocation.session_key + ".ASK";
-    invocation.reply_file_name = invocation.session_key + ".OUT";
+    invocation.session_file_name = request_line::session_file_name(invocation.session_key);
+    invocation.reply_file_name = request_line::reply_file_name(invocation.session_key);
     return true;
 }
 

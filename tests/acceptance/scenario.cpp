@@ -1,12 +1,10 @@
 #include "scenario.h"
 
 #ifndef _WIN32
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
-#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -50,72 +48,69 @@ std::string file_name_of(const std::filesystem::path& file) {
     return file.filename().string();
 }
 
+namespace {
+
+// The emulator is named as a command: found the way a shell finds one, since a run is started
+// by its path.
+std::string path_of_command(const std::string& command) {
+    const char* search = std::getenv("PATH");
+    if (command.find('/') != std::string::npos || search == nullptr) {
+        return command;
+    }
+    std::istringstream folders(search);
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::string candidate = (folder.empty() ? "." : folder) + "/" + command;
+        if (::access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+    }
+    return command;
+}
+
+}  // namespace
+#endif
+
 StartedProgram start_program(const std::string& program, const std::vector<std::string>& arguments,
                              const std::filesystem::path& directory) {
-    std::vector<std::string> copies = command_words(program, arguments);
-    std::vector<char*> argv;
-    for (std::string& argument : copies) {
-        argv.push_back(argument.data());
+    process::Command command;
+#ifdef _WIN32
+    // A path from the build (/work/...) is made whole with the current drive.
+    const std::vector<std::string> words =
+        command_words(std::filesystem::absolute(program).string(), arguments);
+    command.program = words.front();
+    // The program reads the raw line. An empty argument is written "", the one way Windows has
+    // to pass one.
+    command.command_line = "\"" + words.front() + "\"";
+    for (std::size_t n = 1; n < words.size(); ++n) {
+        command.command_line += " " + (words[n].empty() ? std::string("\"\"") : words[n]);
     }
-    argv.push_back(nullptr);
-    const std::string where = directory.string();
-
-    int error_pipe[2];
-    if (::pipe2(error_pipe, O_CLOEXEC) != 0) {
-        throw std::runtime_error("pipe failed");
-    }
-    const pid_t child = ::fork();
-    if (child < 0) {
-        throw std::runtime_error("fork failed");
-    }
-    if (child == 0) {
-        const int null_device = ::open("/dev/null", O_RDWR);
-        ::dup2(null_device, STDIN_FILENO);
-        ::dup2(null_device, STDOUT_FILENO);
-        ::dup2(error_pipe[1], STDERR_FILENO);
-        if (::chdir(where.c_str()) != 0) {
-            ::_exit(126);
-        }
-        ::alarm(RUN_TIME_LIMIT_SECONDS);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(error_pipe[1]);
-    return {child, error_pipe[0]};
-}
-
-std::string read_standard_error(StartedProgram& run) {
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(run.standard_error, buffer, sizeof buffer);
-        if (got > 0) {
-            text.append(buffer, static_cast<std::size_t>(got));
-        } else if (got == 0 || errno != EINTR) {
-            break;
-        }
-    }
-    ::close(run.standard_error);
-    run.standard_error = -1;
-    return text;
-}
-
-int wait_for(StartedProgram& run) {
-    int status = 0;
-    while (::waitpid(run.pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
+#else
+    command.arguments = command_words(program, arguments);
+    command.program = path_of_command(command.arguments.front());
 #endif
+    command.directory = directory.string();
+    command.output = process::Output::discarded;
+    command.error = process::Output::captured;
+    command.time_limit = std::chrono::seconds(RUN_TIME_LIMIT_SECONDS);
+    return StartedProgram(command);
+}
+
+ProgramResult finish_program(StartedProgram& run) {
+    process::Result ended = run.finish();
+    if (ended.ending == process::Ending::not_started) {
+        throw std::runtime_error(ended.failure);
+    }
+    ProgramResult result;
+    result.exit_status =
+        ended.ending == process::Ending::exited ? static_cast<int>(ended.code) : -1;
+    result.standard_error = std::move(ended.error);
+    return result;
+}
 
 ProgramResult run_program(const std::string& program, const std::vector<std::string>& arguments,
                           const std::filesystem::path& directory) {
     StartedProgram run = start_program(program, arguments, directory);
-    ProgramResult result;
-    result.standard_error = read_standard_error(run);
-    result.exit_status = wait_for(run);
-    return result;
+    return finish_program(run);
 }
 
 std::map<std::string, std::string> files_in(const std::filesystem::path& directory) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "process/process.h"
+
 namespace qeltra::testing {
 
 // A fresh, empty working directory, removed with everything in it at the end of its scope.
@@ -26,19 +28,11 @@ struct ProgramResult {
     std::string standard_error;
 };
 
-// A run that has been started and not yet waited for; its standard error is a pipe.
-struct StartedProgram {
-    int pid = -1;
-#ifdef _WIN32
-    void* process = nullptr;         // the process handle
-    void* standard_error = nullptr;  // the pipe's reading end
-#else
-    int standard_error = -1;
-#endif
-};
+// A run that has been started and not yet finished; its standard error is captured.
+using StartedProgram = process::Process;
 
-// A run still going after this long is ended (by SIGALRM; on Windows it is terminated), so a
-// hang fails the test at once.
+// A run still going after this long is ended, with whatever it started, so a hang fails the
+// test at once.
 inline constexpr unsigned RUN_TIME_LIMIT_SECONDS = 30;
 
 // The words that start `program` with the arguments: in a cross build whose tests run under an
@@ -47,14 +41,15 @@ inline constexpr unsigned RUN_TIME_LIMIT_SECONDS = 30;
 std::vector<std::string> command_words(const std::string& program,
                                        const std::vector<std::string>& arguments);
 
-// Starts `program` with the arguments in `directory`, with no input and output to /dev/null.
+// Starts `program` with the arguments in `directory`, with no input and output to the null
+// device. On Windows the arguments are written on the command line as they are, one blank
+// between them, as a host that passes several words does.
 StartedProgram start_program(const std::string& program, const std::vector<std::string>& arguments,
                              const std::filesystem::path& directory);
-// Reads what the run writes to standard error until it closes it, and closes the pipe.
-std::string read_standard_error(StartedProgram& run);
-// Waits for a started run to end, after its standard error was read: its exit status.
-int wait_for(StartedProgram& run);
-// Starts the program, reads its standard error and waits for it.
+// Reads what a started run writes to standard error until it has ended: its exit status (-1
+// when it did not exit by itself) and that text.
+ProgramResult finish_program(StartedProgram& run);
+// Starts the program and finishes it.
 ProgramResult run_program(const std::string& program, const std::vector<std::string>& arguments,
                           const std::filesystem::path& directory);
 

@@ -159,7 +159,8 @@ PlanResult run_plan(const std::vector<User>& plan, const std::vector<fs::path>& 
         const Step& step = plan[user].steps[next_step[user]];
         StartedProgram child =
             start_program(QELTRA_PROGRAM, {plan[user].command(step)}, directory_of[user]);
-        running[child.pid] = {user, started[user]++, child};
+        const auto id = static_cast<pid_t>(child.id());
+        running.emplace(id, Running{user, started[user]++, std::move(child)});
         result.peak_runs = std::max(result.peak_runs, running.size());
     };
 
@@ -177,24 +178,26 @@ PlanResult run_plan(const std::vector<User>& plan, const std::vector<fs::path>& 
                 start_copy(user);
             }
         }
-        int status = 0;
-        const pid_t pid = ::waitpid(-1, &status, 0);
-        if (pid < 0) {
+        // The first run to end, left for its own finish to collect.
+        siginfo_t info{};
+        if (::waitid(P_ALL, 0, &info, WEXITED | WNOWAIT) != 0) {
             if (errno == EINTR) {
                 continue;
             }
-            throw std::runtime_error("waitpid failed");
+            throw std::runtime_error("waitid failed");
         }
-        const auto found = running.find(pid);
+        const auto found = running.find(info.si_pid);
         if (found == running.end()) {
+            ::waitpid(info.si_pid, nullptr, 0);  // not a run of the plan
             continue;
         }
-        Running run = found->second;
+        Running run = std::move(found->second);
         running.erase(found);
         Observation& seen = current[run.user];
         const auto copy = static_cast<std::size_t>(run.copy);
-        seen.consoles[copy] = read_standard_error(run.program);
-        seen.statuses[copy] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const ProgramResult finished = finish_program(run.program);
+        seen.consoles[copy] = finished.standard_error;
+        seen.statuses[copy] = finished.exit_status;
         const User& user = plan[run.user];
         const Step& step = user.steps[next_step[run.user]];
         ++ended[run.user];

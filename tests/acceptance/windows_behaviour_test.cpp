@@ -87,10 +87,12 @@ TEST(WindowsAtOnce, TwoRunsOfOneKey) {
         write_file(work.path() / "7.ASK", header);
         StartedProgram first = start_program(QELTRA_PROGRAM, {"@7 [U] *1 10 20"}, work.path());
         StartedProgram second = start_program(QELTRA_PROGRAM, {"@7 [U] *1 10 20"}, work.path());
-        EXPECT_EQ(read_standard_error(first), "");
-        EXPECT_EQ(read_standard_error(second), "");
-        EXPECT_EQ(wait_for(first), 0);
-        EXPECT_EQ(wait_for(second), 0);
+        const ProgramResult first_ended = finish_program(first);
+        const ProgramResult second_ended = finish_program(second);
+        EXPECT_EQ(first_ended.standard_error, "");
+        EXPECT_EQ(second_ended.standard_error, "");
+        EXPECT_EQ(first_ended.exit_status, 0);
+        EXPECT_EQ(second_ended.exit_status, 0);
         EXPECT_EQ(read_file(work.path() / "7.ASK"), header + "10\r\n20\r\n\r\n\r\n");
         const auto files = files_in(work.path());
         EXPECT_EQ(files.size(), 2U) << "only 7.ASK and 7.OUT";

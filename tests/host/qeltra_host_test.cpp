@@ -1,6 +1,5 @@
 // Runs the built qeltra-host against fake_qeltra.sh, which writes its arguments and working
 // directory into the reply file, so every test sees exactly how the host called the program.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "build_settings.h"
+#include "process/process.h"
 
 namespace {
 
@@ -153,33 +153,23 @@ class QeltraHost : public ::testing::Test {
     // Runs host with args, input on its standard input (a file, so never a terminal), in cwd.
     HostRun run(const std::string& host, std::vector<std::string> args, const std::string& input,
                 const fs::path& cwd) {
-        const fs::path in = root_ / "stdin", out = root_ / "stdout", err = root_ / "stderr";
+        const fs::path in = root_ / "stdin";
         std::ofstream(in, std::ios::binary) << input;
-        args.insert(args.begin(), host);
-        std::vector<char*> argv;
-        for (auto& arg : args) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const bool redirected =
-                chdir(cwd.c_str()) == 0 && dup2(open(in.c_str(), O_RDONLY), 0) == 0 &&
-                dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1) == 1 &&
-                dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2) == 2;
-            if (redirected) {
-                execv(host.c_str(), argv.data());
-            }
-            _exit(126);
-        }
+        qeltra::process::Command command;
+        command.program = host;
+        command.arguments = std::move(args);
+        command.arguments.insert(command.arguments.begin(), host);
+        command.directory = cwd.string();
+        command.input = in.string();
+        command.output = qeltra::process::Output::captured;
+        command.error = qeltra::process::Output::captured;
+        qeltra::process::Result ended = qeltra::process::run(command);
         HostRun result;
-        int status = 0;
-        if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-            result.exit_status = WEXITSTATUS(status);
+        if (ended.ending == qeltra::process::Ending::exited) {
+            result.exit_status = static_cast<int>(ended.code);
         }
-        result.out = read_file(out);
-        result.err = read_file(err);
+        result.out = std::move(ended.output);
+        result.err = std::move(ended.error);
         return result;
     }
 

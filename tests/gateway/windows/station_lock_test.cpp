@@ -1,10 +1,11 @@
 // The lock that puts the runs of one station in order holds between the sessions of one
-// gateway, which on Windows are threads of one process: a second lock on KEY.LCK waits until
-// the first is let go, and a lock on another station's file does not.
+// gateway, which on Windows are threads of one process: while one session holds KEY.LCK no
+// other handle can lock it, a second lock on it waits until the first is let go, and a lock on
+// another station's file does not wait.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -14,7 +15,24 @@
 namespace qeltra::gateway {
 namespace {
 
-using namespace std::chrono_literals;
+// Whether another handle could lock the file at once: asked without waiting, and let go again.
+bool lock_is_free(const std::string& path) {
+    const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        ADD_FAILURE() << "cannot open " << path;
+        return false;
+    }
+    OVERLAPPED whole{};
+    const bool free = ::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1,
+                                   0, &whole) != 0;
+    if (free) {
+        ::UnlockFileEx(file, 0, 1, 0, &whole);
+    }
+    ::CloseHandle(file);
+    return free;
+}
 
 TEST(StationLock, OneStationsRunsWaitForEachOtherOthersDoNot) {
     const auto directory = std::filesystem::temp_directory_path() / "qeltra-station-lock-test";
@@ -23,23 +41,23 @@ TEST(StationLock, OneStationsRunsWaitForEachOtherOthersDoNot) {
     const std::string other = (directory / "G4ABC.LCK").string();
 
     std::optional<StationLock> first(std::in_place, key);
+    EXPECT_FALSE(lock_is_free(key)) << "a station's lock does not keep out a second run";
+    EXPECT_TRUE(lock_is_free(other)) << "one station's lock keeps out another station";
+    {
+        const StationLock other_station(other);  // returns: it waits for no other station
+        EXPECT_FALSE(lock_is_free(other));
+    }
+
     std::atomic<bool> second_held{false};
     std::thread second([&] {
         const StationLock lock(key);
         second_held = true;
     });
-    std::atomic<bool> other_held{false};
-    std::thread other_station([&] {
-        const StationLock lock(other);
-        other_held = true;
-    });
-    other_station.join();
-    EXPECT_TRUE(other_held);
-    std::this_thread::sleep_for(300ms);
-    EXPECT_FALSE(second_held) << "a second lock of one station did not wait";
+    EXPECT_FALSE(lock_is_free(key));
     first.reset();
     second.join();
     EXPECT_TRUE(second_held);
+    EXPECT_TRUE(lock_is_free(key)) << "the second lock was not let go";
     std::filesystem::remove_all(directory);
 }
 

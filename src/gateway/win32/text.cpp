@@ -1,4 +1,4 @@
-#include "gateway/win32_text.h"
+#include "gateway/win32/text.h"
 
 #include <windows.h>
 

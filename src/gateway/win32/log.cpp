@@ -1,9 +1,8 @@
+#include "gateway/log.h"
+
 #include <windows.h>
 
-#include <array>
 #include <string>
-
-#include "gateway/log.h"
 
 namespace qeltra::gateway {
 
@@ -21,20 +20,6 @@ void Log::write(std::string_view station, std::string_view message) const {
     // One write per line, so that the lines of sessions at once do not mix.
     ::WriteFile(::GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<DWORD>(line.size()),
                 &written, nullptr);
-}
-
-std::string system_error_text(int error) {
-    std::array<char, 512> text{};
-    const DWORD size =
-        ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                         static_cast<DWORD>(error), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
-                         text.data(), static_cast<DWORD>(text.size()), nullptr);
-    std::string shown(text.data(), size);
-    while (!shown.empty() && (shown.back() == '\r' || shown.back() == '\n' || shown.back() == ' ' ||
-                              shown.back() == '.')) {
-        shown.pop_back();
-    }
-    return shown.empty() ? "error " + std::to_string(error) : shown;
 }
 
 }  // namespace qeltra::gateway

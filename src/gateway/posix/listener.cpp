@@ -1,3 +1,5 @@
+#include "gateway/listener.h"
+
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -8,7 +10,6 @@
 
 #include "gateway/connection.h"
 #include "gateway/host_text.h"
-#include "gateway/listener.h"
 #include "gateway/messages.h"
 #include "gateway/options.h"
 #include "gateway/session.h"

@@ -1,9 +1,9 @@
+#include "gateway/stream_io.h"
+
 #include <winsock2.h>
 
 #include <algorithm>
 #include <climits>
-
-#include "gateway/stream_io.h"
 
 namespace qeltra::gateway {
 

@@ -1,11 +1,11 @@
+#include "gateway/system.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <system_error>
-
-#include "gateway/system.h"
 
 namespace qeltra::gateway {
 

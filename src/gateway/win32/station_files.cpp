@@ -1,9 +1,10 @@
+#include "gateway/station_files.h"
+
 #include <windows.h>
 
 #include <array>
 
-#include "gateway/station_files.h"
-#include "gateway/win32_text.h"
+#include "gateway/win32/text.h"
 
 namespace qeltra::gateway {
 

@@ -1,10 +1,11 @@
 // Windows Sockets bring in windows.h, after themselves.
+#include "gateway/system.h"
+
 #include <winsock2.h>
 
 #include <vector>
 
-#include "gateway/system.h"
-#include "gateway/win32_text.h"
+#include "gateway/win32/text.h"
 
 namespace qeltra::gateway {
 

@@ -1,11 +1,11 @@
+#include "gateway/station_files.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
-
-#include "gateway/station_files.h"
 
 namespace qeltra::gateway {
 

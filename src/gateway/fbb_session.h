@@ -1,6 +1,5 @@
-// The hosts that run the gateway once per line the user types: URONode's external command
-// (one request, then back to the node) and FBB's PG protocol (called again for every line until
-// the exit status says the session is over).
+// FBB's PG protocol: the BBS runs the gateway again for every line the user types, until the
+// exit status says the session is over.
 #pragma once
 
 #include <ostream>
@@ -18,11 +17,6 @@ enum class FbbNext {
     CallAgain = 1,           // the next line calls the program again, level counting up
     CallAgainSameLevel = 5,  // the next line calls it again, the level staying
 };
-
-// One request made of `words` (as typed after the node's command); the reply goes to `out` with
-// LF line ends. Returns the exit status: 0, or 1 when qeltra did not answer.
-int answer_once(const RunSettings& settings, const Log& log, const std::string& call,
-                const std::vector<std::string>& words, std::ostream& out);
 
 // One call of a PG session: `args` are the BBS's (call sign, level, user flags, record number,
 // the words of the line). Level 0 greets; later levels answer the line.

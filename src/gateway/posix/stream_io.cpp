@@ -1,10 +1,10 @@
+#include "gateway/stream_io.h"
+
 #include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-
-#include "gateway/stream_io.h"
 
 namespace qeltra::gateway {
 

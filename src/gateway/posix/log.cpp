@@ -1,11 +1,10 @@
+#include "gateway/log.h"
+
 #include <sys/stat.h>
 #include <syslog.h>
 #include <unistd.h>
 
 #include <string>
-#include <system_error>
-
-#include "gateway/log.h"
 
 namespace qeltra::gateway {
 
@@ -43,10 +42,6 @@ void Log::write(std::string_view station, std::string_view message) const {
     }
     line += '\n';
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
-}
-
-std::string system_error_text(int error) {
-    return std::error_code(error, std::generic_category()).message();
 }
 
 }  // namespace qeltra::gateway

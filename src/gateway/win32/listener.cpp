@@ -1,4 +1,6 @@
 // Windows Sockets bring in windows.h, after themselves.
+#include "gateway/listener.h"
+
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
@@ -7,7 +9,6 @@
 
 #include "gateway/connection.h"
 #include "gateway/host_text.h"
-#include "gateway/listener.h"
 #include "gateway/messages.h"
 #include "gateway/options.h"
 #include "gateway/session.h"

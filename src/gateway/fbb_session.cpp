@@ -1,4 +1,4 @@
-#include "gateway/single_request.h"
+#include "gateway/fbb_session.h"
 
 #include <charconv>
 
@@ -17,43 +17,7 @@ namespace {
 // FBB counts levels up to 99; from there the gateway keeps the level where it is.
 constexpr int LAST_FBB_LEVEL = 99;
 
-std::string joined(std::vector<std::string>::const_iterator begin,
-                   std::vector<std::string>::const_iterator end) {
-    std::string line;
-    for (auto word = begin; word != end; ++word) {
-        line += *word;
-        line += ' ';
-    }
-    return line;
-}
-
 }  // namespace
-
-int answer_once(const RunSettings& settings, const Log& log, const std::string& call,
-                const std::vector<std::string>& words, std::ostream& out) {
-    const auto key = station_key(call);
-    if (!key) {
-        log.write("", "refused a call sign of " + std::to_string(call.size()) + " characters");
-        out << host_text(NOT_A_CALL_SIGN, ONCE_HOST) << std::flush;
-        return 1;
-    }
-    const std::string line = joined(words.begin(), words.end());
-    if (line.size() > MAX_LINE) {
-        out << host_text(line_too_long(MAX_LINE), ONCE_HOST) << std::flush;
-        return 1;
-    }
-    const UserLine request = read_user_line(line);
-    if (request.kind == LineKind::Quit) {
-        out << host_text(GOODBYE, ONCE_HOST) << std::flush;
-        return 0;
-    }
-    // Nothing typed after the command is a bare BR: the menu.
-    const std::vector<std::string> menu{std::string()};
-    const HostReply reply = answer_request(
-        settings, log, *key, request.kind == LineKind::Request ? request.words : menu, ONCE_HOST);
-    out << reply.text << std::flush;
-    return reply.complete ? 0 : 1;
-}
 
 FbbNext fbb_step(const RunSettings& settings, const Log& log, const std::vector<std::string>& args,
                  std::ostream& out) {
@@ -72,7 +36,7 @@ FbbNext fbb_step(const RunSettings& settings, const Log& log, const std::vector<
         out << host_text(BANNER, FBB_HOST) << PROMPT << std::flush;
         return again;
     }
-    std::string line = joined(args.begin() + 4, args.end());
+    std::string line = joined_words(args.begin() + 4, args.end());
     // xfbbd leaves the CR that ended the user's line on the last word; without this, BYE would
     // be a request and the user could not leave the session.
     if (line.ends_with("\r ")) {

@@ -1,0 +1,39 @@
+#include "gateway/uronode_request.h"
+
+#include "gateway/call_sign.h"
+#include "gateway/host_profile.h"
+#include "gateway/host_text.h"
+#include "gateway/messages.h"
+#include "gateway/options.h"
+#include "gateway/session.h"
+#include "gateway/user_line.h"
+
+namespace qeltra::gateway {
+
+int answer_once(const RunSettings& settings, const Log& log, const std::string& call,
+                const std::vector<std::string>& words, std::ostream& out) {
+    const auto key = station_key(call);
+    if (!key) {
+        log.write("", "refused a call sign of " + std::to_string(call.size()) + " characters");
+        out << host_text(NOT_A_CALL_SIGN, ONCE_HOST) << std::flush;
+        return 1;
+    }
+    const std::string line = joined_words(words.begin(), words.end());
+    if (line.size() > MAX_LINE) {
+        out << host_text(line_too_long(MAX_LINE), ONCE_HOST) << std::flush;
+        return 1;
+    }
+    const UserLine request = read_user_line(line);
+    if (request.kind == LineKind::Quit) {
+        out << host_text(GOODBYE, ONCE_HOST) << std::flush;
+        return 0;
+    }
+    // Nothing typed after the command is a bare BR: the menu.
+    const std::vector<std::string> menu{std::string()};
+    const HostReply reply = answer_request(
+        settings, log, *key, request.kind == LineKind::Request ? request.words : menu, ONCE_HOST);
+    out << reply.text << std::flush;
+    return reply.complete ? 0 : 1;
+}
+
+}  // namespace qeltra::gateway

@@ -1,0 +1,19 @@
+// URONode's external command: the gateway is run once per request, with the words typed after
+// the node's command, and goes back to the node when it has answered.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "gateway/log.h"
+#include "gateway/qeltra_run.h"
+
+namespace qeltra::gateway {
+
+// One request made of `words` (as typed after the node's command); the reply goes to `out` with
+// LF line ends. Returns the exit status: 0, or 1 when qeltra did not answer.
+int answer_once(const RunSettings& settings, const Log& log, const std::string& call,
+                const std::vector<std::string>& words, std::ostream& out);
+
+}  // namespace qeltra::gateway

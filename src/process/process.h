@@ -1,0 +1,93 @@
+// One program run as a child process, the one way every part of Qeltra starts one: no shell, the
+// command line as the caller wrote it, an empty environment, nothing to read unless a file is
+// named, output captured or passed on, and a time limit that ends everything the run started.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qeltra::process {
+
+// Where one of the program's output streams goes.
+enum class Output {
+    inherited,   // to the caller's own stream of that number
+    discarded,   // to the null device
+    captured,    // into the text of that stream in the Result
+    with_error,  // standard output only: into standard error's place, whatever that is
+};
+
+struct Command {
+    std::string program;  // the executable's path, taken as it is (no search)
+#ifdef _WIN32
+    // The whole command line as the program reads it (the ANSI code page), its own name first:
+    // a Windows program splits its line itself, so it is given exactly as written here.
+    std::string command_line;
+#else
+    std::vector<std::string> arguments;  // the program's argv, its own name first
+#endif
+    std::string directory;  // the program's current directory; empty: the caller's
+    std::string input;      // a file to read as standard input; empty: nothing to read
+    Output output = Output::discarded;
+    Output error = Output::captured;  // with_error does not apply here
+    // A run still going after this long is ended, and with it every process it started.
+    std::chrono::milliseconds time_limit{std::chrono::seconds(30)};
+    // The bytes of each captured stream that are kept; the rest is read and dropped.
+    std::size_t capture_limit = std::size_t{1} << 20;
+};
+
+enum class Ending {
+    exited,       // ended by itself; `code` is its exit status (on Windows its exit code)
+    signalled,    // POSIX: ended by the signal `code`
+    timed_out,    // still going at the time limit, and ended then
+    not_started,  // no process could be made; `failure` says why
+};
+
+struct Result {
+    Ending ending = Ending::not_started;
+    std::int64_t code = -1;
+    std::string output;  // what it wrote where its Output is captured
+    std::string error;
+    // Why it could not start or could not run the program. On POSIX a program that cannot be
+    // run (missing, not executable, a directory that cannot be entered) is reported as a shell
+    // reports one: it exited with status 127, and this says why ("cannot run PATH: reason").
+    std::string failure;
+};
+
+// The exit status that says the program could not be run.
+inline constexpr int CANNOT_RUN = 127;
+
+// A started run. Its time limit counts from the start; whatever it started is ended at the
+// latest when it is finished or destroyed, so nothing of a run outlives it: on POSIX the run is
+// a process group of its own (unless an inherited output is the caller's terminal, where a
+// program in another group could not set the terminal's modes: then it alone is ended), on
+// Windows a job object.
+class Process {
+  public:
+    explicit Process(const Command& command);
+    Process(Process&& other) noexcept;
+    Process& operator=(Process&& other) noexcept;
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+    ~Process();
+
+    // The system's number of the process (POSIX: its pid, which waitid may name); -1 when
+    // nothing was started.
+    [[nodiscard]] std::int64_t id() const;
+
+    // Reads what it writes until it has ended and its output is closed, or the time limit has
+    // passed; then ends what is left of the run and says how it ended. Once only.
+    Result finish();
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Starts the command and finishes it.
+Result run(const Command& command);
+
+}  // namespace qeltra::process

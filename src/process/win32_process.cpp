@@ -1,0 +1,294 @@
+// A run on Windows: CreateProcess with the command line as written, the process in a job object
+// of its own so that the time limit ends whatever it started, a thread per captured pipe.
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "process/process.h"
+#include "process/system_error.h"
+
+namespace qeltra::process {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The handles a run is given are made inheritable only while its process is created, one
+// creation at a time; every other handle of the caller stays as it is. So a run gets its own
+// pipes and no other run's, and its pipes end when it does.
+std::mutex creation_order;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+
+// The exit code of the processes of a run ended at the time limit.
+constexpr UINT STOPPED = 255;
+
+// A handle closed when it goes out of scope.
+class Handle {
+  public:
+    Handle() = default;
+    explicit Handle(HANDLE handle) : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
+    Handle(Handle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+    Handle& operator=(Handle&& other) noexcept {
+        if (this != &other) {
+            reset(std::exchange(other.handle_, nullptr));
+        }
+        return *this;
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() { reset(); }
+
+    [[nodiscard]] HANDLE get() const { return handle_; }
+    HANDLE* receive() {
+        reset();
+        return &handle_;
+    }
+    void reset(HANDLE handle = nullptr) {
+        if (handle_ != nullptr) {
+            ::CloseHandle(handle_);
+        }
+        handle_ = handle;
+    }
+
+  private:
+    HANDLE handle_ = nullptr;
+};
+
+void make_inheritable(HANDLE handle, bool inheritable) {
+    if (handle != nullptr) {
+        ::SetHandleInformation(handle, HANDLE_FLAG_INHERIT, inheritable ? HANDLE_FLAG_INHERIT : 0);
+    }
+}
+
+// One captured stream: its pipe's reading end, read to its end by a thread of its own.
+struct Capture {
+    Handle pipe;
+    Handle thread;
+    std::string text;
+    std::size_t limit = 0;
+
+    static DWORD WINAPI read_all(void* self) {
+        auto& capture = *static_cast<Capture*>(self);
+        std::array<char, 4096> buffer{};
+        DWORD got = 0;
+        while (::ReadFile(capture.pipe.get(), buffer.data(), static_cast<DWORD>(buffer.size()),
+                          &got, nullptr) != 0 &&
+               got > 0) {
+            capture.text.append(
+                buffer.data(),
+                std::min<std::size_t>(
+                    got, capture.limit - std::min(capture.limit, capture.text.size())));
+        }
+        return 0;
+    }
+};
+
+DWORD milliseconds_until(Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    return static_cast<DWORD>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
+
+}  // namespace
+
+struct Process::State {
+    Handle process;
+    Handle job;
+    DWORD id = 0;
+    std::array<Capture, 2> captures;  // standard output, standard error
+    Clock::time_point deadline;
+    Result result;
+
+    State() = default;
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    ~State() { end(); }
+
+    // Ends every process of the run and lets the readers of its pipes finish.
+    void end() {
+        if (job.get() != nullptr) {
+            ::TerminateJobObject(job.get(), STOPPED);
+        }
+        if (process.get() != nullptr) {
+            ::WaitForSingleObject(process.get(), INFINITE);
+        }
+        for (Capture& capture : captures) {
+            if (capture.thread.get() != nullptr) {
+                ::WaitForSingleObject(capture.thread.get(), INFINITE);
+            }
+        }
+    }
+};
+
+Process::Process(const Command& command) : state_(std::make_unique<State>()) {
+    State& state = *state_;
+    state.deadline = Clock::now() + command.time_limit;
+    Result& result = state.result;
+
+    const auto null_device = [] {
+        return Handle(::CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                    nullptr));
+    };
+    Handle input = command.input.empty()
+                       ? null_device()
+                       : Handle(::CreateFileA(command.input.c_str(), GENERIC_READ,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (input.get() == nullptr) {
+        result.failure = "cannot open " +
+                         (command.input.empty() ? std::string("NUL") : command.input) + ": " +
+                         system_error_text(static_cast<int>(::GetLastError()));
+        return;
+    }
+    // What the child's output and error handles are: pipes, the null device or the caller's own.
+    std::array<Handle, 2> ends;
+    const std::array<Output, 2> outputs{command.output, command.error};
+    const std::array<DWORD, 2> standard{STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    for (std::size_t n = 0; n < ends.size(); ++n) {
+        switch (outputs[n]) {
+            case Output::captured:
+                if (::CreatePipe(state.captures[n].pipe.receive(), ends[n].receive(), nullptr, 0) ==
+                    0) {
+                    result.failure = "cannot make a pipe: " +
+                                     system_error_text(static_cast<int>(::GetLastError()));
+                    return;
+                }
+                state.captures[n].limit = command.capture_limit;
+                break;
+            case Output::discarded:
+                ends[n] = null_device();
+                break;
+            case Output::inherited:
+                ::DuplicateHandle(::GetCurrentProcess(), ::GetStdHandle(standard[n]),
+                                  ::GetCurrentProcess(), ends[n].receive(), 0, FALSE,
+                                  DUPLICATE_SAME_ACCESS);
+                break;
+            case Output::with_error:
+                break;
+        }
+    }
+    state.job.reset(::CreateJobObjectW(nullptr, nullptr));
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    // Whatever of the run is left when the job's last handle closes is ended with it.
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (state.job.get() == nullptr ||
+        ::SetInformationJobObject(state.job.get(), JobObjectExtendedLimitInformation, &limits,
+                                  sizeof limits) == 0) {
+        result.failure =
+            "cannot make a job object: " + system_error_text(static_cast<int>(::GetLastError()));
+        return;
+    }
+
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input.get();
+    startup.hStdError = ends[1].get();
+    startup.hStdOutput = command.output == Output::with_error ? ends[1].get() : ends[0].get();
+    // An empty environment: nothing of the caller's reaches a run.
+    std::array<char, 2> no_environment{'\0', '\0'};
+    std::string line = command.command_line;
+    PROCESS_INFORMATION created{};
+    BOOL started = FALSE;
+    DWORD error = 0;
+    {
+        const std::lock_guard<std::mutex> creating(creation_order);
+        for (HANDLE handle : {input.get(), ends[0].get(), ends[1].get()}) {
+            make_inheritable(handle, true);
+        }
+        // No console of its own: making one costs about a tenth of a second. Suspended until it
+        // is in its job, so that nothing it starts can be outside it.
+        started = ::CreateProcessA(command.program.c_str(), line.data(), nullptr, nullptr, TRUE,
+                                   DETACHED_PROCESS | CREATE_SUSPENDED, no_environment.data(),
+                                   command.directory.empty() ? nullptr : command.directory.c_str(),
+                                   &startup, &created);
+        error = ::GetLastError();
+        for (Handle* handle : {&input, &ends[0], &ends[1]}) {
+            handle->reset();
+        }
+    }
+    if (started == 0) {
+        result.failure = "cannot run " + command.program +
+                         (command.directory.empty() ? "" : " in " + command.directory) + ": " +
+                         system_error_text(static_cast<int>(error));
+        return;
+    }
+    state.process.reset(created.hProcess);
+    const Handle thread(created.hThread);
+    if (::AssignProcessToJobObject(state.job.get(), created.hProcess) == 0) {
+        error = ::GetLastError();
+        ::TerminateProcess(created.hProcess, STOPPED);
+        state.process.reset();
+        result.failure = "cannot hold " + command.program +
+                         " in a job: " + system_error_text(static_cast<int>(error));
+        return;
+    }
+    ::ResumeThread(thread.get());
+    state.id = created.dwProcessId;
+    for (Capture& capture : state.captures) {
+        if (capture.pipe.get() != nullptr) {
+            capture.thread.reset(
+                ::CreateThread(nullptr, 0, &Capture::read_all, &capture, 0, nullptr));
+        }
+    }
+}
+
+Process::Process(Process&& other) noexcept = default;
+Process& Process::operator=(Process&& other) noexcept = default;
+
+Process::~Process() = default;
+
+std::int64_t Process::id() const {
+    return state_->process.get() == nullptr ? -1 : static_cast<std::int64_t>(state_->id);
+}
+
+Result Process::finish() {
+    State& state = *state_;
+    Result& result = state.result;
+    if (state.process.get() == nullptr) {
+        return std::move(result);
+    }
+    // The run is over when the process has ended and its pipes are closed.
+    std::array<HANDLE, 3> awaited{state.process.get()};
+    DWORD count = 1;
+    for (const Capture& capture : state.captures) {
+        if (capture.thread.get() != nullptr) {
+            awaited[count++] = capture.thread.get();
+        }
+    }
+    const bool in_time =
+        ::WaitForMultipleObjects(count, awaited.data(), TRUE, milliseconds_until(state.deadline)) <
+        WAIT_OBJECT_0 + count;
+    state.end();
+    DWORD code = STOPPED;
+    ::GetExitCodeProcess(state.process.get(), &code);
+    result.output = std::move(state.captures[0].text);
+    result.error = std::move(state.captures[1].text);
+    result.ending = in_time ? Ending::exited : Ending::timed_out;
+    result.code = in_time ? static_cast<std::int64_t>(code) : -1;
+    return std::move(result);
+}
+
+std::string system_error_text(int error) {
+    std::array<char, 512> text{};
+    const DWORD size =
+        ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                         static_cast<DWORD>(error), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+                         text.data(), static_cast<DWORD>(text.size()), nullptr);
+    std::string shown(text.data(), size);
+    while (!shown.empty() && (shown.back() == '\r' || shown.back() == '\n' || shown.back() == ' ' ||
+                              shown.back() == '.')) {
+        shown.pop_back();
+    }
+    return shown.empty() ? "error " + std::to_string(error) : shown;
+}
+
+Result run(const Command& command) {
+    return Process(command).finish();
+}
+
+}  // namespace qeltra::process

@@ -1,0 +1,123 @@
+// A program for the process module's tests to start: each mode shows one thing a run is given.
+//   probe write TEXT        writes "out" to standard output, then TEXT to standard error; exit 3
+//   probe environment       writes its environment to standard error, one variable a line
+//   probe descriptors       writes the numbers of its open descriptors above 2 to standard error
+//   probe quiet             closes its output and error, then sleeps
+//   probe grandchild FILE   starts a grandchild that sleeps, writes its id into FILE, sleeps
+//   probe sleep             sleeps
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#ifndef _WIN32
+extern char** environ;  // NOLINT(readability-redundant-declaration)
+#endif
+
+namespace {
+
+// Longer than any time limit of the tests: a probe that sleeps is only ever ended.
+constexpr std::chrono::seconds LONG_SLEEP{60};
+
+void write_error(const std::string& text) {
+    std::fputs(text.c_str(), stderr);
+    std::fflush(stderr);
+}
+
+std::string environment_lines() {
+    std::string lines;
+#ifdef _WIN32
+    char* block = ::GetEnvironmentStringsA();
+    for (const char* entry = block; entry != nullptr && *entry != '\0';
+         entry += std::string_view(entry).size() + 1) {
+        lines += std::string(entry) + "\n";
+    }
+    ::FreeEnvironmentStringsA(block);
+#else
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        lines += std::string(*entry) + "\n";
+    }
+#endif
+    return lines;
+}
+
+// The grandchild's id, once it is started.
+long start_grandchild() {
+#ifdef _WIN32
+    std::array<char, MAX_PATH> self{};
+    ::GetModuleFileNameA(nullptr, self.data(), static_cast<DWORD>(self.size()));
+    std::string line = std::string("\"") + self.data() + "\" sleep";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION created{};
+    if (::CreateProcessA(self.data(), line.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS,
+                         nullptr, nullptr, &startup, &created) == 0) {
+        return -1;
+    }
+    ::CloseHandle(created.hThread);
+    ::CloseHandle(created.hProcess);
+    return static_cast<long>(created.dwProcessId);
+#else
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::this_thread::sleep_for(LONG_SLEEP);
+        ::_exit(0);
+    }
+    return child;
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string_view mode = argc > 1 ? argv[1] : "";
+    if (mode == "write" && argc > 2) {
+        std::fputs("out", stdout);
+        std::fflush(stdout);
+        write_error(argv[2]);
+        return 3;
+    }
+    if (mode == "environment") {
+        write_error(environment_lines());
+        return 0;
+    }
+#ifndef _WIN32
+    if (mode == "descriptors") {
+        std::string open;
+        for (int fd = 3; fd < 1024; ++fd) {
+            if (::fcntl(fd, F_GETFD) != -1) {
+                open += std::to_string(fd) + " ";
+            }
+        }
+        write_error(open);
+        return 0;
+    }
+#endif
+    if (mode == "quiet") {
+        std::fclose(stdout);
+        std::fclose(stderr);
+        std::this_thread::sleep_for(LONG_SLEEP);
+        return 0;
+    }
+    if (mode == "grandchild" && argc > 2) {
+        std::ofstream(argv[2]) << start_grandchild() << '\n';
+        std::this_thread::sleep_for(LONG_SLEEP);
+        return 0;
+    }
+    if (mode == "sleep") {
+        std::this_thread::sleep_for(LONG_SLEEP);
+        return 0;
+    }
+    write_error("probe: unknown mode\n");
+    return 2;
+}

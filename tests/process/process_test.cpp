@@ -1,0 +1,185 @@
+// The process module with a probe program: what a run is given (its command line, an empty
+// environment, no descriptor of the caller's), what it captures, and that the time limit ends
+// the whole run, a grandchild and a program that has closed its output included.
+#include "process/process.h"
+
+#include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#endif
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace qeltra::process {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Short, for the runs that are meant to be ended at it.
+constexpr std::chrono::milliseconds SHORT_LIMIT = 1s;
+
+// The probe with its arguments, under the emulator of a cross build where there is one.
+Command probe(const std::vector<std::string>& arguments) {
+    std::vector<std::string> words;
+    std::istringstream emulator(QELTRA_EMULATOR);
+    for (std::string word; emulator >> word;) {
+        words.push_back(word);
+    }
+    words.emplace_back(QELTRA_PROBE);
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    Command command;
+    command.program = words.front();
+#ifdef _WIN32
+    command.command_line = "\"" + words.front() + "\"";
+    for (std::size_t n = 1; n < words.size(); ++n) {
+        command.command_line += " " + words[n];
+    }
+#else
+    command.arguments = words;
+#endif
+    return command;
+}
+
+// Whether the process with this id is gone, given a few seconds to be.
+bool is_gone(long id) {
+    for (int tries = 0; tries < 500; ++tries) {
+#ifdef _WIN32
+        const HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(id));
+        if (process == nullptr) {
+            return true;
+        }
+        const bool ended = ::WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+        ::CloseHandle(process);
+        if (ended) {
+            return true;
+        }
+#else
+        if (::kill(static_cast<pid_t>(id), 0) != 0 && errno == ESRCH) {
+            return true;
+        }
+#endif
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
+TEST(Process, CapturesWhatItIsToldToAndSaysHowTheRunEnded) {
+    const struct {
+        Output output;
+        std::string captured_output;
+        std::string captured_error;
+    } cases[] = {
+        {Output::discarded, "", "an-error"},
+        {Output::captured, "out", "an-error"},
+        {Output::with_error, "", "outan-error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.captured_error);
+        Command command = probe({"write", "an-error"});
+        command.output = c.output;
+        const Result result = run(command);
+        EXPECT_EQ(result.ending, Ending::exited);
+        EXPECT_EQ(result.code, 3);
+        EXPECT_EQ(result.output, c.captured_output);
+        EXPECT_EQ(result.error, c.captured_error);
+        EXPECT_EQ(result.failure, "");
+    }
+
+    Command command = probe({"write", "0123456789"});
+    command.capture_limit = 4;
+    EXPECT_EQ(run(command).error, "0123") << "what is beyond the limit is dropped";
+}
+
+TEST(Process, GivesTheProgramAnEmptyEnvironment) {
+#ifdef _WIN32
+    ASSERT_NE(::SetEnvironmentVariableA("QELTRA_PROCESS_TEST", "leaked"), 0);
+#else
+    ASSERT_EQ(::setenv("QELTRA_PROCESS_TEST", "leaked", 1), 0);
+#endif
+    const Result result = run(probe({"environment"}));
+    EXPECT_EQ(result.ending, Ending::exited);
+    EXPECT_EQ(result.code, 0) << result.failure;
+    // Wine gives every process variables of its own, where Windows gives none.
+    std::istringstream lines(result.error);
+    std::string given;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("WINE") && !line.starts_with("SystemDrive=") &&
+            !line.starts_with("SystemRoot=")) {
+            given += line + "\n";
+        }
+    }
+    EXPECT_EQ(given, "");
+}
+
+TEST(Process, EndsTheWholeRunAtTheTimeLimit) {
+    // A program that has closed its output is still waited for only up to the limit.
+    Command quiet = probe({"quiet"});
+    quiet.time_limit = SHORT_LIMIT;
+    EXPECT_EQ(run(quiet).ending, Ending::timed_out);
+
+    // A grandchild that holds the run's standard error is ended with it.
+    const fs::path id_file = fs::temp_directory_path() / "qeltra-process-test-grandchild";
+    fs::remove(id_file);
+    Command command = probe({"grandchild", id_file.string()});
+    command.time_limit = SHORT_LIMIT;
+    EXPECT_EQ(run(command).ending, Ending::timed_out);
+    long grandchild = -1;
+    std::ifstream(id_file) >> grandchild;
+    fs::remove(id_file);
+    ASSERT_GT(grandchild, 0) << "the probe started no grandchild";
+    EXPECT_TRUE(is_gone(grandchild)) << "the grandchild outlived the run";
+}
+
+TEST(Process, SaysWhyAProgramCannotRun) {
+    const fs::path missing = fs::temp_directory_path() / "qeltra-process-test-missing";
+    Command command = probe({"sleep"});
+    command.program = missing.string();
+    const Result result = run(command);
+#ifdef _WIN32
+    EXPECT_EQ(result.ending, Ending::not_started);
+#else
+    EXPECT_EQ(result.ending, Ending::exited);
+    EXPECT_EQ(result.code, CANNOT_RUN);
+#endif
+    EXPECT_EQ(result.failure.rfind("cannot run " + missing.string(), 0), 0U) << result.failure;
+
+#ifndef _WIN32
+    Command elsewhere = probe({"sleep"});
+    elsewhere.directory = missing.string();
+    const Result entering = run(elsewhere);
+    EXPECT_EQ(entering.code, CANNOT_RUN);
+    EXPECT_EQ(entering.failure, "cannot enter " + missing.string() + ": No such file or directory");
+#endif
+}
+
+#ifndef _WIN32
+TEST(Process, GivesTheProgramNoDescriptorOfTheCallers) {
+    if (!std::string(QELTRA_EMULATOR).empty()) {
+        GTEST_SKIP() << "the emulator keeps descriptors of its own";
+    }
+    // Opened as a careless caller would, without close-on-exec.
+    const int left_open = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(left_open, 0);
+    const Result result = run(probe({"descriptors"}));
+    ::close(left_open);
+    EXPECT_EQ(result.ending, Ending::exited);
+    EXPECT_EQ(result.error, "") << "descriptors open in the program";
+}
+#endif
+
+}  // namespace
+}  // namespace qeltra::process
