@@ -21,7 +21,7 @@
 #include "build_settings.h"
 #include "scenario.h"
 
-namespace qeltra::testing {
+namespace qeltra::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -156,4 +156,4 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, Scenario, ::testing::ValuesIn(scenario_names
                          });
 
 }  // namespace
-}  // namespace qeltra::testing
+}  // namespace qeltra::test

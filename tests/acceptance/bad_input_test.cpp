@@ -20,7 +20,7 @@
 #include "build_settings.h"
 #include "scenario.h"
 
-namespace qeltra::testing {
+namespace qeltra::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -593,4 +593,4 @@ TEST(BadInput, SessionLineEndsOtherThanCrLfAreReadTheSame) {
 }
 
 }  // namespace
-}  // namespace qeltra::testing
+}  // namespace qeltra::test

@@ -14,7 +14,7 @@
 #include "geodesy/zone_table.h"
 #include "scenario.h"
 
-namespace qeltra::testing {
+namespace qeltra::test {
 namespace {
 
 // Positions closer than this to a subsquare edge are left out of the comparison.
@@ -121,4 +121,4 @@ TEST(LocatorReference, AgreesWithHamlibOnRealPlaces) {
 }
 
 }  // namespace
-}  // namespace qeltra::testing
+}  // namespace qeltra::test

@@ -20,7 +20,7 @@
 #include "reply/reply_writer.h"
 #include "scenario.h"
 
-namespace qeltra::testing {
+namespace qeltra::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -278,4 +278,4 @@ TEST(FilesTouched, OnlyTheKeysOwnFilesAndTheLog) {
 }
 
 }  // namespace
-}  // namespace qeltra::testing
+}  // namespace qeltra::test

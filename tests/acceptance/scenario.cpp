@@ -10,7 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace qeltra::testing {
+namespace qeltra::test {
 
 // The Windows versions of the directory and the processes are in scenario_win32.cpp.
 #ifndef _WIN32
@@ -146,4 +146,4 @@ void write_file(const std::filesystem::path& file, const std::string& content) {
     out << content;
 }
 
-}  // namespace qeltra::testing
+}  // namespace qeltra::test

@@ -8,7 +8,7 @@
 
 #include "process/process.h"
 
-namespace qeltra::testing {
+namespace qeltra::test {
 
 // A fresh, empty working directory, removed with everything in it at the end of its scope.
 class WorkingDirectory {
@@ -68,4 +68,4 @@ std::vector<std::string> crlf_lines(const std::string& text);
 std::string read_file(const std::filesystem::path& file);
 void write_file(const std::filesystem::path& file, const std::string& content);
 
-}  // namespace qeltra::testing
+}  // namespace qeltra::test

@@ -6,7 +6,7 @@
 
 #include "scenario.h"
 
-namespace qeltra::testing {
+namespace qeltra::test {
 
 WorkingDirectory::WorkingDirectory() {
     static int count = 0;
@@ -30,4 +30,4 @@ std::string file_name_of(const std::filesystem::path& file) {
     return bytes;
 }
 
-}  // namespace qeltra::testing
+}  // namespace qeltra::test

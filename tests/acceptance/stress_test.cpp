@@ -24,7 +24,7 @@
 #include "build_options.h"
 #include "scenario.h"
 
-namespace qeltra::testing {
+namespace qeltra::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -352,4 +352,4 @@ TEST(Stress, ManyUsersAtOnceEachGetTheirOwnRepliesAndSessions) {
 }
 
 }  // namespace
-}  // namespace qeltra::testing
+}  // namespace qeltra::test

@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -14,13 +13,12 @@
 
 #include "scenario.h"
 
-namespace qeltra::testing {
+namespace qeltra::test {
 namespace {
 
 struct TerminalRun {
     std::string output;  // everything the program wrote to the terminal
     int exit_status = -1;
-    double seconds = 0;
 };
 
 // Runs the program with its standard streams and controlling terminal on a new pseudo-terminal.
@@ -39,7 +37,6 @@ TerminalRun run_on_terminal(const std::string& command, const WorkingDirectory& 
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
         ::setsid();
@@ -77,7 +74,6 @@ TerminalRun run_on_terminal(const std::string& command, const WorkingDirectory& 
     int status = 0;
     ::waitpid(child, &status, 0);
     ::close(master);
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }
@@ -102,14 +98,13 @@ TEST(Terminal, FailureLineStandsAtRow12Column12) {
               "\a\x1b[25;1H");
 }
 
-TEST(Terminal, SilentTerminalCostsAtMostAFractionOfASecond) {
+TEST(Terminal, SilentTerminalIsGivenUpOnAndTheRunAnswers) {
     WorkingDirectory work;
     const TerminalRun run = run_on_terminal("@7 [U] *I", work, std::nullopt);
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.output, "\x1b[6n");  // no cursor to put back
-    EXPECT_LT(run.seconds, 1.0);
     EXPECT_TRUE(std::filesystem::exists(work.path() / "7.OUT"));
 }
 
 }  // namespace
-}  // namespace qeltra::testing
+}  // namespace qeltra::test

@@ -9,7 +9,7 @@
 
 #include "scenario.h"
 
-namespace qeltra::testing {
+namespace qeltra::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -100,4 +100,4 @@ TEST(WindowsAtOnce, TwoRunsOfOneKey) {
 }
 
 }  // namespace
-}  // namespace qeltra::testing
+}  // namespace qeltra::test

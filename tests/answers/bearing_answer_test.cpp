@@ -29,7 +29,7 @@ std::string head_text(std::string_view from_line, std::string_view to_line) {
 
 class BearingAnswerTest : public ::testing::Test {
   protected:
-    testing::MemoryFileSystem files;
+    test::MemoryFileSystem files;
     ReplyWriter reply{files};
 
     std::string answer(Real lat1, Real lon1, Real lat2, Real lon2) {

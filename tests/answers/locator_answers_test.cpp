@@ -12,7 +12,7 @@ namespace {
 
 class LocatorAnswersTest : public ::testing::Test {
   protected:
-    testing::MemoryFileSystem files;
+    test::MemoryFileSystem files;
     ReplyWriter reply{files};
 
     std::string encode(Real lat_deg, Real lat_min, Real lon_deg, Real lon_min) {

@@ -53,7 +53,7 @@ Real real_at(const std::uint8_t* data, std::size_t size, std::size_t at) {
     return x;
 }
 
-std::string reply_after(qeltra::testing::MemoryFileSystem& files, qeltra::ReplyWriter& reply) {
+std::string reply_after(qeltra::test::MemoryFileSystem& files, qeltra::ReplyWriter& reply) {
     reply.close_reply();
     const auto found = files.files.find(std::string(REPLY_NAME));
     FUZZ_CHECK(found != files.files.end(), "no reply file");
@@ -63,7 +63,7 @@ std::string reply_after(qeltra::testing::MemoryFileSystem& files, qeltra::ReplyW
 // BR C with the word as typed (the dispatcher passes the upper-cased word; lower case is
 // upper-cased by the decoder too).
 void check_decoder_answer(std::string_view word) {
-    qeltra::testing::MemoryFileSystem files;
+    qeltra::test::MemoryFileSystem files;
     qeltra::ReplyWriter reply(files);
     reply.open_reply(std::string(REPLY_NAME));
     qeltra::write_locator_to_position(reply, std::string(word));
@@ -122,7 +122,7 @@ void check_encoder_answer(Real lat_deg, Real lat_min, Real lon_deg, Real lon_min
         !std::isfinite(lon_min)) {
         return;
     }
-    qeltra::testing::MemoryFileSystem files;
+    qeltra::test::MemoryFileSystem files;
     qeltra::ReplyWriter reply(files);
     reply.open_reply(std::string(REPLY_NAME));
     try {

@@ -46,7 +46,7 @@ struct Place {
 
 std::vector<Place> zone_places() {
     std::vector<Place> places;
-    for (const auto& place : testing::zone_places()) {
+    for (const auto& place : test::zone_places()) {
         // North and east positive, stored as the program stores a decoded entry.
         places.push_back(
             {place.name, store_real(place.lat.value()), store_real(place.lon.value())});
@@ -106,7 +106,7 @@ TEST(GreatCircleReference, AgreesWithGeographicLibOnTimeZonePlaces) {
         GTEST_SKIP() << "GeodSolve (Debian package geographiclib-tools) is not installed";
     }
     const std::vector<Place> places = zone_places();
-    ASSERT_GT(places.size(), 200U) << testing::ZONE_TABLE;
+    ASSERT_GT(places.size(), 200U) << test::ZONE_TABLE;
     std::vector<std::pair<Place, Place>> pairs;
     for (std::size_t i = 0; i < places.size(); ++i) {
         for (const std::size_t offset : PAIR_OFFSETS) {

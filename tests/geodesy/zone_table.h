@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace qeltra::testing {
+namespace qeltra::test {
 
 inline constexpr const char* ZONE_TABLE = "/usr/share/zoneinfo/zone1970.tab";
 
@@ -62,4 +62,4 @@ inline std::vector<ZonePlace> zone_places() {
     return places;
 }
 
-}  // namespace qeltra::testing
+}  // namespace qeltra::test

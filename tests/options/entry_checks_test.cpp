@@ -19,8 +19,8 @@ static_assert(ENTRY_CHECKS, "these tests are built only with QELTRA_ENTRY_CHECKS
 // Whole requests of the key 7 in memory, through the same steps as the program.
 class EntryChecks : public ::testing::Test {
   protected:
-    testing::MemoryFileSystem files;
-    testing::RecordingConsole console;
+    test::MemoryFileSystem files;
+    test::RecordingConsole console;
 
     std::string reply(const std::string& request) {
         files.files.erase("7.OUT");

@@ -32,7 +32,7 @@ constexpr double KM_PER_MILE = 1.609344;
 
 // The answer proper: what follows the head, the blank line after the two positions.
 std::string answer_lines(const Positions& positions) {
-    testing::MemoryFileSystem files;
+    test::MemoryFileSystem files;
     ReplyWriter reply{files};
     reply.open_reply("7.OUT");
     write_bearing_lines(reply, "", positions);
@@ -248,7 +248,7 @@ std::vector<Pair> random_pairs() {
 std::vector<Pair> zone_pairs() {
     std::vector<Positions> places;
     std::vector<std::string> names;
-    for (const auto& place : testing::zone_places()) {
+    for (const auto& place : test::zone_places()) {
         places.push_back({store_real(place.lat.value()), store_real(place.lon.value()), 0, 0});
         names.push_back(place.name);
     }
@@ -300,7 +300,7 @@ TEST(PreciseBearings, AgreesWithGeographicLib) {
     }
     std::vector<Pair> pairs = random_pairs();
     const std::vector<Pair> places = zone_pairs();
-    ASSERT_GT(places.size(), 800U) << testing::ZONE_TABLE;
+    ASSERT_GT(places.size(), 800U) << test::ZONE_TABLE;
     pairs.insert(pairs.end(), places.begin(), places.end());
     const std::vector<Reference> references = geod_solve(pairs);
     ASSERT_EQ(references.size(), pairs.size());

@@ -10,7 +10,7 @@
 #include "base/run_error.h"
 #include "platform/file_system.h"
 
-namespace qeltra::testing {
+namespace qeltra::test {
 
 enum class FileOp {
     create,
@@ -147,4 +147,4 @@ class MemoryFileSystem final : public FileSystem {
     std::map<std::pair<FileOp, std::string>, std::int16_t> faults_;
 };
 
-}  // namespace qeltra::testing
+}  // namespace qeltra::test

@@ -7,7 +7,7 @@
 
 #include "platform/console.h"
 
-namespace qeltra::testing {
+namespace qeltra::test {
 
 class RecordingConsole final : public Console {
   public:
@@ -25,4 +25,4 @@ class RecordingConsole final : public Console {
     }
 };
 
-}  // namespace qeltra::testing
+}  // namespace qeltra::test

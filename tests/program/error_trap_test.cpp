@@ -10,7 +10,7 @@
 namespace qeltra {
 namespace {
 
-using testing::FileOp;
+using test::FileOp;
 
 const std::string HYPHENS(66, '-');
 
@@ -39,8 +39,8 @@ TEST(ErrorLogEntry, IsLaidOutLineByLine) {
 
 class TrapTest : public ::testing::Test {
   protected:
-    testing::MemoryFileSystem files;
-    testing::RecordingConsole console;
+    test::MemoryFileSystem files;
+    test::RecordingConsole console;
 
     int run(const std::string& command) {
         qeltra::Run whole_run(files, console);

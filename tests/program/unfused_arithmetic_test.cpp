@@ -44,8 +44,8 @@ TEST(UnfusedArithmetic, ShortPathsKeepTheirDigits) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.first) + " to " + c.second);
-        testing::MemoryFileSystem files;
-        testing::RecordingConsole console;
+        test::MemoryFileSystem files;
+        test::RecordingConsole console;
         const std::string verbs[] = {"D", std::string("1 ") + c.first, std::string("2 ") + c.second,
                                      "Y"};
         for (const std::string& verb : verbs) {

@@ -64,7 +64,7 @@ TEST(IntegerText, HasSignPositionAndNoTrailingBlank) {
 
 class ReplyWriterTest : public ::testing::Test {
   protected:
-    testing::MemoryFileSystem files;
+    test::MemoryFileSystem files;
     ReplyWriter reply{files};
 
     std::string written() {
@@ -129,7 +129,7 @@ TEST_F(ReplyWriterTest, LinesWrittenBeforeAFailedWriteStayInTheFile) {
     reply.write_line("kept");
     reply.close_reply();
     reply.open_reply("8.OUT");
-    files.inject_fault(testing::FileOp::write, "8.OUT", 61);
+    files.inject_fault(test::FileOp::write, "8.OUT", 61);
     reply.write_line("lost");
     EXPECT_THROW(reply.close_reply(), RunError);
     EXPECT_EQ(files.files.at("7.OUT"), "kept\r\n");
@@ -157,7 +157,7 @@ TEST(CopyLines, EndsEveryLineWithCrLf) {
         {"tab\there\x01\xff\r\n", "tab\there\x01\xff\r\n"},
     };
     for (const auto& [content, copied] : cases) {
-        testing::MemoryFileSystem files;
+        test::MemoryFileSystem files;
         files.files["QELTRA.REP"] = content;
         ReplyWriter reply(files);
         reply.open_reply("7.OUT");
@@ -167,7 +167,7 @@ TEST(CopyLines, EndsEveryLineWithCrLf) {
         EXPECT_EQ(files.files.at("7.OUT"), copied) << content;
     }
     // A NUL byte is copied like any other.
-    testing::MemoryFileSystem files;
+    test::MemoryFileSystem files;
     files.files["QELTRA.REP"] = std::string("a\0b\nc", 5);
     ReplyWriter reply(files);
     reply.open_reply("7.OUT");

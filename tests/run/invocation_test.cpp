@@ -98,7 +98,7 @@ TEST(CommandText, JoinsArgumentsAndEndsAtTheFirstLineEnd) {
 }
 
 TEST(RemoveOldReply, DeletesOnlyTheReplyOfItsKey) {
-    testing::MemoryFileSystem files;
+    test::MemoryFileSystem files;
     files.files = {{"7.OUT", "old"}, {"8.OUT", "other"}, {"7.ASK", "session"}};
     const auto invocation = parse_invocation("@7 [U] *Q");
     ASSERT_TRUE(invocation.has_value());

@@ -14,8 +14,8 @@ namespace {
 
 class SessionStore : public ::testing::Test {
   protected:
-    testing::MemoryFileSystem files;
-    testing::RecordingConsole console;
+    test::MemoryFileSystem files;
+    test::RecordingConsole console;
     qeltra::Run run{files, console};
 
     void SetUp() override { ASSERT_TRUE(parse_invocation_into("@7 [U] *1", run.invocation)); }

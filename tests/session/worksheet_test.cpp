@@ -42,8 +42,8 @@ std::vector<std::string> slots(const EntryMode& mode, const std::map<int, std::s
 
 class WorksheetEntry : public ::testing::Test {
   protected:
-    testing::MemoryFileSystem files;
-    testing::RecordingConsole console;
+    test::MemoryFileSystem files;
+    test::RecordingConsole console;
 
     // One line entry on the session file `session`; the run's verb is only the command's
     // text, the line number is given as the dispatcher computes it. The run ends as every run
