@@ -230,7 +230,7 @@ TEST(NumberValue, ShortDecimalsAreCorrectlyRounded) {
         const int digits = 1 + static_cast<int>(random() % 17);
         std::string word = std::to_string(random() % 1'000'000'000'000'000'000ULL);
         word.resize(std::min<std::size_t>(word.size(), static_cast<std::size_t>(digits)));
-        const auto point = random() % (word.size() + 1);
+        const auto point = static_cast<std::size_t>(random() % (word.size() + 1));
         word.insert(point, ".");
         word += "E" + std::to_string(static_cast<int>(random() % 61) - 30);
         EXPECT_EQ(number_value(word), std::strtod(word.c_str(), nullptr)) << word;
