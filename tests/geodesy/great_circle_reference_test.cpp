@@ -11,15 +11,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <numbers>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "geodesy/great_circle.h"
 #include "geodesy/zone_table.h"
+#include "process/process.h"
+#include "process/program_on_path.h"
 
 namespace qeltra {
 namespace {
@@ -59,9 +61,10 @@ struct Reference {
     double s12_km;
 };
 
-// Runs GeodSolve once over all pairs; the float positions are printed with 9 significant
-// digits, which read back to the same floats.
-std::vector<Reference> reference_answers(const std::vector<std::pair<Place, Place>>& pairs) {
+// Runs GeodSolve (at `geod_solve`) once over all pairs; the float positions are printed with 9
+// significant digits, which read back to the same floats.
+std::vector<Reference> reference_answers(const std::string& geod_solve,
+                                         const std::vector<std::pair<Place, Place>>& pairs) {
     const std::string input_name = ::testing::TempDir() + "great_circle_pairs.txt";
     {
         std::ofstream input(input_name);
@@ -74,18 +77,16 @@ std::vector<Reference> reference_answers(const std::vector<std::pair<Place, Plac
         }
     }
     std::vector<Reference> answers;
-    const std::string command = "GeodSolve -i -e 6371000 0 < '" + input_name + "'";
-    FILE* output = popen(command.c_str(), "r");
-    if (output == nullptr) {
-        return answers;
-    }
+    const process::Result result =
+        test::run_tool(geod_solve, {"GeodSolve", "-i", "-e", "6371000", "0"}, input_name);
     double azi1 = 0;
     double azi2 = 0;
     double s12 = 0;
-    while (std::fscanf(output, "%lf %lf %lf", &azi1, &azi2, &s12) == 3) {
+    int used = 0;
+    for (const char* at = result.output.c_str();
+         std::sscanf(at, "%lf %lf %lf%n", &azi1, &azi2, &s12, &used) == 3; at += used) {
         answers.push_back({azi1, s12 / 1000});
     }
-    pclose(output);
     std::remove(input_name.c_str());
     return answers;
 }
@@ -102,7 +103,8 @@ struct Worst {
 };
 
 TEST(GreatCircleReference, AgreesWithGeographicLibOnTimeZonePlaces) {
-    if (std::system("command -v GeodSolve > /dev/null 2>&1") != 0) {
+    const std::optional<std::string> geod_solve = test::find_on_path("GeodSolve");
+    if (!geod_solve) {
         GTEST_SKIP() << "GeodSolve (Debian package geographiclib-tools) is not installed";
     }
     const std::vector<Place> places = zone_places();
@@ -113,7 +115,7 @@ TEST(GreatCircleReference, AgreesWithGeographicLibOnTimeZonePlaces) {
             pairs.emplace_back(places[i], places[(i + offset) % places.size()]);
         }
     }
-    const std::vector<Reference> references = reference_answers(pairs);
+    const std::vector<Reference> references = reference_answers(*geod_solve, pairs);
     ASSERT_EQ(references.size(), pairs.size());
 
     Worst short_km;
