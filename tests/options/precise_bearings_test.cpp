@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,6 +20,8 @@
 #include "geodesy/precise_great_circle.h"
 #include "geodesy/zone_table.h"
 #include "platform/memory_file_system.h"
+#include "process/process.h"
+#include "process/program_on_path.h"
 
 namespace qeltra {
 namespace {
@@ -149,10 +151,10 @@ struct Reference {
     double km;
 };
 
-// GeodSolve's inverse problem on the sphere of the same radius, once for all pairs. It reads
-// the positions as doubles, so they are printed with 17 significant digits: the very values of
-// the floats, which at 100 m matter to the azimuth's tenths.
-std::vector<Reference> geod_solve(const std::vector<Pair>& pairs) {
+// GeodSolve's inverse problem (the program at `program`) on the sphere of the same radius, once
+// for all pairs. It reads the positions as doubles, so they are printed with 17 significant
+// digits: the very values of the floats, which at 100 m matter to the azimuth's tenths.
+std::vector<Reference> geod_solve(const std::string& program, const std::vector<Pair>& pairs) {
     const std::string input_name = ::testing::TempDir() + "precise_bearing_pairs.txt";
     {
         std::ofstream input(input_name);
@@ -166,15 +168,15 @@ std::vector<Reference> geod_solve(const std::vector<Pair>& pairs) {
         }
     }
     std::vector<Reference> references;
-    const std::string command = "GeodSolve -i -e 6371000 0 -p 6 < '" + input_name + "'";
-    if (FILE* output = popen(command.c_str(), "r")) {
-        double azi1 = 0;
-        double azi2 = 0;
-        double metres = 0;
-        while (std::fscanf(output, "%lf %lf %lf", &azi1, &azi2, &metres) == 3) {
-            references.push_back({azi1, metres / 1000});
-        }
-        pclose(output);
+    const process::Result result =
+        test::run_tool(program, {"GeodSolve", "-i", "-e", "6371000", "0", "-p", "6"}, input_name);
+    double azi1 = 0;
+    double azi2 = 0;
+    double metres = 0;
+    int used = 0;
+    for (const char* at = result.output.c_str();
+         std::sscanf(at, "%lf %lf %lf%n", &azi1, &azi2, &metres, &used) == 3; at += used) {
+        references.push_back({azi1, metres / 1000});
     }
     std::remove(input_name.c_str());
     return references;
@@ -295,14 +297,15 @@ double azimuth_difference(double a, double b) {
 }
 
 TEST(PreciseBearings, AgreesWithGeographicLib) {
-    if (std::system("command -v GeodSolve > /dev/null 2>&1") != 0) {
+    const std::optional<std::string> geod_solve_path = test::find_on_path("GeodSolve");
+    if (!geod_solve_path) {
         GTEST_SKIP() << "GeodSolve (Debian package geographiclib-tools) is not installed";
     }
     std::vector<Pair> pairs = random_pairs();
     const std::vector<Pair> places = zone_pairs();
     ASSERT_GT(places.size(), 800U) << test::ZONE_TABLE;
     pairs.insert(pairs.end(), places.begin(), places.end());
-    const std::vector<Reference> references = geod_solve(pairs);
+    const std::vector<Reference> references = geod_solve(*geod_solve_path, pairs);
     ASSERT_EQ(references.size(), pairs.size());
 
     // Distances are compared in full; an azimuth within 0.05 of the reference, as a tenth
