@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "geodesy/geod_solve.h"
 #include "geodesy/great_circle.h"
 #include "geodesy/zone_table.h"
-#include "process/process.h"
 #include "process/program_on_path.h"
 
 namespace qeltra {
@@ -56,10 +56,7 @@ std::vector<Place> zone_places() {
     return places;
 }
 
-struct Reference {
-    double azi1;
-    double s12_km;
-};
+using Reference = test::GeodSolveAnswer;
 
 // Runs GeodSolve (at `geod_solve`) once over all pairs; the float positions are printed with 9
 // significant digits, which read back to the same floats.
@@ -76,17 +73,7 @@ std::vector<Reference> reference_answers(const std::string& geod_solve,
             input << line;
         }
     }
-    std::vector<Reference> answers;
-    const process::Result result =
-        test::run_tool(geod_solve, {"GeodSolve", "-i", "-e", "6371000", "0"}, input_name);
-    double azi1 = 0;
-    double azi2 = 0;
-    double s12 = 0;
-    int used = 0;
-    for (const char* at = result.output.c_str();
-         std::sscanf(at, "%lf %lf %lf%n", &azi1, &azi2, &s12, &used) == 3; at += used) {
-        answers.push_back({azi1, s12 / 1000});
-    }
+    const std::vector<Reference> answers = test::geod_solve_inverse(geod_solve, input_name, {});
     std::remove(input_name.c_str());
     return answers;
 }

@@ -16,11 +16,11 @@
 
 #include "answers/bearing_answer.h"
 #include "build_options.h"
+#include "geodesy/geod_solve.h"
 #include "geodesy/great_circle.h"
 #include "geodesy/precise_great_circle.h"
 #include "geodesy/zone_table.h"
 #include "platform/memory_file_system.h"
-#include "process/process.h"
 #include "process/program_on_path.h"
 
 namespace qeltra {
@@ -146,10 +146,7 @@ struct Pair {
     Positions positions;
 };
 
-struct Reference {
-    double azimuth_deg;
-    double km;
-};
+using Reference = test::GeodSolveAnswer;
 
 // GeodSolve's inverse problem (the program at `program`) on the sphere of the same radius, once
 // for all pairs. It reads the positions as doubles, so they are printed with 17 significant
@@ -167,17 +164,8 @@ std::vector<Reference> geod_solve(const std::string& program, const std::vector<
             input << line;
         }
     }
-    std::vector<Reference> references;
-    const process::Result result =
-        test::run_tool(program, {"GeodSolve", "-i", "-e", "6371000", "0", "-p", "6"}, input_name);
-    double azi1 = 0;
-    double azi2 = 0;
-    double metres = 0;
-    int used = 0;
-    for (const char* at = result.output.c_str();
-         std::sscanf(at, "%lf %lf %lf%n", &azi1, &azi2, &metres, &used) == 3; at += used) {
-        references.push_back({azi1, metres / 1000});
-    }
+    const std::vector<Reference> references =
+        test::geod_solve_inverse(program, input_name, {"-p", "6"});
     std::remove(input_name.c_str());
     return references;
 }
@@ -326,21 +314,21 @@ TEST(PreciseBearings, AgreesWithGeographicLib) {
         ASSERT_FALSE(std::isnan(short_path.km) || std::isnan(long_path.km)) << pair.name << "\n"
                                                                             << answer;
 
-        const double long_km = 2 * HALF_CIRCUMFERENCE_KM - ref.km;
-        expect_shown(short_path.km, ref.km, 0.05, pair.name + " short km");
-        expect_shown(short_path.miles, ref.km / KM_PER_MILE, 0.005, pair.name + " short miles");
+        const double long_km = 2 * HALF_CIRCUMFERENCE_KM - ref.s12_km;
+        expect_shown(short_path.km, ref.s12_km, 0.05, pair.name + " short km");
+        expect_shown(short_path.miles, ref.s12_km / KM_PER_MILE, 0.005, pair.name + " short miles");
         expect_shown(long_path.km, long_km, 0, pair.name + " long km");
         expect_shown(long_path.miles, long_km / KM_PER_MILE, 0, pair.name + " long miles");
-        EXPECT_LE(azimuth_difference(short_path.azimuth, ref.azimuth_deg), AZIMUTH_BOUND)
-            << pair.name << ": short path " << short_path.azimuth << " vs " << ref.azimuth_deg;
-        EXPECT_LE(azimuth_difference(long_path.azimuth, ref.azimuth_deg + 180), AZIMUTH_BOUND)
-            << pair.name << ": long path " << long_path.azimuth << " vs " << ref.azimuth_deg;
+        EXPECT_LE(azimuth_difference(short_path.azimuth, ref.azi1), AZIMUTH_BOUND)
+            << pair.name << ": short path " << short_path.azimuth << " vs " << ref.azi1;
+        EXPECT_LE(azimuth_difference(long_path.azimuth, ref.azi1 + 180), AZIMUTH_BOUND)
+            << pair.name << ": long path " << long_path.azimuth << " vs " << ref.azi1;
         EXPECT_TRUE(short_path.azimuth >= 0 && short_path.azimuth < 360 && long_path.azimuth >= 0 &&
                     long_path.azimuth < 360)
             << pair.name << "\n"
             << answer;
-        shortest = std::min(shortest, ref.km);
-        nearest_antipodes = std::min(nearest_antipodes, HALF_CIRCUMFERENCE_KM - ref.km);
+        shortest = std::min(shortest, ref.s12_km);
+        nearest_antipodes = std::min(nearest_antipodes, HALF_CIRCUMFERENCE_KM - ref.s12_km);
     }
     // The pairs reach both ends of the range.
     EXPECT_LT(shortest, 0.2);
