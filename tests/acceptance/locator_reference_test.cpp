@@ -8,10 +8,13 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <optional>
 #include <sstream>
+#include <string>
 
 #include "geodesy/zone_table.h"
+#include "process/process.h"
+#include "process/program_on_path.h"
 #include "scenario.h"
 
 namespace qeltra::test {
@@ -41,7 +44,8 @@ std::string reply_of(const WorkingDirectory& work, const std::string& command) {
 }
 
 TEST(LocatorReference, AgreesWithHamlibOnRealPlaces) {
-    if (std::system("command -v rotctl >/dev/null 2>&1") != 0) {
+    const std::optional<std::string> rotctl = find_on_path("rotctl");
+    if (!rotctl) {
         GTEST_SKIP() << "rotctl (Debian package libhamlib-utils) is not installed";
     }
     std::vector<ZonePlace> places;
@@ -64,12 +68,12 @@ TEST(LocatorReference, AgreesWithHamlibOnRealPlaces) {
         commands += command;
     }
     write_file(work.path() / "rotctl.in", commands);
-    const std::string rotctl = "rotctl -m 1 - < " + (work.path() / "rotctl.in").string();
-    FILE* pipe = ::popen(rotctl.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
+    const process::Result answered =
+        run_tool(*rotctl, {"rotctl", "-m", "1", "-"}, (work.path() / "rotctl.in").string());
+    ASSERT_NE(answered.ending, process::Ending::not_started) << answered.failure;
     std::vector<std::string> reference;
-    char line[256];
-    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+    std::istringstream lines(answered.output);
+    for (std::string line; std::getline(lines, line);) {
         std::istringstream words(line);
         std::string word, last;
         while (words >> word) {
@@ -79,7 +83,6 @@ TEST(LocatorReference, AgreesWithHamlibOnRealPlaces) {
             reference.push_back(last);
         }
     }
-    ::pclose(pipe);
     ASSERT_EQ(reference.size(), places.size()) << "rotctl did not answer every position";
 
     for (std::size_t i = 0; i < places.size(); ++i) {

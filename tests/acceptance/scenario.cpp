@@ -10,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "process/program_on_path.h"
+
 namespace qeltra::test {
 
 // The Windows versions of the directory and the processes are in scenario_win32.cpp.
@@ -48,46 +50,22 @@ std::string file_name_of(const std::filesystem::path& file) {
     return file.filename().string();
 }
 
-namespace {
-
-// The emulator is named as a command: found the way a shell finds one, since a run is started
-// by its path.
-std::string path_of_command(const std::string& command) {
-    const char* search = std::getenv("PATH");
-    if (command.find('/') != std::string::npos || search == nullptr) {
-        return command;
-    }
-    std::istringstream folders(search);
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        const std::string candidate = (folder.empty() ? "." : folder) + "/" + command;
-        if (::access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-    }
-    return command;
-}
-
-}  // namespace
 #endif
 
 StartedProgram start_program(const std::string& program, const std::vector<std::string>& arguments,
                              const std::filesystem::path& directory) {
-    process::Command command;
 #ifdef _WIN32
     // A path from the build (/work/...) is made whole with the current drive.
     const std::vector<std::string> words =
         command_words(std::filesystem::absolute(program).string(), arguments);
-    command.program = words.front();
-    // The program reads the raw line. An empty argument is written "", the one way Windows has
-    // to pass one.
-    command.command_line = "\"" + words.front() + "\"";
-    for (std::size_t n = 1; n < words.size(); ++n) {
-        command.command_line += " " + (words[n].empty() ? std::string("\"\"") : words[n]);
-    }
+    const std::string& path = words.front();
 #else
-    command.arguments = command_words(program, arguments);
-    command.program = path_of_command(command.arguments.front());
+    // The emulator is named as a command: found the way a shell finds one, since a run is
+    // started by its path.
+    const std::vector<std::string> words = command_words(program, arguments);
+    const std::string path = find_on_path(words.front()).value_or(words.front());
 #endif
+    process::Command command = command_of(path, words);
     command.directory = directory.string();
     command.output = process::Output::discarded;
     command.error = process::Output::captured;

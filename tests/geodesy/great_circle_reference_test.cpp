@@ -11,15 +11,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <numbers>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "geodesy/geod_solve.h"
 #include "geodesy/great_circle.h"
 #include "geodesy/zone_table.h"
+#include "process/program_on_path.h"
 
 namespace qeltra {
 namespace {
@@ -54,14 +56,12 @@ std::vector<Place> zone_places() {
     return places;
 }
 
-struct Reference {
-    double azi1;
-    double s12_km;
-};
+using Reference = test::GeodSolveAnswer;
 
-// Runs GeodSolve once over all pairs; the float positions are printed with 9 significant
-// digits, which read back to the same floats.
-std::vector<Reference> reference_answers(const std::vector<std::pair<Place, Place>>& pairs) {
+// Runs GeodSolve (at `geod_solve`) once over all pairs; the float positions are printed with 9
+// significant digits, which read back to the same floats.
+std::vector<Reference> reference_answers(const std::string& geod_solve,
+                                         const std::vector<std::pair<Place, Place>>& pairs) {
     const std::string input_name = ::testing::TempDir() + "great_circle_pairs.txt";
     {
         std::ofstream input(input_name);
@@ -73,19 +73,7 @@ std::vector<Reference> reference_answers(const std::vector<std::pair<Place, Plac
             input << line;
         }
     }
-    std::vector<Reference> answers;
-    const std::string command = "GeodSolve -i -e 6371000 0 < '" + input_name + "'";
-    FILE* output = popen(command.c_str(), "r");
-    if (output == nullptr) {
-        return answers;
-    }
-    double azi1 = 0;
-    double azi2 = 0;
-    double s12 = 0;
-    while (std::fscanf(output, "%lf %lf %lf", &azi1, &azi2, &s12) == 3) {
-        answers.push_back({azi1, s12 / 1000});
-    }
-    pclose(output);
+    const std::vector<Reference> answers = test::geod_solve_inverse(geod_solve, input_name, {});
     std::remove(input_name.c_str());
     return answers;
 }
@@ -102,7 +90,8 @@ struct Worst {
 };
 
 TEST(GreatCircleReference, AgreesWithGeographicLibOnTimeZonePlaces) {
-    if (std::system("command -v GeodSolve > /dev/null 2>&1") != 0) {
+    const std::optional<std::string> geod_solve = test::find_on_path("GeodSolve");
+    if (!geod_solve) {
         GTEST_SKIP() << "GeodSolve (Debian package geographiclib-tools) is not installed";
     }
     const std::vector<Place> places = zone_places();
@@ -113,7 +102,7 @@ TEST(GreatCircleReference, AgreesWithGeographicLibOnTimeZonePlaces) {
             pairs.emplace_back(places[i], places[(i + offset) % places.size()]);
         }
     }
-    const std::vector<Reference> references = reference_answers(pairs);
+    const std::vector<Reference> references = reference_answers(*geod_solve, pairs);
     ASSERT_EQ(references.size(), pairs.size());
 
     Worst short_km;

@@ -7,19 +7,21 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "answers/bearing_answer.h"
 #include "build_options.h"
+#include "geodesy/geod_solve.h"
 #include "geodesy/great_circle.h"
 #include "geodesy/precise_great_circle.h"
 #include "geodesy/zone_table.h"
 #include "platform/memory_file_system.h"
+#include "process/program_on_path.h"
 
 namespace qeltra {
 namespace {
@@ -144,15 +146,12 @@ struct Pair {
     Positions positions;
 };
 
-struct Reference {
-    double azimuth_deg;
-    double km;
-};
+using Reference = test::GeodSolveAnswer;
 
-// GeodSolve's inverse problem on the sphere of the same radius, once for all pairs. It reads
-// the positions as doubles, so they are printed with 17 significant digits: the very values of
-// the floats, which at 100 m matter to the azimuth's tenths.
-std::vector<Reference> geod_solve(const std::vector<Pair>& pairs) {
+// GeodSolve's inverse problem (the program at `program`) on the sphere of the same radius, once
+// for all pairs. It reads the positions as doubles, so they are printed with 17 significant
+// digits: the very values of the floats, which at 100 m matter to the azimuth's tenths.
+std::vector<Reference> geod_solve(const std::string& program, const std::vector<Pair>& pairs) {
     const std::string input_name = ::testing::TempDir() + "precise_bearing_pairs.txt";
     {
         std::ofstream input(input_name);
@@ -165,17 +164,8 @@ std::vector<Reference> geod_solve(const std::vector<Pair>& pairs) {
             input << line;
         }
     }
-    std::vector<Reference> references;
-    const std::string command = "GeodSolve -i -e 6371000 0 -p 6 < '" + input_name + "'";
-    if (FILE* output = popen(command.c_str(), "r")) {
-        double azi1 = 0;
-        double azi2 = 0;
-        double metres = 0;
-        while (std::fscanf(output, "%lf %lf %lf", &azi1, &azi2, &metres) == 3) {
-            references.push_back({azi1, metres / 1000});
-        }
-        pclose(output);
-    }
+    const std::vector<Reference> references =
+        test::geod_solve_inverse(program, input_name, {"-p", "6"});
     std::remove(input_name.c_str());
     return references;
 }
@@ -295,14 +285,15 @@ double azimuth_difference(double a, double b) {
 }
 
 TEST(PreciseBearings, AgreesWithGeographicLib) {
-    if (std::system("command -v GeodSolve > /dev/null 2>&1") != 0) {
+    const std::optional<std::string> geod_solve_path = test::find_on_path("GeodSolve");
+    if (!geod_solve_path) {
         GTEST_SKIP() << "GeodSolve (Debian package geographiclib-tools) is not installed";
     }
     std::vector<Pair> pairs = random_pairs();
     const std::vector<Pair> places = zone_pairs();
     ASSERT_GT(places.size(), 800U) << test::ZONE_TABLE;
     pairs.insert(pairs.end(), places.begin(), places.end());
-    const std::vector<Reference> references = geod_solve(pairs);
+    const std::vector<Reference> references = geod_solve(*geod_solve_path, pairs);
     ASSERT_EQ(references.size(), pairs.size());
 
     // Distances are compared in full; an azimuth within 0.05 of the reference, as a tenth
@@ -323,21 +314,21 @@ TEST(PreciseBearings, AgreesWithGeographicLib) {
         ASSERT_FALSE(std::isnan(short_path.km) || std::isnan(long_path.km)) << pair.name << "\n"
                                                                             << answer;
 
-        const double long_km = 2 * HALF_CIRCUMFERENCE_KM - ref.km;
-        expect_shown(short_path.km, ref.km, 0.05, pair.name + " short km");
-        expect_shown(short_path.miles, ref.km / KM_PER_MILE, 0.005, pair.name + " short miles");
+        const double long_km = 2 * HALF_CIRCUMFERENCE_KM - ref.s12_km;
+        expect_shown(short_path.km, ref.s12_km, 0.05, pair.name + " short km");
+        expect_shown(short_path.miles, ref.s12_km / KM_PER_MILE, 0.005, pair.name + " short miles");
         expect_shown(long_path.km, long_km, 0, pair.name + " long km");
         expect_shown(long_path.miles, long_km / KM_PER_MILE, 0, pair.name + " long miles");
-        EXPECT_LE(azimuth_difference(short_path.azimuth, ref.azimuth_deg), AZIMUTH_BOUND)
-            << pair.name << ": short path " << short_path.azimuth << " vs " << ref.azimuth_deg;
-        EXPECT_LE(azimuth_difference(long_path.azimuth, ref.azimuth_deg + 180), AZIMUTH_BOUND)
-            << pair.name << ": long path " << long_path.azimuth << " vs " << ref.azimuth_deg;
+        EXPECT_LE(azimuth_difference(short_path.azimuth, ref.azi1), AZIMUTH_BOUND)
+            << pair.name << ": short path " << short_path.azimuth << " vs " << ref.azi1;
+        EXPECT_LE(azimuth_difference(long_path.azimuth, ref.azi1 + 180), AZIMUTH_BOUND)
+            << pair.name << ": long path " << long_path.azimuth << " vs " << ref.azi1;
         EXPECT_TRUE(short_path.azimuth >= 0 && short_path.azimuth < 360 && long_path.azimuth >= 0 &&
                     long_path.azimuth < 360)
             << pair.name << "\n"
             << answer;
-        shortest = std::min(shortest, ref.km);
-        nearest_antipodes = std::min(nearest_antipodes, HALF_CIRCUMFERENCE_KM - ref.km);
+        shortest = std::min(shortest, ref.s12_km);
+        nearest_antipodes = std::min(nearest_antipodes, HALF_CIRCUMFERENCE_KM - ref.s12_km);
     }
     // The pairs reach both ends of the range.
     EXPECT_LT(shortest, 0.2);

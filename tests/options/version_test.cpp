@@ -1,24 +1,22 @@
 // qeltra --version names the build options, so that a reply can be matched to its build.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "build_options.h"
 #include "build_settings.h"
+#include "process/process.h"
+#include "process/program_on_path.h"
 
 namespace qeltra {
 namespace {
 
 TEST(BuildOptions, VersionListsThem) {
-    FILE* output = popen(QELTRA_PROGRAM " --version", "r");
-    ASSERT_NE(output, nullptr);
-    std::string text;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, output) != nullptr) {
-        text += buffer;
-    }
-    EXPECT_EQ(pclose(output), 0);
+    const process::Result run = test::run_tool(QELTRA_PROGRAM, {QELTRA_PROGRAM, "--version"});
+    ASSERT_NE(run.ending, process::Ending::not_started) << run.failure;
+    const std::string& text = run.output;
+    EXPECT_EQ(run.ending, process::Ending::exited);
+    EXPECT_EQ(run.code, 0);
     const std::string expected =
         "qeltra " + std::string(VERSION) + " (replies: " + std::string(REPLY_VERSION) +
         ")\nbuild options: QELTRA_PRECISE_BEARINGS=" + (PRECISE_BEARINGS ? "ON" : "OFF") +
