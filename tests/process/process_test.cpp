@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "process/program_on_path.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -41,17 +43,7 @@ Command probe(const std::vector<std::string>& arguments) {
     }
     words.emplace_back(QELTRA_PROBE);
     words.insert(words.end(), arguments.begin(), arguments.end());
-    Command command;
-    command.program = words.front();
-#ifdef _WIN32
-    command.command_line = "\"" + words.front() + "\"";
-    for (std::size_t n = 1; n < words.size(); ++n) {
-        command.command_line += " " + words[n];
-    }
-#else
-    command.arguments = words;
-#endif
-    return command;
+    return test::command_of(words.front(), words);
 }
 
 // Whether the process with this id is gone, given a few seconds to be.
