@@ -1,0 +1,3 @@
+"""Hostile-peer cases: logging_and_config."""
+
+CASES = []

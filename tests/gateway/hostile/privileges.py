@@ -1,0 +1,3 @@
+"""Hostile-peer cases: privileges."""
+
+CASES = []
