@@ -7,16 +7,34 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace qeltra::gateway {
 
 namespace {
 
-std::string system_error_text() {
-    return std::strerror(errno);
+std::string system_error_text(int error = errno) {
+    return std::error_code(error, std::generic_category()).message();
+}
+
+struct UserIds {
+    uid_t uid;
+    gid_t gid;
+};
+
+// The user's ids from the user database; nothing with `error` set (0 for no such user).
+std::optional<UserIds> find_user(const std::string& user, int& error) {
+    constexpr std::size_t ENTRY_SPACE = 16384;
+    std::vector<char> space(ENTRY_SPACE);
+    passwd entry{};
+    passwd* found = nullptr;
+    error = getpwnam_r(user.c_str(), &entry, space.data(), space.size(), &found);
+    if (found == nullptr) {
+        return std::nullopt;
+    }
+    return UserIds{entry.pw_uid, entry.pw_gid};
 }
 
 // Whether every id of the process is the user's and its group's, and root cannot be had back.
@@ -46,14 +64,14 @@ std::optional<std::string> become_user(const std::string& user) {
         return "refusing to serve as root: name the user to run as, e.g. --user qeltra (the "
                "user that owns the working directory)";
     }
-    errno = 0;
-    const passwd* const entry = getpwnam(user.c_str());
-    if (entry == nullptr) {
+    int error = 0;
+    const auto ids = find_user(user, error);
+    if (!ids) {
         return "--user " + user + ": no such user" +
-               (errno != 0 ? " (" + system_error_text() + ")" : std::string());
+               (error != 0 ? " (" + system_error_text(error) + ")" : std::string());
     }
-    const uid_t uid = entry->pw_uid;
-    const gid_t gid = entry->pw_gid;
+    const uid_t uid = ids->uid;
+    const gid_t gid = ids->gid;
     if (!root) {
         if (uid == getuid() && uid == geteuid()) {
             return std::nullopt;
