@@ -95,28 +95,23 @@ def linked_files(setup, failures, work, port, what, help_readable):
     failures.equal(SECRET.rstrip() in help_reply, help_readable, f"{what}: BR H {help_reply!r}")
 
 
-def links_as_root(setup, failures):
-    if not is_root():
-        print("links as root: not checked (not root)")
-        return
-    work = setup.work_dir("links-root")
-    listener, port = start_listener(setup, work)  # --user root: root said in words
-    try:
-        linked_files(setup, failures, work, port, "as root", help_readable=True)
-    finally:
-        stop(listener)
+def planted_links(as_owner):
+    """The gateway as root said in words (it may read the linked help file), or switched to
+    the directory's owner (it may not)."""
+    what = "as owner" if as_owner else "as root"
 
-
-def links_as_owner(setup, failures):
-    if not is_root():
-        print("links as the directory's owner: not checked (not root)")
-        return
-    work = setup.work_dir("links-owner")
-    listener, port = listener_as(setup, work, NOBODY)
-    try:
-        linked_files(setup, failures, work, port, "as owner", help_readable=False)
-    finally:
-        stop(listener)
+    def case(setup, failures):
+        if not is_root():
+            print(f"links {what}: not checked (not root)")
+            return
+        work = setup.work_dir(f"links-{what.replace(' ', '-')}")
+        listener, port = (listener_as(setup, work, NOBODY) if as_owner
+                          else start_listener(setup, work))  # --user root
+        try:
+            linked_files(setup, failures, work, port, what, help_readable=not as_owner)
+        finally:
+            stop(listener)
+    return case
 
 
 def switches_user(setup, failures):
@@ -188,8 +183,8 @@ def refused_at_start(setup, failures):
 
 CASES = [
     ("device-name call signs", device_names),
-    ("links planted, gateway as root", links_as_root),
-    ("links planted, gateway as the directory's owner", links_as_owner),
+    ("links planted, gateway as root", planted_links(as_owner=False)),
+    ("links planted, gateway as the directory's owner", planted_links(as_owner=True)),
     ("--user switches user and groups", switches_user),
     ("root without --user and unsafe directories refused", refused_at_start),
 ]
