@@ -27,8 +27,8 @@ std::optional<std::string> become_user(const std::string& user);
 // its group or others can write, and one below a folder others could rename it from (not owned
 // by root or this process, or writable by group or others without the sticky bit): anyone who
 // can write there can plant a file or a link under a name the runs use. The message naming the
-// directory and the fix, or nothing; a directory not there yet is left to the runs. Nothing on
-// Windows, whose folders carry access lists instead.
+// directory and the fix, or nothing; a directory not there yet is left to the runs, one out of
+// the user's reach is refused. Nothing on Windows, whose folders carry access lists instead.
 std::optional<std::string> check_working_directory(const std::string& directory);
 
 // Whether this system offers the mode: Windows offers the gateway's own listener only.

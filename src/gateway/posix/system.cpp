@@ -53,6 +53,18 @@ bool holds_only(uid_t uid, gid_t gid) {
            effective_group == gid && saved_group == gid && setuid(0) != 0 && setgid(0) != 0;
 }
 
+// The name of the user `uid`, for a command the sysop can type; the number when it has none.
+std::string user_name(uid_t uid) {
+    constexpr std::size_t ENTRY_SPACE = 16384;
+    std::vector<char> space(ENTRY_SPACE);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(uid, &entry, space.data(), space.size(), &found) != 0 || found == nullptr) {
+        return std::to_string(uid);
+    }
+    return entry.pw_name;
+}
+
 }  // namespace
 
 std::optional<std::string> become_user(const std::string& user) {
@@ -101,14 +113,19 @@ std::optional<std::string> check_working_directory(const std::string& directory)
     }
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) {
-        return std::nullopt;
+        const int reason = errno;
+        if (reason == ENOENT) {
+            return std::nullopt;
+        }
+        return "cannot reach the working directory " + directory + ": " +
+               system_error_text(reason) + " (the gateway runs as " + user_name(self) + ")";
     }
     if (status.st_uid != self || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
         return "refusing the working directory " + directory + ": " +
                (status.st_uid != self ? "not owned by the user the gateway runs as"
                                       : "its group or others can write it") +
-               "; make it the gateway user's with no write for others (chown USER " + directory +
-               "; chmod go-w " + directory + ")";
+               "; make it the gateway user's with no write for others (chown " + user_name(self) +
+               " " + directory + "; chmod go-w " + directory + ")";
     }
     for (std::filesystem::path folder = path.parent_path();; folder = folder.parent_path()) {
         if (stat(folder.c_str(), &status) == 0 &&

@@ -155,6 +155,11 @@ def refused_at_start(setup, failures):
     loose.chmod(0o777)
     below_loose = loose / "work"
     below_loose.mkdir()
+    hidden = setup.scratch / "hidden"
+    hidden.mkdir(mode=0o700)
+    out_of_reach = hidden / "work"
+    out_of_reach.mkdir()
+    os.chown(out_of_reach, uid, -1)
     base = ["--program", setup.qeltra, "--once", "--call", "N0CALL", "C", "FN42"]
     cases = [
         ("root without --user", [], ["--dir", str(setup.work_dir("no-user"))], "--user"),
@@ -168,6 +173,8 @@ def refused_at_start(setup, failures):
         ("a user who is not root naming another", ["setpriv", f"--reuid={uid}",
                                                    f"--regid={uid}", "--clear-groups"],
          ["--user", "root", "--dir", str(theirs)], "only root"),
+        ("a directory the user cannot reach", [], ["--user", NOBODY, "--dir", str(out_of_reach)],
+         "cannot reach"),
         ("no such user", [], ["--user", "no-such-user-q", "--dir", str(theirs)], "no such user"),
     ]
     for what, prefix, args, hint in cases:
