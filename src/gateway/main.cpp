@@ -25,8 +25,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     prepare_process(options);
+    // Root is given up before the working directory is so much as looked at.
+    if (const auto refusal = become_user(options.user)) {
+        std::cerr << "qeltra-gateway: " << *refusal << '\n';
+        return 1;
+    }
     const RunSettings settings{options.program.empty() ? program_beside_gateway() : options.program,
                                options.directory.empty() ? default_directory() : options.directory};
+    if (const auto refusal = check_working_directory(settings.directory)) {
+        std::cerr << "qeltra-gateway: " << *refusal << '\n';
+        return 1;
+    }
     const Log log(options.mode != Mode::Listen);
 
     switch (options.mode) {

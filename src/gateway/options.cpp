@@ -54,6 +54,11 @@ std::optional<std::string> set_value(std::string_view name, std::string_view val
             return "umask must be an octal number up to 777: '" + std::string(value) + "'";
         }
         options.umask = static_cast<mode_t>(*mask);
+    } else if (name == "user") {
+        if (value.empty()) {
+            return std::string("user must name a user");
+        }
+        options.user = value;
     } else {
         known = false;
     }
@@ -124,6 +129,9 @@ void print_usage(std::ostream& out) {
            "  --timeout SECONDS idle time after which a session ends (default: 600)\n"
            "  --umask MASK      file mode mask for the files qeltra creates (default: 022;\n"
            "                    not on Windows)\n"
+           "  --user NAME       the user to switch to, with its groups, when started as root;\n"
+           "                    as root the gateway serves only when given one (root itself\n"
+           "                    only when named); not on Windows\n"
            "  --config FILE     read settings from FILE: lines 'dir = DIR', 'program = PATH',\n"
            "                    'timeout = SECONDS', 'umask = MASK'; '#' starts a comment\n"
            "  --help            show this help and exit\n"
@@ -174,7 +182,8 @@ std::optional<int> parse_options(int argc, char** argv, Options& options) {
         }
         std::string value;
         if (name != "--ax25" && name != "--listen" && name != "--call" && name != "--config" &&
-            name != "--dir" && name != "--program" && name != "--timeout" && name != "--umask") {
+            name != "--dir" && name != "--program" && name != "--timeout" && name != "--umask" &&
+            name != "--user") {
             return usage_error("unknown option '" + std::string(arg) + "'");
         }
         if (!take_value(arg, name, value)) {

@@ -32,6 +32,7 @@ struct Options {
     std::string program;    // empty: the qeltra beside the gateway
     std::chrono::seconds idle_time = DEFAULT_IDLE_TIME;
     mode_t umask = DEFAULT_UMASK;
+    std::string user;  // the user to run as when started as root; empty: none named
     // --once: the request's words; --fbb: the BBS's arguments (call, level, flags, record,
     // words).
     std::vector<std::string> words;

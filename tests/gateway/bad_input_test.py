@@ -141,15 +141,17 @@ def read_only(setup, failures):
     work = setup.work_dir("read-only")
     prefix = []
     if os.geteuid() == 0:
-        # root writes anywhere: run the gateway as nobody in a directory root owns.
+        # root writes anywhere: run the gateway as nobody, in a directory nobody owns but
+        # cannot write.
         if not shutil.which("setpriv"):
             print("read-only directory: not checked (running as root without setpriv)")
             return
         prefix = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
         os.chmod(setup.scratch, 0o755)
+        os.chown(work, 65534, 65534)
     work.chmod(0o555)
     process = subprocess.run(
-        [*prefix, setup.gateway, *setup.settings(work), "--call", "N0CALL"],
+        [*prefix, setup.gateway, "--dir", str(work), "--program", setup.qeltra, "--call", "N0CALL"],
         input=b"BR C FN42\r\nBR M\r\nB\r\n", capture_output=True, timeout=30)
     failures.equal(process.stdout.count(APOLOGY), 2, f"read-only: {process.stdout!r}")
     failures.check(b"73, goodbye." in process.stdout, "read-only: the session went on")

@@ -27,6 +27,24 @@ TEST(StationKey, KeepsOneKeyPerStationAndRefusesWhatCouldNameAnotherFile) {
         {"  G4ABC-15 \t", "G4ABC-15"},
         {"F6FBB-0", "F6FBB"},  // FBB's "no SSID"
         {"F6FBB-10", "F6FBB-10"},
+        {"F6FBB-00", "F6FBB"},
+        {"f6fbb-05", "F6FBB-5"},
+        {"F6FBB-100", "F6FBB-100"},  // no SSID: a name as it is
+        {"N0CALL-5-0", "N0CALL-5"},
+        // Device names of Windows, refused on every system, in any case and with an SSID.
+        {"CON", std::nullopt},
+        {"prn", std::nullopt},
+        {"Aux", std::nullopt},
+        {"NUL-5", std::nullopt},
+        {"COM1", std::nullopt},
+        {"com9-15", std::nullopt},
+        {"LPT0", std::nullopt},
+        {"lpt1-0", std::nullopt},
+        {"COM\xC2\xB9", std::nullopt},  // COM with a superscript one
+        {"COM10", "COM10"},
+        {"CONN", "CONN"},
+        {"N0CON", "N0CON"},
+        {"LPTX", "LPTX"},
         {"", std::nullopt},
         {"   ", std::nullopt},
         {"N0CALL/P", std::nullopt},  // '/' would leave the directory, or merge with N0CALLP

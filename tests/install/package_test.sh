@@ -106,6 +106,9 @@ grep -q 'useradd --system' "$scratch/control/postinst" || fail "postinst creates
 grep -q 'install -d -o qeltra -g qeltra -m 0755 /var/lib/qeltra' "$scratch/control/postinst" ||
     fail "postinst creates no working directory"
 if grep -q 'systemctl.*enable' "$scratch/control/postinst"; then fail "postinst enables a unit"; fi
-run "$root/usr/bin/qeltra-gateway" "${program[@]}" --dir "$work" --once --call N0CALL L 42 21.5 71 3.7 >"$scratch/out"
+# As root the gateway serves only when told which user to be: here root itself, said in words.
+as_user=()
+[ "$(id -u)" -ne 0 ] || as_user=(--user root)
+run "$root/usr/bin/qeltra-gateway" "${program[@]}" "${as_user[@]}" --dir "$work" --once --call N0CALL L 42 21.5 71 3.7 >"$scratch/out"
 grep -qx 'The Gridlocator is FN42LI' "$scratch/out" || fail "the gateway did not answer BR L"
 echo "package $(basename "$deb"): installs and runs; cmake --install --prefix names its own doc folder"
