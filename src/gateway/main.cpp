@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     const RunSettings settings{options.program.empty() ? program_beside_gateway() : options.program,
                                options.directory.empty() ? default_directory() : options.directory};
     const Log log(options.mode != Mode::Listen);
+    const SessionLimits limits{options.idle_time, options.call_time, options.session_life};
 
     switch (options.mode) {
         case Mode::Once:
@@ -35,12 +36,12 @@ int main(int argc, char** argv) {
         case Mode::Fbb:
             return static_cast<int>(fbb_step(settings, log, options.words, std::cout));
         case Mode::Listen:
-            return serve_listener(options.listen, settings, options.idle_time, log);
+            return serve_listener(options.listen, settings, limits, log);
         case Mode::Ax25:
         case Mode::Stdio: {
             Connection connection(standard_input(), standard_output(),
                                   options.mode == Mode::Ax25 ? AX25_HOST : TCP_HOST, MAX_LINE,
-                                  options.idle_time);
+                                  limits);
             return serve_session(connection, settings, log, options.call);
         }
     }

@@ -15,6 +15,8 @@ namespace {
 // An idle time longer than a day is a mistake rather than a wish.
 constexpr long long MAX_IDLE_SECONDS = 86400;
 constexpr unsigned MAX_UMASK = 0777;
+// A session longer than a week is never wanted.
+constexpr long long MAX_SESSION_SECONDS = 7 * 86400;
 
 int usage_error(const std::string& message) {
     std::cerr << "qeltra-gateway: " << message << '\n'
@@ -48,6 +50,20 @@ std::optional<std::string> set_value(std::string_view name, std::string_view val
                    std::string(value) + "'";
         }
         options.idle_time = std::chrono::seconds(*seconds);
+    } else if (name == "call-timeout") {
+        const auto seconds = whole_number(value, 10);
+        if (!seconds || *seconds < 1 || *seconds > MAX_IDLE_SECONDS) {
+            return "call-timeout must be 1 to " + std::to_string(MAX_IDLE_SECONDS) +
+                   " seconds: '" + std::string(value) + "'";
+        }
+        options.call_time = std::chrono::seconds(*seconds);
+    } else if (name == "session-limit") {
+        const auto seconds = whole_number(value, 10);
+        if (!seconds || *seconds < 1 || *seconds > MAX_SESSION_SECONDS) {
+            return "session-limit must be 1 to " + std::to_string(MAX_SESSION_SECONDS) +
+                   " seconds: '" + std::string(value) + "'";
+        }
+        options.session_life = std::chrono::seconds(*seconds);
     } else if (name == "umask") {
         const auto mask = whole_number(value, 8);
         if (!mask || *mask < 0 || *mask > MAX_UMASK) {
@@ -122,6 +138,10 @@ void print_usage(std::ostream& out) {
            "                    Windows the folder of qeltra-gateway.exe)\n"
            "  --program PATH    the qeltra program (default: qeltra beside qeltra-gateway)\n"
            "  --timeout SECONDS idle time after which a session ends (default: 600)\n"
+           "  --call-timeout SECONDS\n"
+           "                    time for the call sign line (default: 30)\n"
+           "  --session-limit SECONDS\n"
+           "                    the longest a session lasts (default: 7200)\n"
            "  --umask MASK      file mode mask for the files qeltra creates (default: 022;\n"
            "                    not on Windows)\n"
            "  --config FILE     read settings from FILE: lines 'dir = DIR', 'program = PATH',\n"
@@ -174,7 +194,8 @@ std::optional<int> parse_options(int argc, char** argv, Options& options) {
         }
         std::string value;
         if (name != "--ax25" && name != "--listen" && name != "--call" && name != "--config" &&
-            name != "--dir" && name != "--program" && name != "--timeout" && name != "--umask") {
+            name != "--dir" && name != "--program" && name != "--timeout" && name != "--umask" &&
+            name != "--call-timeout" && name != "--session-limit") {
             return usage_error("unknown option '" + std::string(arg) + "'");
         }
         if (!take_value(arg, name, value)) {
