@@ -50,9 +50,9 @@ ReadStatus Connection::read_line(std::string& line, std::chrono::milliseconds wa
         const auto left = time_until(deadline);
         std::array<char, READ_CHUNK> buffer{};
         std::size_t got = 0;
-        const ReadOutcome outcome = left.count() == 0 ? ReadOutcome::Idle
-                                                      : read_within(input_, buffer.data(),
-                                                                    buffer.size(), left, got);
+        const ReadOutcome outcome =
+            left.count() == 0 ? ReadOutcome::Idle
+                              : read_within(input_, buffer.data(), buffer.size(), left, got);
         if (outcome == ReadOutcome::Idle) {
             return life_first ? ReadStatus::Expired : ReadStatus::Idle;
         }
@@ -113,8 +113,8 @@ bool Connection::write_all(std::string_view bytes) {
     // session's life.
     const auto last_moment = end_of_life_ + LAST_WORDS;
     while (!bytes.empty()) {
-        const auto left = std::min<std::chrono::milliseconds>(limits_.idle_time,
-                                                              time_until(last_moment));
+        const auto left =
+            std::min<std::chrono::milliseconds>(limits_.idle_time, time_until(last_moment));
         const std::size_t put = left.count() == 0 ? 0 : write_within(output_, bytes, left);
         if (put == 0) {
             return false;

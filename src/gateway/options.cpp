@@ -16,7 +16,7 @@ namespace {
 constexpr long long MAX_IDLE_SECONDS = 86400;
 constexpr unsigned MAX_UMASK = 0777;
 // A session longer than a week is never wanted.
-constexpr long long MAX_SESSION_SECONDS = 7 * 86400;
+constexpr long long MAX_SESSION_SECONDS = 7 * MAX_IDLE_SECONDS;
 
 int usage_error(const std::string& message) {
     std::cerr << "qeltra-gateway: " << message << '\n'
@@ -53,8 +53,8 @@ std::optional<std::string> set_value(std::string_view name, std::string_view val
     } else if (name == "call-timeout") {
         const auto seconds = whole_number(value, 10);
         if (!seconds || *seconds < 1 || *seconds > MAX_IDLE_SECONDS) {
-            return "call-timeout must be 1 to " + std::to_string(MAX_IDLE_SECONDS) +
-                   " seconds: '" + std::string(value) + "'";
+            return "call-timeout must be 1 to " + std::to_string(MAX_IDLE_SECONDS) + " seconds: '" +
+                   std::string(value) + "'";
         }
         options.call_time = std::chrono::seconds(*seconds);
     } else if (name == "session-limit") {

@@ -15,7 +15,7 @@ namespace {
 
 // A node sends the call sign as soon as it connects; a user with nothing in between is asked
 // for it when nothing has come in this long.
-constexpr std::chrono::milliseconds CALL_SIGN_MOMENT{1500};
+constexpr std::chrono::milliseconds CALL_SIGN_MOMENT{2000};
 
 // The call sign line, within its own deadline (and the idle time, both from the session's
 // start); nothing when none came.

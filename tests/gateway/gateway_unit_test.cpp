@@ -133,7 +133,7 @@ TEST(LineSplitter, AnOverlongLineIsDroppedWholeAndTheNextOneKept) {
 
 TEST(LineSplitter, BackspaceAndDeleteEraseTheCharacterBeforeWhereAUserTypesStraightIn) {
     EXPECT_EQ(shown(split({"C IO92\b1\r"}, 10, true)), "[C IO91]");
-    EXPECT_EQ(shown(split({"\x7f\bab", "\x7f", "\x7f\x7f" "c\r"}, 10, true)), "[c]");
+    EXPECT_EQ(shown(split({"\x7f\bab", "\x7f", std::string("\x7f\x7f") + "c\r"}, 10, true)), "[c]");
     EXPECT_EQ(shown(split({"ab\r\bc\r"}, 10, true)), "[ab][c]");  // not across a line end
     // Erased characters leave room under the limit.
     EXPECT_EQ(shown(split({"0123456789\b\b89\r"}, 10, true)), "[0123456789]");
@@ -159,8 +159,8 @@ TEST(TelnetFilter, NegotiationIsNeverText) {
         {{"a" + IAC, "\xFD",
           "\x01"
           "b"},
-         "ab"},                        // split across reads
-        {{"\xE9t\xE9"}, "\xE9t\xE9"},  // 8-bit text stays
+         "ab"},                                  // split across reads
+        {{"\xE9t\xE9"}, "\xE9t\xE9"},            // 8-bit text stays
         {{"ab" + IAC + "\xF7" + "c"}, "ab\bc"},  // erase character
     };
     for (const auto& c : cases) {
@@ -174,7 +174,8 @@ TEST(TelnetFilter, NegotiationIsNeverText) {
 }
 
 TEST(TelnetFilter, A255InTheOutputIsDoubled) {
-    EXPECT_EQ(telnet_escaped("a\xFF\xFF" "b\xFE"), "a\xFF\xFF\xFF\xFF" "b\xFE");
+    const std::string two = "\xFF\xFF";
+    EXPECT_EQ(telnet_escaped("a" + two + "b\xFE"), "a" + two + two + "b\xFE");
     EXPECT_EQ(telnet_escaped(""), "");
     std::string back;
     TelnetFilter().filter(telnet_escaped("x\xFFy"), back);

@@ -48,7 +48,8 @@ ReadOutcome read_within(StreamHandle input, char* buffer, std::size_t size,
     }
 }
 
-std::size_t write_within(StreamHandle output, std::string_view bytes, std::chrono::milliseconds limit) {
+std::size_t write_within(StreamHandle output, std::string_view bytes,
+                         std::chrono::milliseconds limit) {
     const int fd = static_cast<int>(output);
     while (true) {
         if (!wait_ready(fd, POLLOUT, limit)) {

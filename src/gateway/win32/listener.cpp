@@ -113,8 +113,6 @@ constexpr std::size_t MAX_TURNED_AWAY = 32;
 
 void turn_away(SOCKET client, std::vector<TurnedAway>& turned_away) {
     const std::string busy = host_text(BUSY, TCP_HOST);
-    u_long non_blocking = 1;
-    ::ioctlsocket(client, FIONBIO, &non_blocking);
     ::send(client, busy.data(), static_cast<int>(busy.size()), 0);
     ::shutdown(client, SD_SEND);
     if (turned_away.size() >= MAX_TURNED_AWAY) {
@@ -124,16 +122,23 @@ void turn_away(SOCKET client, std::vector<TurnedAway>& turned_away) {
     turned_away.push_back({client, std::chrono::steady_clock::now() + TURN_AWAY_TIME});
 }
 
+bool readable_now(SOCKET socket) {
+    fd_set sockets;
+    FD_ZERO(&sockets);
+    FD_SET(socket, &sockets);
+    timeval no_wait{0, 0};
+    return ::select(0, &sockets, nullptr, nullptr, &no_wait) > 0;
+}
+
 // Drops what the turned-away peers sent; closes those that have closed or had their moment.
 void tend_turned_away(std::vector<TurnedAway>& turned_away) {
     const auto now = std::chrono::steady_clock::now();
     std::erase_if(turned_away, [now](const TurnedAway& peer) {
         std::array<char, 4096> buffer{};
-        int got = 0;
-        do {
-            got = ::recv(peer.socket, buffer.data(), static_cast<int>(buffer.size()), 0);
-        } while (got > 0);
-        const bool gone = got == 0 || ::WSAGetLastError() != WSAEWOULDBLOCK;
+        bool gone = false;
+        while (!gone && readable_now(peer.socket)) {
+            gone = ::recv(peer.socket, buffer.data(), static_cast<int>(buffer.size()), 0) <= 0;
+        }
         if (gone || now >= peer.until) {
             ::closesocket(peer.socket);
             return true;

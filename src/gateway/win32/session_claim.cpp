@@ -31,8 +31,7 @@ bool claim(const std::string& key) {
 
 }  // namespace
 
-SessionClaim::SessionClaim(const std::string& /*directory*/, std::string_view key)
-    : name_(key) {
+SessionClaim::SessionClaim(const std::string& /*directory*/, std::string_view key) : name_(key) {
     const auto give_up = std::chrono::steady_clock::now() + ENDING_WAIT;
     bool held = claim(name_);
     while (!held && std::chrono::steady_clock::now() < give_up) {

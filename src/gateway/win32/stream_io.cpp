@@ -43,7 +43,8 @@ ReadOutcome read_within(StreamHandle input, char* buffer, std::size_t size,
     return ReadOutcome::Data;
 }
 
-std::size_t write_within(StreamHandle output, std::string_view bytes, std::chrono::milliseconds limit) {
+std::size_t write_within(StreamHandle output, std::string_view bytes,
+                         std::chrono::milliseconds limit) {
     const auto socket = static_cast<SOCKET>(output);
     if (!wait_ready(socket, true, limit)) {
         return 0;
