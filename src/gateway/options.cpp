@@ -33,6 +33,18 @@ std::optional<long long> whole_number(std::string_view text, int base) {
     return value;
 }
 
+// Sets a time in whole seconds from 1 to `most`; an error message when the value is bad.
+std::optional<std::string> set_seconds(std::string_view name, std::string_view value,
+                                       long long most, std::chrono::seconds& setting) {
+    const auto seconds = whole_number(value, 10);
+    if (!seconds || *seconds < 1 || *seconds > most) {
+        return std::string(name) + " must be 1 to " + std::to_string(most) + " seconds: '" +
+               std::string(value) + "'";
+    }
+    setting = std::chrono::seconds(*seconds);
+    return std::nullopt;
+}
+
 // Sets one of the settings a configuration file may hold too; an error message when the value
 // is bad, nothing when the name is no setting.
 std::optional<std::string> set_value(std::string_view name, std::string_view value,
@@ -44,26 +56,11 @@ std::optional<std::string> set_value(std::string_view name, std::string_view val
         }
         (name == "dir" ? options.directory : options.program) = value;
     } else if (name == "timeout") {
-        const auto seconds = whole_number(value, 10);
-        if (!seconds || *seconds < 1 || *seconds > MAX_IDLE_SECONDS) {
-            return "timeout must be 1 to " + std::to_string(MAX_IDLE_SECONDS) + " seconds: '" +
-                   std::string(value) + "'";
-        }
-        options.idle_time = std::chrono::seconds(*seconds);
+        return set_seconds(name, value, MAX_IDLE_SECONDS, options.idle_time);
     } else if (name == "call-timeout") {
-        const auto seconds = whole_number(value, 10);
-        if (!seconds || *seconds < 1 || *seconds > MAX_IDLE_SECONDS) {
-            return "call-timeout must be 1 to " + std::to_string(MAX_IDLE_SECONDS) + " seconds: '" +
-                   std::string(value) + "'";
-        }
-        options.call_time = std::chrono::seconds(*seconds);
+        return set_seconds(name, value, MAX_IDLE_SECONDS, options.call_time);
     } else if (name == "session-limit") {
-        const auto seconds = whole_number(value, 10);
-        if (!seconds || *seconds < 1 || *seconds > MAX_SESSION_SECONDS) {
-            return "session-limit must be 1 to " + std::to_string(MAX_SESSION_SECONDS) +
-                   " seconds: '" + std::string(value) + "'";
-        }
-        options.session_life = std::chrono::seconds(*seconds);
+        return set_seconds(name, value, MAX_SESSION_SECONDS, options.session_life);
     } else if (name == "umask") {
         const auto mask = whole_number(value, 8);
         if (!mask || *mask < 0 || *mask > MAX_UMASK) {
