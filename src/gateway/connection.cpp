@@ -15,8 +15,9 @@ constexpr std::size_t READ_CHUNK = 4096;
 // After the session's life is over, the few lines that say so still get this long to go out.
 constexpr std::chrono::seconds LAST_WORDS{5};
 
+// Rounded up, so that a wait that ends is over.
 std::chrono::milliseconds time_until(Clock::time_point moment) {
-    return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(moment - Clock::now()),
+    return std::max(std::chrono::ceil<std::chrono::milliseconds>(moment - Clock::now()),
                     std::chrono::milliseconds(0));
 }
 
