@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const Log log(options.mode != Mode::Listen);
+    const SessionLimits limits{options.idle_time, options.call_time, options.session_life};
 
     switch (options.mode) {
         case Mode::Once:
@@ -44,12 +45,12 @@ int main(int argc, char** argv) {
         case Mode::Fbb:
             return static_cast<int>(fbb_step(settings, log, options.words, std::cout));
         case Mode::Listen:
-            return serve_listener(options.listen, settings, options.idle_time, log);
+            return serve_listener(options.listen, settings, limits, log);
         case Mode::Ax25:
         case Mode::Stdio: {
             Connection connection(standard_input(), standard_output(),
                                   options.mode == Mode::Ax25 ? AX25_HOST : TCP_HOST, MAX_LINE,
-                                  options.idle_time);
+                                  limits);
             return serve_session(connection, settings, log, options.call);
         }
     }

@@ -15,6 +15,8 @@ namespace {
 // An idle time longer than a day is a mistake rather than a wish.
 constexpr long long MAX_IDLE_SECONDS = 86400;
 constexpr unsigned MAX_UMASK = 0777;
+// A session longer than a week is never wanted.
+constexpr long long MAX_SESSION_SECONDS = 7 * MAX_IDLE_SECONDS;
 
 int usage_error(const std::string& message) {
     std::cerr << "qeltra-gateway: " << message << '\n'
@@ -31,6 +33,18 @@ std::optional<long long> whole_number(std::string_view text, int base) {
     return value;
 }
 
+// Sets a time in whole seconds from 1 to `most`; an error message when the value is bad.
+std::optional<std::string> set_seconds(std::string_view name, std::string_view value,
+                                       long long most, std::chrono::seconds& setting) {
+    const auto seconds = whole_number(value, 10);
+    if (!seconds || *seconds < 1 || *seconds > most) {
+        return std::string(name) + " must be 1 to " + std::to_string(most) + " seconds: '" +
+               std::string(value) + "'";
+    }
+    setting = std::chrono::seconds(*seconds);
+    return std::nullopt;
+}
+
 // Sets one of the settings a configuration file may hold too; an error message when the value
 // is bad, nothing when the name is no setting.
 std::optional<std::string> set_value(std::string_view name, std::string_view value,
@@ -42,12 +56,11 @@ std::optional<std::string> set_value(std::string_view name, std::string_view val
         }
         (name == "dir" ? options.directory : options.program) = value;
     } else if (name == "timeout") {
-        const auto seconds = whole_number(value, 10);
-        if (!seconds || *seconds < 1 || *seconds > MAX_IDLE_SECONDS) {
-            return "timeout must be 1 to " + std::to_string(MAX_IDLE_SECONDS) + " seconds: '" +
-                   std::string(value) + "'";
-        }
-        options.idle_time = std::chrono::seconds(*seconds);
+        return set_seconds(name, value, MAX_IDLE_SECONDS, options.idle_time);
+    } else if (name == "call-timeout") {
+        return set_seconds(name, value, MAX_IDLE_SECONDS, options.call_time);
+    } else if (name == "session-limit") {
+        return set_seconds(name, value, MAX_SESSION_SECONDS, options.session_life);
     } else if (name == "umask") {
         const auto mask = whole_number(value, 8);
         if (!mask || *mask < 0 || *mask > MAX_UMASK) {
@@ -127,6 +140,10 @@ void print_usage(std::ostream& out) {
            "                    Windows the folder of qeltra-gateway.exe)\n"
            "  --program PATH    the qeltra program (default: qeltra beside qeltra-gateway)\n"
            "  --timeout SECONDS idle time after which a session ends (default: 600)\n"
+           "  --call-timeout SECONDS\n"
+           "                    time for the call sign line (default: 30)\n"
+           "  --session-limit SECONDS\n"
+           "                    the longest a session lasts (default: 7200)\n"
            "  --umask MASK      file mode mask for the files qeltra creates (default: 022;\n"
            "                    not on Windows)\n"
            "  --user NAME       the user to switch to, with its groups, when started as root;\n"
@@ -183,7 +200,7 @@ std::optional<int> parse_options(int argc, char** argv, Options& options) {
         std::string value;
         if (name != "--ax25" && name != "--listen" && name != "--call" && name != "--config" &&
             name != "--dir" && name != "--program" && name != "--timeout" && name != "--umask" &&
-            name != "--user") {
+            name != "--user" && name != "--call-timeout" && name != "--session-limit") {
             return usage_error("unknown option '" + std::string(arg) + "'");
         }
         if (!take_value(arg, name, value)) {

@@ -21,6 +21,8 @@ enum class Mode {
 
 inline constexpr std::string_view DEFAULT_DIRECTORY = "/var/lib/qeltra";
 inline constexpr std::chrono::seconds DEFAULT_IDLE_TIME{600};
+inline constexpr std::chrono::seconds DEFAULT_CALL_TIME{30};
+inline constexpr std::chrono::seconds DEFAULT_SESSION_LIFE{7200};
 inline constexpr mode_t DEFAULT_UMASK = 022;
 inline constexpr std::size_t MAX_LINE = 256;
 
@@ -31,6 +33,8 @@ struct Options {
     std::string directory;  // empty: the system's default (system.h)
     std::string program;    // empty: the qeltra beside the gateway
     std::chrono::seconds idle_time = DEFAULT_IDLE_TIME;
+    std::chrono::seconds call_time = DEFAULT_CALL_TIME;        // for the call sign line
+    std::chrono::seconds session_life = DEFAULT_SESSION_LIFE;  // the longest a session lasts
     mode_t umask = DEFAULT_UMASK;
     std::string user;  // the user to run as when started as root; empty: none named
     // --once: the request's words; --fbb: the BBS's arguments (call, level, flags, record,

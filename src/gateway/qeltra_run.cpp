@@ -1,5 +1,6 @@
 #include "gateway/qeltra_run.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -82,7 +83,9 @@ Answer run_qeltra(const RunSettings& settings, std::string_view key,
 
     Answer answer;
     bool found = false;
-    answer.reply = read_reply_file(reply_path, MAX_REPLY, found);
+    answer.reply = read_reply_file(reply_path, MAX_REPLY + 1, found);
+    answer.cut = answer.reply.size() > MAX_REPLY;
+    answer.reply.resize(std::min(answer.reply.size(), MAX_REPLY));
     const bool exited_zero = result.ending == process::Ending::exited && result.code == 0;
     answer.complete = found && exited_zero;
     if (!answer.complete) {

@@ -19,6 +19,7 @@ struct RunSettings {
 struct Answer {
     std::string reply;      // KEY.OUT as qeltra left it, CR LF lines; may be empty
     bool complete = false;  // qeltra answered and exited with status 0
+    bool cut = false;       // KEY.OUT was longer than MAX_REPLY: the reply is its start
     std::string problem;    // for the log when not complete
 };
 

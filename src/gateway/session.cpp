@@ -1,17 +1,59 @@
 #include "gateway/session.h"
 
+#include <algorithm>
+
 #include "gateway/call_sign.h"
 #include "gateway/host_text.h"
 #include "gateway/messages.h"
 #include "gateway/options.h"
+#include "gateway/session_claim.h"
 #include "gateway/user_line.h"
 
 namespace qeltra::gateway {
+
+namespace {
+
+// A node sends the call sign as soon as it connects; a user with nothing in between is asked
+// for it when nothing has come in this long.
+constexpr std::chrono::milliseconds CALL_SIGN_MOMENT{2000};
+
+// The call sign line, within its own deadline (and the idle time, both from the session's
+// start); nothing when none came.
+std::optional<std::string> read_call_sign(Connection& connection) {
+    const SessionLimits& limits = connection.limits();
+    const std::chrono::milliseconds wait = std::min(limits.call_time, limits.idle_time);
+    std::string line;
+    ReadStatus status = ReadStatus::Idle;
+    // Only a direct telnet user is asked, and only if there is time left to answer.
+    if (connection.host().strip_telnet && wait > 2 * CALL_SIGN_MOMENT) {
+        status = connection.read_line(line, CALL_SIGN_MOMENT);
+        if (status == ReadStatus::Idle) {
+            if (!connection.send(std::string(ASK_CALL_SIGN))) {
+                return std::nullopt;
+            }
+            status = connection.read_line(line, wait - CALL_SIGN_MOMENT);
+        }
+    } else {
+        status = connection.read_line(line, wait);
+    }
+    if (status == ReadStatus::Line) {
+        return line;
+    }
+    if (status == ReadStatus::Overlong) {
+        return std::string();
+    }
+    return std::nullopt;
+}
+
+}  // namespace
 
 HostReply answer_request(const RunSettings& settings, const Log& log, const std::string& key,
                          const std::vector<std::string>& words, const HostProfile& host) {
     const Answer answer = run_qeltra(settings, key, words);
     HostReply reply{host_text(answer.reply, host), answer.complete};
+    if (answer.cut) {
+        reply.text += host_text(reply_cut(MAX_REPLY), host);
+    }
     if (!answer.complete) {
         log.write(key, answer.problem);
         reply.text += host_text(APOLOGY, host);
@@ -24,17 +66,22 @@ int serve_session(Connection& connection, const RunSettings& settings, const Log
     const HostProfile& host = connection.host();
     std::string line;
     if (!call) {
-        const ReadStatus status = connection.read_line(line);
-        if (status == ReadStatus::End || status == ReadStatus::Idle) {
+        call = read_call_sign(connection);
+        if (!call) {
             return 0;
         }
-        call = status == ReadStatus::Line ? line : std::string();
     }
     const auto key = station_key(*call);
     if (!key) {
         log.write("", "refused a call sign of " + std::to_string(call->size()) + " characters");
         connection.send(host_text(NOT_A_CALL_SIGN, host));
         return 1;
+    }
+    const SessionClaim claim(settings.directory, *key);
+    if (claim.taken()) {
+        log.write(*key, "refused a second session of the call sign");
+        connection.send(host_text(already_connected(*key), host));
+        return 0;
     }
     if (!connection.send(host_text(BANNER, host) + std::string(PROMPT))) {
         return 0;
@@ -45,7 +92,11 @@ int serve_session(Connection& connection, const RunSettings& settings, const Log
             return 0;
         }
         if (status == ReadStatus::Idle) {
-            connection.send(host_text(idle_goodbye(connection.idle_time().count()), host));
+            connection.send(host_text(idle_goodbye(connection.limits().idle_time.count()), host));
+            return 0;
+        }
+        if (status == ReadStatus::Expired) {
+            connection.send(host_text(session_over(connection.limits().life.count()), host));
             return 0;
         }
         std::string reply;

@@ -55,7 +55,7 @@ def main():
             finally:
                 stop(activator)
         failures.check(sorted(p.name for p in work.iterdir()) ==
-                       ["G4ABC-7.LCK" if case == "listener" else "N0CALL.LCK",
+                       [".qeltra-locks", "G4ABC-7.LCK" if case == "listener" else "N0CALL.LCK",
                         "G4ABC-7.OUT" if case == "listener" else "N0CALL.OUT", "QELTRA.REP"],
                        f"files left: {sorted(p.name for p in work.iterdir())}")
     finally:

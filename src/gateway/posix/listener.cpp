@@ -1,12 +1,16 @@
 #include "gateway/listener.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <vector>
 
 #include "gateway/connection.h"
 #include "gateway/host_text.h"
@@ -59,6 +63,49 @@ int open_listener(const std::string& address, const Log& log) {
     return fd;
 }
 
+// A connection turned away while every session slot is taken: it has been told so and its
+// write side shut; what the peer still sends is read and dropped until it closes or the
+// moment is over, for a close with unread input would reset the connection and could lose
+// the line before the peer reads it.
+struct TurnedAway {
+    int fd;
+    std::chrono::steady_clock::time_point until;
+};
+constexpr std::chrono::seconds TURN_AWAY_TIME{2};
+// More at once than this, and the oldest is closed anyway.
+constexpr std::size_t MAX_TURNED_AWAY = 32;
+
+void turn_away(int client, std::vector<TurnedAway>& turned_away) {
+    const std::string busy = host_text(BUSY, TCP_HOST);
+    [[maybe_unused]] const ssize_t written =
+        send(client, busy.data(), busy.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    shutdown(client, SHUT_WR);
+    fcntl(client, F_SETFL, fcntl(client, F_GETFL) | O_NONBLOCK);
+    if (turned_away.size() >= MAX_TURNED_AWAY) {
+        close(turned_away.front().fd);
+        turned_away.erase(turned_away.begin());
+    }
+    turned_away.push_back({client, std::chrono::steady_clock::now() + TURN_AWAY_TIME});
+}
+
+// Drops what the turned-away peers sent; closes those that have closed or had their moment.
+void tend_turned_away(std::vector<TurnedAway>& turned_away) {
+    const auto now = std::chrono::steady_clock::now();
+    std::erase_if(turned_away, [now](const TurnedAway& peer) {
+        std::array<char, 4096> buffer{};
+        ssize_t got = 0;
+        do {
+            got = recv(peer.fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
+        } while (got > 0 || (got < 0 && errno == EINTR));
+        const bool gone = got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        if (gone || now >= peer.until) {
+            close(peer.fd);
+            return true;
+        }
+        return false;
+    });
+}
+
 void reap_sessions(int& running) {
     while (running > 0 && waitpid(-1, nullptr, WNOHANG) > 0) {
         --running;
@@ -68,7 +115,7 @@ void reap_sessions(int& running) {
 }  // namespace
 
 int serve_listener(const std::string& address, const RunSettings& settings,
-                   std::chrono::seconds idle_time, const Log& log) {
+                   const SessionLimits& limits, const Log& log) {
     const int listener = open_listener(address, log);
     if (listener < 0) {
         return 1;
@@ -80,8 +127,10 @@ int serve_listener(const std::string& address, const RunSettings& settings,
     sigaction(SIGINT, &action, nullptr);
 
     int running = 0;
+    std::vector<TurnedAway> turned_away;
     while (stop_requested == 0) {
         reap_sessions(running);
+        tend_turned_away(turned_away);
         pollfd request{listener, POLLIN, 0};
         if (poll(&request, 1, REAP_INTERVAL_MS) <= 0) {
             continue;
@@ -91,9 +140,7 @@ int serve_listener(const std::string& address, const RunSettings& settings,
             continue;
         }
         if (running >= MAX_SESSIONS) {
-            const std::string busy = host_text(BUSY, TCP_HOST);
-            [[maybe_unused]] const ssize_t written = write(client, busy.data(), busy.size());
-            close(client);
+            turn_away(client, turned_away);
             log.write(
                 "", "refused a connection: " + std::to_string(MAX_SESSIONS) + " sessions running");
             continue;
@@ -103,7 +150,10 @@ int serve_listener(const std::string& address, const RunSettings& settings,
             close(listener);
             (void)std::signal(SIGTERM, SIG_DFL);
             (void)std::signal(SIGINT, SIG_DFL);
-            Connection connection(client, client, TCP_HOST, MAX_LINE, idle_time);
+            for (const TurnedAway& peer : turned_away) {
+                close(peer.fd);
+            }
+            Connection connection(client, client, TCP_HOST, MAX_LINE, limits);
             const int status = serve_session(connection, settings, log, std::nullopt);
             close(client);
             _exit(status);
@@ -114,6 +164,9 @@ int serve_listener(const std::string& address, const RunSettings& settings,
         } else {
             log.write("", "cannot start a session: " + system_error_text(errno));
         }
+    }
+    for (const TurnedAway& peer : turned_away) {
+        close(peer.fd);
     }
     close(listener);
     return 0;

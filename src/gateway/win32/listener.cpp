@@ -4,8 +4,12 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 #include "gateway/connection.h"
 #include "gateway/host_text.h"
@@ -38,7 +42,7 @@ struct SessionStart {
     SOCKET client;
     const RunSettings& settings;
     const Log& log;
-    std::chrono::seconds idle_time;
+    SessionLimits limits;
     std::atomic<int>& running;
 };
 
@@ -46,7 +50,7 @@ DWORD WINAPI run_session(void* start_pointer) {
     const std::unique_ptr<SessionStart> start(static_cast<SessionStart*>(start_pointer));
     {
         const auto handle = static_cast<StreamHandle>(start->client);
-        Connection connection(handle, handle, TCP_HOST, MAX_LINE, start->idle_time);
+        Connection connection(handle, handle, TCP_HOST, MAX_LINE, start->limits);
         serve_session(connection, start->settings, start->log, std::nullopt);
     }
     ::closesocket(start->client);
@@ -95,6 +99,54 @@ SOCKET open_listener(const std::string& address, const Log& log) {
     return listener;
 }
 
+// A connection turned away while every session slot is taken: it has been told so and its
+// sending side shut; what the peer still sends is read and dropped until it closes or the
+// moment is over, for a close with unread input resets the connection and can lose the line
+// before the peer reads it.
+struct TurnedAway {
+    SOCKET socket;
+    std::chrono::steady_clock::time_point until;
+};
+constexpr std::chrono::seconds TURN_AWAY_TIME{2};
+// More at once than this, and the oldest is closed anyway.
+constexpr std::size_t MAX_TURNED_AWAY = 32;
+
+void turn_away(SOCKET client, std::vector<TurnedAway>& turned_away) {
+    const std::string busy = host_text(BUSY, TCP_HOST);
+    ::send(client, busy.data(), static_cast<int>(busy.size()), 0);
+    ::shutdown(client, SD_SEND);
+    if (turned_away.size() >= MAX_TURNED_AWAY) {
+        ::closesocket(turned_away.front().socket);
+        turned_away.erase(turned_away.begin());
+    }
+    turned_away.push_back({client, std::chrono::steady_clock::now() + TURN_AWAY_TIME});
+}
+
+bool readable_now(SOCKET socket) {
+    fd_set sockets;
+    FD_ZERO(&sockets);
+    FD_SET(socket, &sockets);
+    timeval no_wait{0, 0};
+    return ::select(0, &sockets, nullptr, nullptr, &no_wait) > 0;
+}
+
+// Drops what the turned-away peers sent; closes those that have closed or had their moment.
+void tend_turned_away(std::vector<TurnedAway>& turned_away) {
+    const auto now = std::chrono::steady_clock::now();
+    std::erase_if(turned_away, [now](const TurnedAway& peer) {
+        std::array<char, 4096> buffer{};
+        bool gone = false;
+        while (!gone && readable_now(peer.socket)) {
+            gone = ::recv(peer.socket, buffer.data(), static_cast<int>(buffer.size()), 0) <= 0;
+        }
+        if (gone || now >= peer.until) {
+            ::closesocket(peer.socket);
+            return true;
+        }
+        return false;
+    });
+}
+
 bool connection_waiting(SOCKET listener) {
     fd_set sockets;
     FD_ZERO(&sockets);
@@ -106,7 +158,7 @@ bool connection_waiting(SOCKET listener) {
 }  // namespace
 
 int serve_listener(const std::string& address, const RunSettings& settings,
-                   std::chrono::seconds idle_time, const Log& log) {
+                   const SessionLimits& limits, const Log& log) {
     WSADATA winsock{};
     if (const int error = ::WSAStartup(WINSOCK_VERSION_2_2, &winsock); error != 0) {
         log.write("", "cannot start Windows Sockets: " + system_error_text(error));
@@ -121,7 +173,9 @@ int serve_listener(const std::string& address, const RunSettings& settings,
 
     // A session per connection, each in a thread of its own.
     std::atomic<int> running{0};
+    std::vector<TurnedAway> turned_away;
     while (!stop_requested) {
+        tend_turned_away(turned_away);
         if (!connection_waiting(listener)) {
             continue;
         }
@@ -131,16 +185,14 @@ int serve_listener(const std::string& address, const RunSettings& settings,
         }
         keep_from_runs(client);
         if (running >= MAX_SESSIONS) {
-            const std::string busy = host_text(BUSY, TCP_HOST);
-            ::send(client, busy.data(), static_cast<int>(busy.size()), 0);
-            ::closesocket(client);
+            turn_away(client, turned_away);
             log.write(
                 "", "refused a connection: " + std::to_string(MAX_SESSIONS) + " sessions running");
             continue;
         }
         ++running;
         auto start =
-            std::make_unique<SessionStart>(SessionStart{client, settings, log, idle_time, running});
+            std::make_unique<SessionStart>(SessionStart{client, settings, log, limits, running});
         const HANDLE thread = ::CreateThread(nullptr, 0, run_session, start.get(), 0, nullptr);
         if (thread == nullptr) {
             log.write("", "cannot start a session: " +
@@ -151,6 +203,9 @@ int serve_listener(const std::string& address, const RunSettings& settings,
         }
         start.release();  // the thread has it now
         ::CloseHandle(thread);
+    }
+    for (const TurnedAway& peer : turned_away) {
+        ::closesocket(peer.socket);
     }
     ::closesocket(listener);
     // The sessions use the settings and the log: the gateway ends when the last of them has.
