@@ -25,8 +25,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     prepare_process(options);
-    const RunSettings settings{options.program.empty() ? program_beside_gateway() : options.program,
-                               options.directory.empty() ? default_directory() : options.directory};
+    RunSettings settings{options.program.empty() ? program_beside_gateway() : options.program,
+                         options.directory.empty() ? default_directory() : options.directory};
+    settings.rate = options.rate;
+    settings.burst = options.burst;
+    settings.ask_expiry_days = options.ask_expiry;
     const Log log(options.mode != Mode::Listen);
 
     switch (options.mode) {

@@ -11,4 +11,9 @@ std::string idle_goodbye(long long seconds) {
                              : "No input for " + std::to_string(seconds) + " s: goodbye.\r\n";
 }
 
+std::string slow_down(int rate) {
+    return "Slow down: at most " + std::to_string(rate) +
+           " requests a second; the rest wait their turn.\r\n";
+}
+
 }  // namespace qeltra::gateway

@@ -20,5 +20,9 @@ inline constexpr std::string_view BUSY = "Sorry, too many users at once; try aga
 
 std::string line_too_long(std::size_t limit);
 std::string idle_goodbye(long long seconds);
+// Said once when a user's requests come faster than their runs may.
+std::string slow_down(int rate);
+inline constexpr std::string_view CANNOT_START_SESSION =
+    "Sorry, the service cannot start a session just now; try again later.\r\n";
 
 }  // namespace qeltra::gateway

@@ -21,7 +21,7 @@ enum class Mode {
 
 inline constexpr std::string_view DEFAULT_DIRECTORY = "/var/lib/qeltra";
 inline constexpr std::chrono::seconds DEFAULT_IDLE_TIME{600};
-inline constexpr mode_t DEFAULT_UMASK = 022;
+inline constexpr mode_t DEFAULT_UMASK = 027;
 inline constexpr std::size_t MAX_LINE = 256;
 
 struct Options {
@@ -32,6 +32,9 @@ struct Options {
     std::string program;    // empty: the qeltra beside the gateway
     std::chrono::seconds idle_time = DEFAULT_IDLE_TIME;
     mode_t umask = DEFAULT_UMASK;
+    int rate = 5;         // runs a second one session may have
+    int burst = 10;       // runs it may have at once
+    int ask_expiry = 30;  // days after which an unused KEY.ASK is removed; 0: never
     // --once: the request's words; --fbb: the BBS's arguments (call, level, flags, record,
     // words).
     std::vector<std::string> words;
