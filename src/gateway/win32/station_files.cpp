@@ -24,23 +24,21 @@ HANDLE as_handle(std::intptr_t value) {
 
 StationLock::StationLock(const std::string& path, std::chrono::steady_clock::time_point deadline)
     : path_(path), handle_(reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE)) {
-    const std::wstring folder = wide_text(path.substr(0, path.rfind('/')));
+    const std::wstring folder = wide_text(path.substr(0, path.find_last_of("/\\")));
     if (::CreateDirectoryW(folder.c_str(), nullptr) == 0 &&
         ::GetLastError() != ERROR_ALREADY_EXISTS) {
         return;  // unlocked: the working directory cannot be written
     }
-    // Every handle asks for the file's removal when it is closed: the file goes with the last
-    // holder or waiter. While it is being removed it cannot be opened: that is tried again.
+    // A holder removes the file as it lets go; while waiters still have it open it is only
+    // marked for removal and cannot be opened again: that is tried again until it is gone.
     HANDLE file = INVALID_HANDLE_VALUE;
     while ((file = ::CreateFileW(wide_text(path).c_str(), GENERIC_READ | GENERIC_WRITE, SHARE_ALL,
-                                 nullptr, OPEN_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr)) ==
+                                 nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)) ==
            INVALID_HANDLE_VALUE) {
-        if (::GetLastError() != ERROR_ACCESS_DENIED ||
-            std::chrono::steady_clock::now() >= deadline) {
-            state_ =
-                ::GetLastError() == ERROR_ACCESS_DENIED ? LockState::timed_out : LockState::refused;
-            problem_ = "cannot open " + path;
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_ACCESS_DENIED || std::chrono::steady_clock::now() >= deadline) {
+            state_ = error == ERROR_ACCESS_DENIED ? LockState::timed_out : LockState::refused;
+            problem_ = state_ == LockState::refused ? "cannot open " + path : std::string();
             return;
         }
         ::Sleep(LOCK_RETRY_MS);
@@ -66,6 +64,7 @@ StationLock::~StationLock() {
         OVERLAPPED whole{};
         // At once: a lock that goes with the handle's closing may last a while after it.
         ::UnlockFileEx(as_handle(handle_), 0, 1, 0, &whole);
+        ::DeleteFileW(wide_text(path_).c_str());
         ::CloseHandle(as_handle(handle_));
     }
 }
