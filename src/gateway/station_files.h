@@ -45,7 +45,7 @@ class StationLock {
 
   private:
     std::string path_;
-    std::intptr_t handle_;
+    std::intptr_t handle_ = -1;  // a descriptor, or a HANDLE on Windows (-1: none)
     LockState state_ = LockState::unlocked;
     std::string problem_;
 };

@@ -75,7 +75,7 @@ bool is_file_at(int fd, const std::string& path) {
 }  // namespace
 
 StationLock::StationLock(const std::string& path, std::chrono::steady_clock::time_point deadline)
-    : path_(path), handle_(-1) {
+    : path_(path) {
     state_ = prepare_folder(folder_of(path), problem_);
     if (state_ != LockState::held) {
         return;

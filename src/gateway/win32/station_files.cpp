@@ -23,7 +23,7 @@ HANDLE as_handle(std::intptr_t value) {
 }  // namespace
 
 StationLock::StationLock(const std::string& path, std::chrono::steady_clock::time_point deadline)
-    : path_(path), handle_(reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE)) {
+    : path_(path) {
     const std::wstring folder = wide_text(path.substr(0, path.find_last_of("/\\")));
     if (::CreateDirectoryW(folder.c_str(), nullptr) == 0 &&
         ::GetLastError() != ERROR_ALREADY_EXISTS) {
@@ -51,7 +51,7 @@ StationLock::StationLock(const std::string& path, std::chrono::steady_clock::tim
         if (std::chrono::steady_clock::now() >= deadline) {
             state_ = LockState::timed_out;
             ::CloseHandle(file);
-            handle_ = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
+            handle_ = -1;
             return;
         }
         ::Sleep(LOCK_RETRY_MS);
