@@ -33,7 +33,7 @@ FbbNext fbb_step(const RunSettings& settings, const Log& log, const std::vector<
     const std::string_view level_text = args[1];
     if (std::from_chars(level_text.data(), level_text.data() + level_text.size(), level).ec ==
         std::errc::result_out_of_range) {
-        // Read as 0 it would greet again in the middle of a session: the BBS sent no level.
+        // Read as 0 it would greet again in the middle of a session: FBB sends no such level.
         std::string shown;
         for (const char c : level_text.substr(0, MAX_SHOWN)) {
             shown += c >= '0' && c <= '9' ? c : '?';

@@ -10,10 +10,10 @@ namespace qeltra::gateway {
 
 HostReply answer_request(SessionRuns& runs, const std::vector<std::string>& words,
                          const HostProfile& host) {
-    const bool waited = runs.wait_for_turn();
+    const bool tell_waiting = runs.wait_for_turn();
     const Answer answer = run_qeltra(runs.settings(), runs.key(), words);
     HostReply reply{host_text(answer.reply, host), answer.complete};
-    if (waited) {
+    if (tell_waiting) {
         reply.text.insert(0, host_text(slow_down(runs.settings().rate), host));
     }
     if (!answer.complete) {
