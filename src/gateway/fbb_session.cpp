@@ -16,6 +16,8 @@ namespace {
 
 // FBB counts levels up to 99; from there the gateway keeps the level where it is.
 constexpr int LAST_FBB_LEVEL = 99;
+// The part of a refused level the log shows.
+constexpr std::size_t MAX_SHOWN = 24;
 
 }  // namespace
 
@@ -29,7 +31,18 @@ FbbNext fbb_step(const RunSettings& settings, const Log& log, const std::vector<
     }
     int level = 0;
     const std::string_view level_text = args[1];
-    std::from_chars(level_text.data(), level_text.data() + level_text.size(), level);
+    if (std::from_chars(level_text.data(), level_text.data() + level_text.size(), level).ec ==
+        std::errc::result_out_of_range) {
+        // Read as 0 it would greet again in the middle of a session: FBB sends no such level.
+        std::string shown;
+        for (const char c : level_text.substr(0, MAX_SHOWN)) {
+            shown += c >= '0' && c <= '9' ? c : '?';
+        }
+        log.write(*key, "refused the FBB level '" + shown +
+                            (level_text.size() > MAX_SHOWN ? "...'" : "'") + ": too large");
+        out << host_text(APOLOGY, FBB_HOST) << std::flush;
+        return FbbNext::BackToBbs;
+    }
     const FbbNext again =
         level >= LAST_FBB_LEVEL ? FbbNext::CallAgainSameLevel : FbbNext::CallAgain;
     if (level <= 0) {
@@ -57,7 +70,8 @@ FbbNext fbb_step(const RunSettings& settings, const Log& log, const std::vector<
         case LineKind::Request:
             break;
     }
-    out << answer_request(settings, log, *key, request.words, FBB_HOST).text;
+    SessionRuns runs(settings, log, *key);
+    out << answer_request(runs, request.words, FBB_HOST).text;
     if (request.ends_session) {
         out << host_text(GOODBYE, FBB_HOST) << std::flush;
         return FbbNext::BackToBbs;

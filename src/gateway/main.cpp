@@ -30,8 +30,11 @@ int main(int argc, char** argv) {
         std::cerr << "qeltra-gateway: " << *refusal << '\n';
         return 1;
     }
-    const RunSettings settings{options.program.empty() ? program_beside_gateway() : options.program,
-                               options.directory.empty() ? default_directory() : options.directory};
+    RunSettings settings{options.program.empty() ? program_beside_gateway() : options.program,
+                         options.directory.empty() ? default_directory() : options.directory};
+    settings.rate = options.rate;
+    settings.burst = options.burst;
+    settings.ask_expiry_days = options.ask_expiry;
     if (const auto refusal = check_working_directory(settings.directory)) {
         std::cerr << "qeltra-gateway: " << *refusal << '\n';
         return 1;

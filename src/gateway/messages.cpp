@@ -36,4 +36,9 @@ std::string reply_cut(std::size_t limit) {
            " KiB: the rest is left out.)\r\n";
 }
 
+std::string slow_down(int rate) {
+    return "Slow down: at most " + std::to_string(rate) +
+           " requests a second; the rest wait their turn.\r\n";
+}
+
 }  // namespace qeltra::gateway

@@ -26,5 +26,9 @@ std::string idle_goodbye(long long seconds);
 std::string session_over(long long seconds);
 std::string already_connected(std::string_view call);
 std::string reply_cut(std::size_t limit);
+// Said once when a user's requests come faster than their runs may.
+std::string slow_down(int rate);
+inline constexpr std::string_view CANNOT_START_SESSION =
+    "Sorry, the service cannot start a session just now; try again later.\r\n";
 
 }  // namespace qeltra::gateway

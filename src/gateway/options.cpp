@@ -17,6 +17,10 @@ constexpr long long MAX_IDLE_SECONDS = 86400;
 constexpr unsigned MAX_UMASK = 0777;
 // A session longer than a week is never wanted.
 constexpr long long MAX_SESSION_SECONDS = 7 * MAX_IDLE_SECONDS;
+// More runs a second than a machine gives one session is no limit at all.
+constexpr long long MAX_RUNS = 1000;
+// Ten years: entries that old are gone by any sysop's wish.
+constexpr long long MAX_EXPIRY_DAYS = 3650;
 
 int usage_error(const std::string& message) {
     std::cerr << "qeltra-gateway: " << message << '\n'
@@ -72,6 +76,20 @@ std::optional<std::string> set_value(std::string_view name, std::string_view val
             return std::string("user must name a user");
         }
         options.user = value;
+    } else if (name == "rate" || name == "burst") {
+        const auto runs = whole_number(value, 10);
+        if (!runs || *runs < 1 || *runs > MAX_RUNS) {
+            return std::string(name) + " must be 1 to " + std::to_string(MAX_RUNS) + ": '" +
+                   std::string(value) + "'";
+        }
+        (name == "rate" ? options.rate : options.burst) = static_cast<int>(*runs);
+    } else if (name == "ask-expiry") {
+        const auto days = whole_number(value, 10);
+        if (!days || *days < 0 || *days > MAX_EXPIRY_DAYS) {
+            return "ask-expiry must be 0 to " + std::to_string(MAX_EXPIRY_DAYS) + " days: '" +
+                   std::string(value) + "'";
+        }
+        options.ask_expiry = static_cast<int>(*days);
     } else {
         known = false;
     }
@@ -144,13 +162,19 @@ void print_usage(std::ostream& out) {
            "                    time for the call sign line (default: 30)\n"
            "  --session-limit SECONDS\n"
            "                    the longest a session lasts (default: 7200)\n"
-           "  --umask MASK      file mode mask for the files qeltra creates (default: 022;\n"
+           "  --umask MASK      file mode mask for the files qeltra creates (default: 027;\n"
            "                    not on Windows)\n"
            "  --user NAME       the user to switch to, with its groups, when started as root;\n"
            "                    as root the gateway serves only when given one (root itself\n"
            "                    only when named); not on Windows\n"
+           "  --rate N          runs of qeltra a second one session may have (default: 5);\n"
+           "                    beyond them the user is told once and the requests wait\n"
+           "  --burst N         runs one session may have at once after a pause (default: 10)\n"
+           "  --ask-expiry DAYS remove users' entries (KEY.ASK) unused for DAYS days, looked\n"
+           "                    for at most once a day (default: 30; 0: never)\n"
            "  --config FILE     read settings from FILE: lines 'dir = DIR', 'program = PATH',\n"
-           "                    'timeout = SECONDS', 'umask = MASK'; '#' starts a comment\n"
+           "                    'timeout = SECONDS', 'umask = MASK', 'rate = N', 'burst = N',\n"
+           "                    'ask-expiry = DAYS'; '#' starts a comment\n"
            "  --help            show this help and exit\n"
            "  --version         show the version and exit\n"
            "\n"
@@ -200,7 +224,8 @@ std::optional<int> parse_options(int argc, char** argv, Options& options) {
         std::string value;
         if (name != "--ax25" && name != "--listen" && name != "--call" && name != "--config" &&
             name != "--dir" && name != "--program" && name != "--timeout" && name != "--umask" &&
-            name != "--user" && name != "--call-timeout" && name != "--session-limit") {
+            name != "--user" && name != "--call-timeout" && name != "--session-limit" &&
+            name != "--rate" && name != "--burst" && name != "--ask-expiry") {
             return usage_error("unknown option '" + std::string(arg) + "'");
         }
         if (!take_value(arg, name, value)) {

@@ -23,7 +23,7 @@ inline constexpr std::string_view DEFAULT_DIRECTORY = "/var/lib/qeltra";
 inline constexpr std::chrono::seconds DEFAULT_IDLE_TIME{600};
 inline constexpr std::chrono::seconds DEFAULT_CALL_TIME{30};
 inline constexpr std::chrono::seconds DEFAULT_SESSION_LIFE{7200};
-inline constexpr mode_t DEFAULT_UMASK = 022;
+inline constexpr mode_t DEFAULT_UMASK = 027;
 inline constexpr std::size_t MAX_LINE = 256;
 
 struct Options {
@@ -36,7 +36,10 @@ struct Options {
     std::chrono::seconds call_time = DEFAULT_CALL_TIME;        // for the call sign line
     std::chrono::seconds session_life = DEFAULT_SESSION_LIFE;  // the longest a session lasts
     mode_t umask = DEFAULT_UMASK;
-    std::string user;  // the user to run as when started as root; empty: none named
+    std::string user;     // the user to run as when started as root; empty: none named
+    int rate = 5;         // runs a second one session may have
+    int burst = 10;       // runs it may have at once
+    int ask_expiry = 30;  // days after which an unused KEY.ASK is removed; 0: never
     // --once: the request's words; --fbb: the BBS's arguments (call, level, flags, record,
     // words).
     std::vector<std::string> words;

@@ -47,15 +47,21 @@ std::optional<std::string> read_call_sign(Connection& connection) {
 
 }  // namespace
 
-HostReply answer_request(const RunSettings& settings, const Log& log, const std::string& key,
-                         const std::vector<std::string>& words, const HostProfile& host) {
-    const Answer answer = run_qeltra(settings, key, words);
+HostReply answer_request(SessionRuns& runs, const std::vector<std::string>& words,
+                         const HostProfile& host) {
+    const bool tell_waiting = runs.wait_for_turn();
+    const Answer answer = run_qeltra(runs.settings(), runs.key(), words);
     HostReply reply{host_text(answer.reply, host), answer.complete};
     if (answer.cut) {
         reply.text += host_text(reply_cut(MAX_REPLY), host);
     }
+    if (tell_waiting) {
+        reply.text.insert(0, host_text(slow_down(runs.settings().rate), host));
+    }
     if (!answer.complete) {
-        log.write(key, answer.problem);
+        if (!answer.qeltra_failed || runs.count_failure()) {
+            runs.log().write(runs.key(), answer.problem);
+        }
         reply.text += host_text(APOLOGY, host);
     }
     return reply;
@@ -86,6 +92,7 @@ int serve_session(Connection& connection, const RunSettings& settings, const Log
     if (!connection.send(host_text(BANNER, host) + std::string(PROMPT))) {
         return 0;
     }
+    SessionRuns runs(settings, log, *key);
     while (true) {
         const ReadStatus status = connection.read_line(line);
         if (status == ReadStatus::End) {
@@ -112,7 +119,7 @@ int serve_session(Connection& connection, const RunSettings& settings, const Log
                 connection.send(host_text(GOODBYE, host));
                 return 0;
             }
-            reply = answer_request(settings, log, *key, request.words, host).text;
+            reply = answer_request(runs, request.words, host).text;
             ends = request.ends_session;
         }
         reply += ends ? host_text(GOODBYE, host) : std::string(PROMPT);

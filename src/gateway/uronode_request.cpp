@@ -19,7 +19,8 @@ int answer_once(const RunSettings& settings, const Log& log, const std::string& 
         return 1;
     }
     const std::string line = joined_words(words.begin(), words.end());
-    if (line.size() > MAX_LINE) {
+    // The joining's blank after the last word is none the user typed.
+    if (line.size() > MAX_LINE + (line.empty() ? 0 : 1)) {
         out << host_text(line_too_long(MAX_LINE), ONCE_HOST) << std::flush;
         return 1;
     }
@@ -30,8 +31,9 @@ int answer_once(const RunSettings& settings, const Log& log, const std::string& 
     }
     // Nothing typed after the command is a bare BR: the menu.
     const std::vector<std::string> menu{std::string()};
-    const HostReply reply = answer_request(
-        settings, log, *key, request.kind == LineKind::Request ? request.words : menu, ONCE_HOST);
+    SessionRuns runs(settings, log, *key);
+    const HostReply reply =
+        answer_request(runs, request.kind == LineKind::Request ? request.words : menu, ONCE_HOST);
     out << reply.text << std::flush;
     return reply.complete ? 0 : 1;
 }

@@ -161,13 +161,14 @@ def read_only(setup, failures):
 
 def long_session(setup, failures):
     """One session of many requests on standard input and output, with room for only a few
-    open files: a descriptor kept from each run would soon leave none for the next."""
+    open files: a descriptor kept from each run would soon leave none for the next. The burst
+    takes them all, so that none waits for its turn."""
     work = setup.work_dir("long")
     requests = [["C", "FN42LI"], ["L", "42", "21.5", "71", "3.7"]]
     wanted = [w + PROMPT for w in setup.direct_replies("N0CALL", requests)[0]]
     lines = [" ".join(["BR", *words]).encode() for words in requests] * 50
     process = subprocess.run(
-        [setup.gateway, *setup.settings(work), "--call", "N0CALL"],
+        [setup.gateway, *setup.settings(work), "--burst", "100", "--call", "N0CALL"],
         input=b"".join(line + b"\r\n" for line in lines) + b"B\r\n", capture_output=True,
         timeout=60, preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (16, 16)))
     replies = process.stdout.split(PROMPT)

@@ -61,6 +61,8 @@ def ax25(setup, failures):
     for line, reply in zip(SESSION, wanted):
         failures.equal(client.ask(line, b"\r"), host_ends(reply, b"\r") + PROMPT,
                        f"ax25 reply to {line!r}")
+    # The reply file is gone once relayed: the entries BR M starts show the files' mode.
+    client.ask(b"BR M", b"\r")
     client.sock.sendall(b"B\r")
     failures.equal(client.read_to_end(), b"73, goodbye.\r", "ax25 goodbye")
     failures.equal(gateway.wait(timeout=10), 0, "ax25 exit status")
@@ -69,8 +71,8 @@ def ax25(setup, failures):
         failures.check(packet.endswith((b"\r", PROMPT)) or len(packet) == PACKET,
                        f"a packet ends inside a line: {packet[-20:]!r}")
     failures.check(len(packets) > len(SESSION), "fewer packets than replies")
-    mode = (work / "VK2XYZ-3.OUT").stat().st_mode & 0o777
-    failures.equal(oct(mode), oct(0o644), "reply file mode under umask 0 (the gateway's is 022)")
+    mode = (work / "VK2XYZ-3.ASK").stat().st_mode & 0o777
+    failures.equal(oct(mode), oct(0o640), "entries file mode under umask 0 (the gateway's is 027)")
     ours.close()
 
 

@@ -34,6 +34,10 @@ extern "C" void request_stop(int /*signal*/) {
 // How often the listener looks for ended sessions while nobody connects.
 constexpr int REAP_INTERVAL_MS = 500;
 constexpr int BACKLOG = 64;
+// The pause after an accept that failed for want of descriptors or memory, and how often such
+// failures are logged at the most.
+constexpr int ACCEPT_PAUSE_MS = 100;
+constexpr std::chrono::seconds COMPLAINT_INTERVAL{1};
 
 int open_listener(const std::string& address, const Log& log) {
     socklen_t size = 0;
@@ -104,13 +108,26 @@ void tend_turned_away(std::vector<TurnedAway>& turned_away) {
         }
         return false;
     });
-}
-
-void reap_sessions(int& running) {
-    while (running > 0 && waitpid(-1, nullptr, WNOHANG) > 0) {
-        --running;
+    // After a failed accept: when the system is short of descriptors or memory the connection
+    // stays queued, so the listener pauses before it tries again instead of spinning, and says so
+    // at most once a second.
+    void back_off_after(int error, const Log& log, std::chrono::steady_clock::time_point& last) {
+        if (error != EMFILE && error != ENFILE && error != ENOBUFS && error != ENOMEM) {
+            return;  // the connection's own trouble (it was reset, say): the next one is fine
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last >= COMPLAINT_INTERVAL) {
+            last = now;
+            log.write("", "cannot accept a connection: " + system_error_text(error));
+        }
+        poll(nullptr, 0, ACCEPT_PAUSE_MS);
     }
-}
+
+    void reap_sessions(int& running) {
+        while (running > 0 && waitpid(-1, nullptr, WNOHANG) > 0) {
+            --running;
+        }
+    }
 
 }  // namespace
 
@@ -128,6 +145,8 @@ int serve_listener(const std::string& address, const RunSettings& settings,
 
     int running = 0;
     std::vector<TurnedAway> turned_away;
+    // As if the last complaint were just old enough: the first failure is logged.
+    auto last_complaint = std::chrono::steady_clock::now() - COMPLAINT_INTERVAL;
     while (stop_requested == 0) {
         reap_sessions(running);
         tend_turned_away(turned_away);
@@ -137,6 +156,7 @@ int serve_listener(const std::string& address, const RunSettings& settings,
         }
         const int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) {
+            back_off_after(errno, log, last_complaint);
             continue;
         }
         if (running >= MAX_SESSIONS) {
@@ -158,12 +178,15 @@ int serve_listener(const std::string& address, const RunSettings& settings,
             close(client);
             _exit(status);
         }
-        close(client);
         if (session > 0) {
             ++running;
         } else {
-            log.write("", "cannot start a session: " + system_error_text(errno));
+            const int error = errno;
+            const std::string sorry = host_text(CANNOT_START_SESSION, TCP_HOST);
+            [[maybe_unused]] const ssize_t written = write(client, sorry.data(), sorry.size());
+            log.write("", "cannot start a session: " + system_error_text(error));
         }
+        close(client);
     }
     for (const TurnedAway& peer : turned_away) {
         close(peer.fd);

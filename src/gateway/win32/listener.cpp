@@ -35,6 +35,10 @@ BOOL WINAPI request_stop(DWORD /*event*/) {
 constexpr long WAIT_INTERVAL_US = 500000;
 constexpr DWORD FINISH_POLL_MS = 200;
 constexpr int BACKLOG = 64;
+// The pause after an accept that failed for want of sockets or memory, and how often such
+// failures are logged at the most.
+constexpr DWORD ACCEPT_PAUSE_MS = 100;
+constexpr std::chrono::seconds COMPLAINT_INTERVAL{1};
 constexpr WORD WINSOCK_VERSION_2_2 = 0x0202;
 
 // What a session's thread is given; the thread owns it.
@@ -56,6 +60,21 @@ DWORD WINAPI run_session(void* start_pointer) {
     ::closesocket(start->client);
     --start->running;
     return 0;
+}
+
+// After a failed accept: when the system is short of sockets or memory the connection stays
+// queued, so the listener pauses before it tries again instead of spinning, and says so at most
+// once a second.
+void back_off_after(int error, const Log& log, std::chrono::steady_clock::time_point& last) {
+    if (error != WSAEMFILE && error != WSAENOBUFS) {
+        return;  // the connection's own trouble (it was reset, say): the next one is fine
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last >= COMPLAINT_INTERVAL) {
+        last = now;
+        log.write("", "cannot accept a connection: " + system_error_text(error));
+    }
+    ::Sleep(ACCEPT_PAUSE_MS);
 }
 
 // A socket no run of qeltra inherits, so that the connection ends when its session does.
@@ -174,6 +193,8 @@ int serve_listener(const std::string& address, const RunSettings& settings,
     // A session per connection, each in a thread of its own.
     std::atomic<int> running{0};
     std::vector<TurnedAway> turned_away;
+    // As if the last complaint were just old enough: the first failure is logged.
+    auto last_complaint = std::chrono::steady_clock::now() - COMPLAINT_INTERVAL;
     while (!stop_requested) {
         tend_turned_away(turned_away);
         if (!connection_waiting(listener)) {
@@ -181,6 +202,7 @@ int serve_listener(const std::string& address, const RunSettings& settings,
         }
         const SOCKET client = ::accept(listener, nullptr, nullptr);
         if (client == INVALID_SOCKET) {
+            back_off_after(::WSAGetLastError(), log, last_complaint);
             continue;
         }
         keep_from_runs(client);
@@ -195,8 +217,10 @@ int serve_listener(const std::string& address, const RunSettings& settings,
             std::make_unique<SessionStart>(SessionStart{client, settings, log, limits, running});
         const HANDLE thread = ::CreateThread(nullptr, 0, run_session, start.get(), 0, nullptr);
         if (thread == nullptr) {
-            log.write("", "cannot start a session: " +
-                              system_error_text(static_cast<int>(::GetLastError())));
+            const int error = static_cast<int>(::GetLastError());
+            const std::string sorry = host_text(CANNOT_START_SESSION, TCP_HOST);
+            ::send(client, sorry.data(), static_cast<int>(sorry.size()), 0);
+            log.write("", "cannot start a session: " + system_error_text(error));
             ::closesocket(client);
             --running;
             continue;
