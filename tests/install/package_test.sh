@@ -6,7 +6,8 @@
 #       installed
 #   package_test.sh BUILD_DIR VERSION lintian    runs lintian on it: no error, no warning
 #   package_test.sh BUILD_DIR VERSION hardening  rates its service unit with systemd-analyze
-#       security (at most 2.0) and its programs with hardening-check (devscripts)
+#       security (at most 2.0) and its programs with hardening-check (devscripts), and traces a
+#       session to see that the unit's system call filter lets it through
 set -euo pipefail
 build=$1 version=$2 check=$3
 shift 3
@@ -18,7 +19,7 @@ if ! command -v "$tool" >/dev/null; then
     exit 77
 fi
 if [ "$check" = hardening ]; then
-    for tool in systemd-analyze:systemd hardening-check:devscripts readelf:binutils; do
+    for tool in systemd-analyze:systemd hardening-check:devscripts readelf:binutils strace:strace; do
         if ! command -v "${tool%:*}" >/dev/null; then
             echo "skipped: ${tool%:*} is not installed (Debian package ${tool#*:})"
             exit 77
@@ -95,6 +96,57 @@ if [ "$check" = hardening ]; then
             own && /call.*<__stack_chk_fail/ { n++ } END { print n + 0 }')
         [ "$protected" -gt 0 ] || fail "no function of qeltra calls the stack protector's check"
     fi
+    # What a session calls stays within the unit's system call filter and address families,
+    # or the unit would refuse it what it needs: a session of the packaged gateway under strace.
+    work=$scratch/work
+    mkdir "$work"
+    cp "$root/$doc/QELTRA.REP" "$work/"
+    printf 'N0CALL\r\nL 42 21.5 71 3.7\r\nBR C FN42LI\r\nBR 1 40 30 0 N\r\nBR H\r\nBYE\r\n' |
+        strace -f -qq -o "$scratch/trace" "$root/usr/bin/qeltra-gateway" --dir "$work" \
+            >"$scratch/session" 2>&1 || { cat "$scratch/session" >&2; fail "the traced session failed"; }
+    grep -q 'The Gridlocator is FN42LI' "$scratch/session" || fail "the traced session did not answer"
+    python3 - "$unit" "$scratch/trace" <<'CHECK' || fail "a session needs what its unit refuses"
+import re, subprocess, sys
+def members(group, seen):
+    out = subprocess.run(["systemd-analyze", "syscall-filter", group], capture_output=True,
+                         text=True, check=True).stdout
+    calls = set()
+    for word in (line.strip() for line in out.splitlines()[1:]):
+        if word.startswith("@") and word not in seen:
+            seen.add(word)
+            calls |= members(word, seen)
+        elif re.fullmatch(r"[a-z0-9_]+", word):
+            calls.add(word)
+    return calls
+def expand(words):
+    calls = set()
+    for word in words:
+        calls |= members(word, {word}) if word.startswith("@") else {word}
+    return calls
+allowed, families = set(), set()
+for line in open(sys.argv[1]):
+    name, _, value = line.strip().partition("=")
+    if name == "SystemCallFilter":
+        if value.startswith("~"):
+            allowed -= expand(value[1:].split())
+        else:
+            allowed |= expand(value.split())
+    elif name == "RestrictAddressFamilies":
+        families |= set(value.split())
+made = set()
+for line in open(sys.argv[2]):
+    call = re.match(r"\d+\s+(?:<\.\.\. )?([a-z0-9_]+)[( ]", line)
+    if call:
+        made.add(call.group(1))
+    family = re.match(r"\d+\s+socket\((AF_[A-Z0-9]+)", line)
+    if family and family.group(1) not in families:
+        print(f"a session opens an {family.group(1)} socket, which the unit does not allow")
+        sys.exit(1)
+refused = sorted(made - allowed)
+if len(made) < 10 or refused:
+    print(f"system calls the unit refuses: {refused}" if refused else f"too few calls: {made}")
+    sys.exit(1)
+CHECK
     echo "package $(basename "$deb"): the service unit's exposure is $exposure; hardening-check" \
          "passes on the programs${no_cfi:+ (control-flow marks left out: the start files lack them)}"
     exit 0
