@@ -76,8 +76,12 @@ if [ "$check" = hardening ]; then
     readelf -n "$start_files" 2>/dev/null | grep -q 'x86 feature: IBT, SHSTK' || no_cfi=(--nocfprotection)
     # qeltra-host's calls of read, memcpy and the like all write buffers whose size the compiler
     # knows to be enough, so none needs the checked form and hardening-check finds only the
-    # unchecked one: it is built with the checks all the same (the other programs show them).
-    hardening-check --quiet "${no_cfi[@]}" "$root/usr/bin/qeltra-gateway" ||
+    # unchecked one: it is built with the checks all the same (the gateway shows them). clang
+    # makes none of the C library's checked calls for the gateway either, so there the checks
+    # are seen in g++'s builds alone.
+    gateway_fortify=()
+    if "${compiler:-c++}" --version 2>/dev/null | grep -q clang; then gateway_fortify=(--nofortify); fi
+    hardening-check --quiet "${no_cfi[@]}" "${gateway_fortify[@]}" "$root/usr/bin/qeltra-gateway" ||
         fail "hardening-check finds the above in qeltra-gateway"
     hardening-check --quiet "${no_cfi[@]}" --nofortify "$root/usr/bin/qeltra-host" ||
         fail "hardening-check finds the above in qeltra-host"
