@@ -29,6 +29,12 @@ if [ "$check" = hardening ]; then
         echo "skipped: the programs of a cross build are rated in the native build"
         exit 77
     fi
+    for setting in QELTRA_SANITIZE:ON QELTRA_HARDENING:OFF; do
+        if grep -qx "${setting%:*}:BOOL=${setting#*:}" "$build/CMakeCache.txt"; then
+            echo "skipped: a build with ${setting%:*}=${setting#*:} is not hardened as a package is"
+            exit 77
+        fi
+    done
 fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
