@@ -108,26 +108,28 @@ void tend_turned_away(std::vector<TurnedAway>& turned_away) {
         }
         return false;
     });
-    // After a failed accept: when the system is short of descriptors or memory the connection
-    // stays queued, so the listener pauses before it tries again instead of spinning, and says so
-    // at most once a second.
-    void back_off_after(int error, const Log& log, std::chrono::steady_clock::time_point& last) {
-        if (error != EMFILE && error != ENFILE && error != ENOBUFS && error != ENOMEM) {
-            return;  // the connection's own trouble (it was reset, say): the next one is fine
-        }
-        const auto now = std::chrono::steady_clock::now();
-        if (now - last >= COMPLAINT_INTERVAL) {
-            last = now;
-            log.write("", "cannot accept a connection: " + system_error_text(error));
-        }
-        poll(nullptr, 0, ACCEPT_PAUSE_MS);
-    }
+}
 
-    void reap_sessions(int& running) {
-        while (running > 0 && waitpid(-1, nullptr, WNOHANG) > 0) {
-            --running;
-        }
+// After a failed accept: when the system is short of descriptors or memory the connection
+// stays queued, so the listener pauses before it tries again instead of spinning, and says so
+// at most once a second.
+void back_off_after(int error, const Log& log, std::chrono::steady_clock::time_point& last) {
+    if (error != EMFILE && error != ENFILE && error != ENOBUFS && error != ENOMEM) {
+        return;  // the connection's own trouble (it was reset, say): the next one is fine
     }
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last >= COMPLAINT_INTERVAL) {
+        last = now;
+        log.write("", "cannot accept a connection: " + system_error_text(error));
+    }
+    poll(nullptr, 0, ACCEPT_PAUSE_MS);
+}
+
+void reap_sessions(int& running) {
+    while (running > 0 && waitpid(-1, nullptr, WNOHANG) > 0) {
+        --running;
+    }
+}
 
 }  // namespace
 
