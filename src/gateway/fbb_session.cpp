@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "gateway/activity_log.h"
 #include "gateway/call_sign.h"
 #include "gateway/host_profile.h"
 #include "gateway/host_text.h"
@@ -23,7 +24,7 @@ FbbNext fbb_step(const RunSettings& settings, const Log& log, const std::vector<
                  std::ostream& out) {
     const auto key = station_key(args[0]);
     if (!key) {
-        log.write("", "refused a call sign of " + std::to_string(args[0].size()) + " characters");
+        log.write("", refused_call_sign_line(args[0], ""));
         out << host_text(NOT_A_CALL_SIGN, FBB_HOST) << std::flush;
         return FbbNext::BackToBbs;
     }

@@ -23,6 +23,16 @@ inline constexpr std::string_view DEFAULT_DIRECTORY = "/var/lib/qeltra";
 inline constexpr std::chrono::seconds DEFAULT_IDLE_TIME{600};
 inline constexpr mode_t DEFAULT_UMASK = 022;
 inline constexpr std::size_t MAX_LINE = 256;
+// Read before the command line when it is there and no --config names another file; Windows
+// has no such place.
+#ifdef _WIN32
+inline constexpr std::string_view DEFAULT_CONFIG;
+#else
+inline constexpr std::string_view DEFAULT_CONFIG = "/etc/qeltra-gateway.conf";
+#endif
+// A configuration file is a few lines; anything bigger is a mistake (or /dev/zero).
+inline constexpr std::size_t MAX_CONFIG_SIZE = std::size_t{64} << 10U;
+inline constexpr std::size_t MAX_CONFIG_LINE = 1024;
 
 struct Options {
     Mode mode = Mode::Stdio;
@@ -32,6 +42,10 @@ struct Options {
     std::string program;    // empty: the qeltra beside the gateway
     std::chrono::seconds idle_time = DEFAULT_IDLE_TIME;
     mode_t umask = DEFAULT_UMASK;
+    bool allow_remote = false;  // --listen may take an address other than loopback
+    bool check = false;         // --check: look at the settings, report and exit
+    bool stats = false;         // --stats: summarise a log and exit
+    std::string stats_file;     // the log --stats reads; empty: standard input
     // --once: the request's words; --fbb: the BBS's arguments (call, level, flags, record,
     // words).
     std::vector<std::string> words;
@@ -41,5 +55,14 @@ void print_usage(std::ostream& out);
 
 // Returns the exit status when the program should stop at once (help, version, bad usage).
 std::optional<int> parse_options(int argc, char** argv, Options& options);
+
+// The same command line read again, with the configuration file as it is now (SIGHUP): what
+// is wrong with it when it no longer parses.
+std::optional<std::string> reread_options(int argc, char** argv, Options& options);
+
+// The settings of a configuration file's text, onto `options`; what is wrong with it (`name`
+// and the line number first) when it is refused.
+std::optional<std::string> read_config_text(std::string_view name, std::string_view text,
+                                            Options& options);
 
 }  // namespace qeltra::gateway

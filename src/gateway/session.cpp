@@ -1,7 +1,11 @@
 #include "gateway/session.h"
 
+#include <chrono>
+
+#include "gateway/activity_log.h"
 #include "gateway/call_sign.h"
 #include "gateway/host_text.h"
+#include "gateway/log_text.h"
 #include "gateway/messages.h"
 #include "gateway/options.h"
 #include "gateway/user_line.h"
@@ -19,23 +23,75 @@ HostReply answer_request(const RunSettings& settings, const Log& log, const std:
     return reply;
 }
 
+namespace {
+
+// The session's requests, counted for the line its end leaves in the log.
+class SessionRecord {
+  public:
+    SessionRecord(const Log& log, const std::string& peer) : log_(log), peer_(peer) {}
+    SessionRecord(const SessionRecord&) = delete;
+    SessionRecord& operator=(const SessionRecord&) = delete;
+    ~SessionRecord() {
+        const std::string took = shown_seconds(std::chrono::steady_clock::now() - start_);
+        if (refused_) {
+            return;  // the refusal was the session's line
+        }
+        if (key_.empty()) {
+            log_.note("", std::string(SESSION_ENDED) + " in " + took + " s without a call sign" +
+                              from_peer(peer_));
+        } else {
+            log_.note(key_, std::string(SESSION_ENDED) + " after " + std::to_string(requests_) +
+                                " requests in " + took + " s" + from_peer(peer_));
+        }
+    }
+    void refused(std::string_view call, bool overlong) {
+        refused_ = true;
+        log_.write("", overlong ? refused_overlong_call_sign_line(MAX_LINE, peer_)
+                                : refused_call_sign_line(call, peer_));
+    }
+    void started(const std::string& key) {
+        key_ = key;
+        log_.note(key_, std::string(SESSION_STARTED) + from_peer(peer_));
+    }
+    void answered(std::string_view verb, bool complete,
+                  std::chrono::steady_clock::time_point asked) {
+        ++requests_;
+        log_.note(key_,
+                  request_line(verb, complete, std::chrono::steady_clock::now() - asked, peer_));
+    }
+
+  private:
+    const Log& log_;
+    const std::string& peer_;
+    std::string key_;
+    int requests_ = 0;
+    bool refused_ = false;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace
+
 int serve_session(Connection& connection, const RunSettings& settings, const Log& log,
-                  std::optional<std::string> call) {
+                  std::optional<std::string> call, const std::string& peer) {
     const HostProfile& host = connection.host();
+    SessionRecord record(log, peer);
     std::string line;
+    bool overlong = false;
     if (!call) {
         const ReadStatus status = connection.read_line(line);
         if (status == ReadStatus::End || status == ReadStatus::Idle) {
             return 0;
         }
+        overlong = status == ReadStatus::Overlong;
         call = status == ReadStatus::Line ? line : std::string();
     }
     const auto key = station_key(*call);
     if (!key) {
-        log.write("", "refused a call sign of " + std::to_string(call->size()) + " characters");
+        record.refused(*call, overlong);
         connection.send(host_text(NOT_A_CALL_SIGN, host));
         return 1;
     }
+    record.started(*key);
     if (!connection.send(host_text(BANNER, host) + std::string(PROMPT))) {
         return 0;
     }
@@ -61,7 +117,11 @@ int serve_session(Connection& connection, const RunSettings& settings, const Log
                 connection.send(host_text(GOODBYE, host));
                 return 0;
             }
-            reply = answer_request(settings, log, *key, request.words, host).text;
+            const auto asked = std::chrono::steady_clock::now();
+            const HostReply answer = answer_request(settings, log, *key, request.words, host);
+            record.answered(request.words.empty() ? std::string_view() : request.words.front(),
+                            answer.complete, asked);
+            reply = answer.text;
             ends = request.ends_session;
         }
         reply += ends ? host_text(GOODBYE, host) : std::string(PROMPT);
