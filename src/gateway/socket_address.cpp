@@ -80,12 +80,12 @@ bool is_loopback(const sockaddr_storage& address) {
     const auto* ipv6 = reinterpret_cast<const sockaddr_in6*>(&address);
     std::memcpy(bytes.data(), &ipv6->sin6_addr, bytes.size());
     const auto zero = [](unsigned char byte) { return byte == 0; };
-    const auto mark = bytes.begin() + MAPPED_PREFIX - 2;
+    constexpr std::size_t MARK = MAPPED_PREFIX - 2;
     if (std::all_of(bytes.begin(), bytes.end() - 1, zero) && bytes.back() == 1) {
         return true;  // ::1
     }
-    return std::all_of(bytes.begin(), mark, zero) && mark[0] == MAPPED_MARK &&
-           mark[1] == MAPPED_MARK && bytes[MAPPED_PREFIX] == LOOPBACK_NET;
+    return std::all_of(bytes.begin(), bytes.begin() + MARK, zero) && bytes[MARK] == MAPPED_MARK &&
+           bytes[MARK + 1] == MAPPED_MARK && bytes[MAPPED_PREFIX] == LOOPBACK_NET;
 }
 
 std::string peer_address(std::intptr_t handle) {

@@ -2,7 +2,9 @@
 how long), the checks at start, the configuration file a careless set-up could hand the
 gateway, and a listener that only a decision opens to the network."""
 
+import os
 import re
+import shutil
 import signal
 import socket
 import subprocess
@@ -68,6 +70,30 @@ def config_files(setup, failures):
         path = work.parent / "taken.conf"
         path.write_bytes(content)
         idle_after(setup, work, path, failures, f"config {name}")
+
+
+def default_config_file(setup, failures):
+    """/etc/qeltra-gateway.conf is read when present, --config names another instead. Shown in
+    a mount namespace of its own whose /etc holds the file, so the machine's /etc stays as it
+    is; root only."""
+    if os.geteuid() != 0 or not shutil.which("unshare"):
+        print("default configuration file: not checked (needs root and unshare)")
+        return
+    etc = setup.scratch / "etc"
+    etc.mkdir()
+    shutil.copy("/etc/ld.so.cache", etc)
+    (etc / "qeltra-gateway.conf").write_text("dir = /nonexistent/from-the-default\n")
+    other = setup.scratch / "other.conf"
+    other.write_text("# nothing set\n")
+    work = setup.work_dir("default-config")
+    script = ('mount --bind "$0" /etc && "$1" --check --program "$2"; echo "status $?";'
+              ' "$1" --config "$3" --check --program "$2" --dir "$4"; echo "status $?"')
+    run = subprocess.run(["unshare", "--mount", "sh", "-c", script, str(etc), setup.gateway,
+                          setup.qeltra, str(other), str(work)], capture_output=True, timeout=20)
+    text = run.stdout.decode()
+    failures.check("/nonexistent/from-the-default does not exist" in text and "status 1" in text,
+                   f"default config: not read: {text!r} {run.stderr!r}")
+    failures.check("ready: " in text and "status 0" in text, f"--config instead: {text!r}")
 
 
 def config_reread_on_sighup(setup, failures):
@@ -266,6 +292,7 @@ def stats(setup, failures):
 
 CASES = [
     ("config files: directory, /dev/zero, size, line, NUL, comment, BOM", config_files),
+    ("config file read by default, --config instead", default_config_file),
     ("config reread on SIGHUP", config_reread_on_sighup),
     ("options after --once get a warning", options_after_once),
     ("--listen beyond loopback needs --allow-remote", listen_beyond_loopback),
