@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "build_settings.h"
+#include "gateway/log_text.h"
 #include "gateway/system.h"
 
 namespace qeltra::gateway {
@@ -18,6 +19,8 @@ namespace {
 // An idle time longer than a day is a mistake rather than a wish.
 constexpr long long MAX_IDLE_SECONDS = 86400;
 constexpr unsigned MAX_UMASK = 0777;
+// How much of a word after --once a warning shows.
+constexpr std::size_t MAX_SHOWN_WORD = 32;
 
 int usage_error(std::ostream& errors, const std::string& message) {
     errors << "qeltra-gateway: " << message << '\n'
@@ -185,10 +188,9 @@ void print_usage(std::ostream& out) {
            "                    reaches the port can then claim any call sign\n"
            "  --check           check the settings, the working directory, the program and\n"
            "                    the help file, report, and exit (status 1 on a problem)\n"
-           "  --stats [FILE]    summarise a log of the gateway's (FILE, or standard input) per\n"
-           "                    day and call sign, and exit; from the system log:\n"
-           "                    journalctl -o short-iso -t qeltra-gateway | qeltra-gateway "
-           "--stats\n"
+           "  --stats [FILE]    summarise the gateway's log (FILE, or standard input) per day\n"
+           "                    and call sign, and exit; from the system log:\n"
+           "      journalctl -o short-iso -t qeltra-gateway | qeltra-gateway --stats\n"
            "  --help            show this help and exit\n"
            "  --version         show the version and exit\n"
            "\n"
@@ -222,8 +224,8 @@ bool reads_default_config(int argc, char** argv) {
 void warn_of_options_in_request(const std::vector<std::string>& words, std::ostream& errors) {
     for (const std::string& word : words) {
         if (word.size() > 2 && word.compare(0, 2, "--") == 0) {
-            errors << "qeltra-gateway: warning: '" << word
-                   << "' after --once is a word of the request, not an option\n";
+            errors << "qeltra-gateway: warning: " << shown_text(word, MAX_SHOWN_WORD)
+                   << " after --once is a word of the request, not an option\n";
         }
     }
 }

@@ -32,16 +32,17 @@ class SessionRecord {
     SessionRecord(const SessionRecord&) = delete;
     SessionRecord& operator=(const SessionRecord&) = delete;
     ~SessionRecord() {
-        const std::string took = shown_seconds(std::chrono::steady_clock::now() - start_);
         if (refused_) {
             return;  // the refusal was the session's line
         }
+        const std::string took = shown_seconds(std::chrono::steady_clock::now() - start_);
         if (key_.empty()) {
             log_.note("", std::string(SESSION_ENDED) + " in " + took + " s without a call sign" +
                               from_peer(peer_));
         } else {
             log_.note(key_, std::string(SESSION_ENDED) + " after " + std::to_string(requests_) +
-                                " requests in " + took + " s" + from_peer(peer_));
+                                (requests_ == 1 ? " request in " : " requests in ") + took + " s" +
+                                from_peer(peer_));
         }
     }
     void refused(std::string_view call, bool overlong) {

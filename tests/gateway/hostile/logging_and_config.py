@@ -132,7 +132,7 @@ def options_after_once(setup, failures):
     work = setup.work_dir("once-options")
     run = run_gateway(setup, [*setup.settings(work), "--once", "--call", "G4ABC", "--program",
                               "/bin/echo"])
-    failures.check(b"warning: '--program' after --once is a word of the request" in run.stderr,
+    failures.check(b'warning: "--program" after --once is a word of the request' in run.stderr,
                    f"once: no warning: {run.stderr!r}")
     failures.check(b"Enter BR M" in run.stdout, f"once: not the menu: {run.stdout[:60]!r}")
 
