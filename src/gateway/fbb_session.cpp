@@ -1,6 +1,7 @@
 #include "gateway/fbb_session.h"
 
 #include <charconv>
+#include <chrono>
 
 #include "gateway/activity_log.h"
 #include "gateway/call_sign.h"
@@ -34,6 +35,7 @@ FbbNext fbb_step(const RunSettings& settings, const Log& log, const std::vector<
     const FbbNext again =
         level >= LAST_FBB_LEVEL ? FbbNext::CallAgainSameLevel : FbbNext::CallAgain;
     if (level <= 0) {
+        log.note(*key, SESSION_STARTED);
         out << host_text(BANNER, FBB_HOST) << PROMPT << std::flush;
         return again;
     }
@@ -58,7 +60,11 @@ FbbNext fbb_step(const RunSettings& settings, const Log& log, const std::vector<
         case LineKind::Request:
             break;
     }
-    out << answer_request(settings, log, *key, request.words, FBB_HOST).text;
+    const auto asked = std::chrono::steady_clock::now();
+    const HostReply reply = answer_request(settings, log, *key, request.words, FBB_HOST);
+    log.note(*key, request_line(request.words.front(), reply.complete,
+                                std::chrono::steady_clock::now() - asked, ""));
+    out << reply.text;
     if (request.ends_session) {
         out << host_text(GOODBYE, FBB_HOST) << std::flush;
         return FbbNext::BackToBbs;
