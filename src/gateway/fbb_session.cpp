@@ -1,7 +1,9 @@
 #include "gateway/fbb_session.h"
 
 #include <charconv>
+#include <chrono>
 
+#include "gateway/activity_log.h"
 #include "gateway/call_sign.h"
 #include "gateway/host_profile.h"
 #include "gateway/host_text.h"
@@ -25,7 +27,7 @@ FbbNext fbb_step(const RunSettings& settings, const Log& log, const std::vector<
                  std::ostream& out) {
     const auto key = station_key(args[0]);
     if (!key) {
-        log.write("", "refused a call sign of " + std::to_string(args[0].size()) + " characters");
+        log.write("", refused_call_sign_line(args[0], ""));
         out << host_text(NOT_A_CALL_SIGN, FBB_HOST) << std::flush;
         return FbbNext::BackToBbs;
     }
@@ -46,6 +48,7 @@ FbbNext fbb_step(const RunSettings& settings, const Log& log, const std::vector<
     const FbbNext again =
         level >= LAST_FBB_LEVEL ? FbbNext::CallAgainSameLevel : FbbNext::CallAgain;
     if (level <= 0) {
+        log.note(*key, SESSION_STARTED);
         out << host_text(BANNER, FBB_HOST) << PROMPT << std::flush;
         return again;
     }
@@ -71,7 +74,11 @@ FbbNext fbb_step(const RunSettings& settings, const Log& log, const std::vector<
             break;
     }
     SessionRuns runs(settings, log, *key);
-    out << answer_request(runs, request.words, FBB_HOST).text;
+    const auto asked = std::chrono::steady_clock::now();
+    const HostReply reply = answer_request(runs, request.words, FBB_HOST);
+    log.note(*key, request_line(request.words.front(), reply.complete,
+                                std::chrono::steady_clock::now() - asked, ""));
+    out << reply.text;
     if (request.ends_session) {
         out << host_text(GOODBYE, FBB_HOST) << std::flush;
         return FbbNext::BackToBbs;

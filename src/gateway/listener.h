@@ -3,6 +3,8 @@
 // (Windows).
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 #include "gateway/connection.h"
@@ -19,7 +21,10 @@ inline constexpr int MAX_SESSIONS = 100;
 // Listens on `address` ([ADDRESS:]PORT, the address 127.0.0.1 when left out) until SIGTERM or
 // SIGINT (POSIX), Ctrl+C or Ctrl+Break (Windows, where the gateway ends when the running
 // sessions have). Returns the exit status: 1 when it cannot listen.
+// On SIGHUP (POSIX) `reread` updates the settings for the sessions started after it; it logs
+// why and returns false when it keeps them as they were.
+using RereadSettings = std::function<bool(RunSettings&, SessionLimits&)>;
 int serve_listener(const std::string& address, const RunSettings& settings,
-                   const SessionLimits& limits, const Log& log);
+                   const SessionLimits& limits, const Log& log, const RereadSettings& reread = {});
 
 }  // namespace qeltra::gateway

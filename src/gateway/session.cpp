@@ -1,9 +1,12 @@
 #include "gateway/session.h"
 
 #include <algorithm>
+#include <chrono>
 
+#include "gateway/activity_log.h"
 #include "gateway/call_sign.h"
 #include "gateway/host_text.h"
+#include "gateway/log_text.h"
 #include "gateway/messages.h"
 #include "gateway/options.h"
 #include "gateway/session_claim.h"
@@ -19,7 +22,7 @@ constexpr std::chrono::milliseconds CALL_SIGN_MOMENT{2000};
 
 // The call sign line, within its own deadline (and the idle time, both from the session's
 // start); nothing when none came.
-std::optional<std::string> read_call_sign(Connection& connection) {
+std::optional<std::string> read_call_sign(Connection& connection, bool& overlong) {
     const SessionLimits& limits = connection.limits();
     const std::chrono::milliseconds wait = std::min(limits.call_time, limits.idle_time);
     std::string line;
@@ -40,6 +43,7 @@ std::optional<std::string> read_call_sign(Connection& connection) {
         return line;
     }
     if (status == ReadStatus::Overlong) {
+        overlong = true;
         return std::string();
     }
     return std::nullopt;
@@ -67,22 +71,74 @@ HostReply answer_request(SessionRuns& runs, const std::vector<std::string>& word
     return reply;
 }
 
+namespace {
+
+// The session's requests, counted for the line its end leaves in the log.
+class SessionRecord {
+  public:
+    SessionRecord(const Log& log, const std::string& peer) : log_(log), peer_(peer) {}
+    SessionRecord(const SessionRecord&) = delete;
+    SessionRecord& operator=(const SessionRecord&) = delete;
+    ~SessionRecord() {
+        if (refused_) {
+            return;  // the refusal was the session's line
+        }
+        const std::string took = shown_seconds(std::chrono::steady_clock::now() - start_);
+        if (key_.empty()) {
+            log_.note("", std::string(SESSION_ENDED) + " in " + took + " s without a call sign" +
+                              from_peer(peer_));
+        } else {
+            log_.note(key_, std::string(SESSION_ENDED) + " after " + std::to_string(requests_) +
+                                (requests_ == 1 ? " request in " : " requests in ") + took + " s" +
+                                from_peer(peer_));
+        }
+    }
+    void refused(std::string_view call, bool overlong) {
+        refused_ = true;
+        log_.write("", overlong ? refused_overlong_call_sign_line(MAX_LINE, peer_)
+                                : refused_call_sign_line(call, peer_));
+    }
+    void started(const std::string& key) {
+        key_ = key;
+        log_.note(key_, std::string(SESSION_STARTED) + from_peer(peer_));
+    }
+    void answered(std::string_view verb, bool complete,
+                  std::chrono::steady_clock::time_point asked) {
+        ++requests_;
+        log_.note(key_,
+                  request_line(verb, complete, std::chrono::steady_clock::now() - asked, peer_));
+    }
+
+  private:
+    const Log& log_;
+    const std::string& peer_;
+    std::string key_;
+    int requests_ = 0;
+    bool refused_ = false;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace
+
 int serve_session(Connection& connection, const RunSettings& settings, const Log& log,
-                  std::optional<std::string> call) {
+                  std::optional<std::string> call, const std::string& peer) {
     const HostProfile& host = connection.host();
+    SessionRecord record(log, peer);
     std::string line;
+    bool overlong = false;
     if (!call) {
-        call = read_call_sign(connection);
+        call = read_call_sign(connection, overlong);
         if (!call) {
             return 0;
         }
     }
     const auto key = station_key(*call);
     if (!key) {
-        log.write("", "refused a call sign of " + std::to_string(call->size()) + " characters");
+        record.refused(*call, overlong);
         connection.send(host_text(NOT_A_CALL_SIGN, host));
         return 1;
     }
+    record.started(*key);
     const SessionClaim claim(settings.directory, *key);
     if (claim.taken()) {
         log.write(*key, "refused a second session of the call sign");
@@ -119,7 +175,11 @@ int serve_session(Connection& connection, const RunSettings& settings, const Log
                 connection.send(host_text(GOODBYE, host));
                 return 0;
             }
-            reply = answer_request(runs, request.words, host).text;
+            const auto asked = std::chrono::steady_clock::now();
+            const HostReply answer = answer_request(runs, request.words, host);
+            record.answered(request.words.empty() ? std::string_view() : request.words.front(),
+                            answer.complete, asked);
+            reply = answer.text;
             ends = request.ends_session;
         }
         reply += ends ? host_text(GOODBYE, host) : std::string(PROMPT);

@@ -24,8 +24,8 @@ HostReply answer_request(SessionRuns& runs, const std::vector<std::string>& word
 
 // An interactive session until the user quits, goes idle or disconnects. Without `call` the
 // first line the host sends is the call sign. Returns the exit status: 0, or 1 when the call
-// sign was refused.
+// sign was refused. `peer` names the other end of a TCP connection for the log ("" when none).
 int serve_session(Connection& connection, const RunSettings& settings, const Log& log,
-                  std::optional<std::string> call);
+                  std::optional<std::string> call, const std::string& peer = "");
 
 }  // namespace qeltra::gateway

@@ -1,5 +1,6 @@
 #include "gateway/uronode_request.h"
 
+#include "gateway/activity_log.h"
 #include "gateway/call_sign.h"
 #include "gateway/host_profile.h"
 #include "gateway/host_text.h"
@@ -14,7 +15,7 @@ int answer_once(const RunSettings& settings, const Log& log, const std::string& 
                 const std::vector<std::string>& words, std::ostream& out) {
     const auto key = station_key(call);
     if (!key) {
-        log.write("", "refused a call sign of " + std::to_string(call.size()) + " characters");
+        log.write("", refused_call_sign_line(call, ""));
         out << host_text(NOT_A_CALL_SIGN, ONCE_HOST) << std::flush;
         return 1;
     }

@@ -176,7 +176,12 @@ def long_session(setup, failures):
     answered = [reply + PROMPT for reply in replies[1:-1]]
     failures.equal(answered, wanted * 50, "long session: 100 replies, each as a direct run")
     failures.equal(replies[-1], b"73, goodbye.\r\n", "long session: the end")
-    failures.equal(process.stderr, b"", "long session: log")
+    # The log holds the session's routine lines only (no problem): its start, a line per
+    # request, its end.
+    routine = (b": session started", b": request ", b": session ended")
+    log = process.stderr.splitlines()
+    failures.check(len(log) == 102 and all(any(r in line for r in routine) for line in log),
+                   f"long session: log {process.stderr[:300]!r}")
 
 
 def main():

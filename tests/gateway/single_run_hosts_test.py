@@ -94,7 +94,10 @@ def once(setup, failures):
         run = subprocess.run([setup.gateway, *setup.settings(work), *args], env={}, cwd="/",
                              capture_output=True, timeout=20)
         failures.equal(run.stdout, host_ends(reply, b"\n"), f"once: reply to {words}")
-        failures.equal((run.returncode, run.stderr), (0, b""), f"once: status for {words}")
+        failures.equal(run.returncode, 0, f"once: status for {words}")
+        # The log holds the request's own line and nothing else (no problem).
+        failures.check(all(b" qeltra-gateway: PA3ABC-9: request " in line
+                           for line in run.stderr.splitlines()), f"once: log {run.stderr!r}")
     # A user's words can never be options: they come after the mode's own arguments.
     words = ["--dir", "/tmp", "--program", "/bin/echo"]
     run = subprocess.run([setup.gateway, *setup.settings(work), "--once", "--call", "PA3ABC",

@@ -111,8 +111,11 @@ if [ "$check" = hardening ]; then
     work=$scratch/work
     mkdir "$work"
     cp "$root/$doc/QELTRA.REP" "$work/"
+    # As root the gateway serves only when told which user to be: here root itself.
+    trace_user=()
+    [ "$(id -u)" -ne 0 ] || trace_user=(--user root)
     printf 'N0CALL\r\nL 42 21.5 71 3.7\r\nBR C FN42LI\r\nBR 1 40 30 0 N\r\nBR H\r\nBYE\r\n' |
-        strace -f -qq -o "$scratch/trace" "$root/usr/bin/qeltra-gateway" --dir "$work" \
+        strace -f -qq -o "$scratch/trace" "$root/usr/bin/qeltra-gateway" "${trace_user[@]}" --dir "$work" \
             >"$scratch/session" 2>&1 || { cat "$scratch/session" >&2; fail "the traced session failed"; }
     grep -q 'The Gridlocator is FN42LI' "$scratch/session" || fail "the traced session did not answer"
     python3 - "$unit" "$scratch/trace" <<'CHECK' || fail "a session needs what its unit refuses"

@@ -18,6 +18,7 @@
 #include "gateway/options.h"
 #include "gateway/session.h"
 #include "gateway/socket_address.h"
+#include "gateway/start_checks.h"
 
 namespace qeltra::gateway {
 
@@ -29,6 +30,14 @@ volatile std::sig_atomic_t stop_requested =
 
 extern "C" void request_stop(int /*signal*/) {
     stop_requested = 1;
+}
+
+// Set by SIGHUP: read the settings again before the next connection.
+volatile std::sig_atomic_t reread_requested =
+    0;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+
+extern "C" void request_reread(int /*signal*/) {
+    reread_requested = 1;
 }
 
 // How often the listener looks for ended sessions while nobody connects.
@@ -125,6 +134,15 @@ void back_off_after(int error, const Log& log, std::chrono::steady_clock::time_p
     poll(nullptr, 0, ACCEPT_PAUSE_MS);
 }
 
+// What would make every request fail, in the log as soon as the listener is up, and again after
+// the settings are read again: the listener serves all the same, so that the sysop can mend
+// the directory or the program without a restart.
+void report_start_problems(const RunSettings& settings, const Log& log) {
+    for (const StartProblem& problem : start_problems(settings)) {
+        log.write("", problem.text);
+    }
+}
+
 void reap_sessions(int& running) {
     while (running > 0 && waitpid(-1, nullptr, WNOHANG) > 0) {
         --running;
@@ -133,17 +151,26 @@ void reap_sessions(int& running) {
 
 }  // namespace
 
-int serve_listener(const std::string& address, const RunSettings& settings,
-                   const SessionLimits& limits, const Log& log) {
-    const int listener = open_listener(address, log);
-    if (listener < 0) {
-        return 1;
-    }
+int serve_listener(const std::string& address, const RunSettings& first_settings,
+                   const SessionLimits& first_limits, const Log& log,
+                   const RereadSettings& reread) {
+    RunSettings settings = first_settings;
+    SessionLimits limits = first_limits;
+    // The handlers first: a signal soon after the "listening on" line must not end the
+    // listener.
     struct sigaction action {};
     action.sa_handler = request_stop;  // no SA_RESTART: poll returns at once
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    struct sigaction reread_action = action;
+    reread_action.sa_handler = request_reread;
+    sigaction(SIGHUP, &reread_action, nullptr);
+    const int listener = open_listener(address, log);
+    if (listener < 0) {
+        return 1;
+    }
+    report_start_problems(settings, log);
 
     int running = 0;
     std::vector<TurnedAway> turned_away;
@@ -152,11 +179,20 @@ int serve_listener(const std::string& address, const RunSettings& settings,
     while (stop_requested == 0) {
         reap_sessions(running);
         tend_turned_away(turned_away);
+        if (reread_requested != 0) {
+            reread_requested = 0;
+            if (reread && reread(settings, limits)) {
+                report_start_problems(settings, log);
+            }
+        }
         pollfd request{listener, POLLIN, 0};
         if (poll(&request, 1, REAP_INTERVAL_MS) <= 0) {
             continue;
         }
-        const int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        sockaddr_storage peer{};
+        socklen_t peer_size = sizeof peer;
+        const int client =
+            accept4(listener, reinterpret_cast<sockaddr*>(&peer), &peer_size, SOCK_CLOEXEC);
         if (client < 0) {
             back_off_after(errno, log, last_complaint);
             continue;
@@ -172,11 +208,13 @@ int serve_listener(const std::string& address, const RunSettings& settings,
             close(listener);
             (void)std::signal(SIGTERM, SIG_DFL);
             (void)std::signal(SIGINT, SIG_DFL);
-            for (const TurnedAway& peer : turned_away) {
-                close(peer.fd);
+            (void)std::signal(SIGHUP, SIG_DFL);
+            for (const TurnedAway& waiting : turned_away) {
+                close(waiting.fd);
             }
             Connection connection(client, client, TCP_HOST, MAX_LINE, limits);
-            const int status = serve_session(connection, settings, log, std::nullopt);
+            const int status =
+                serve_session(connection, settings, log, std::nullopt, describe_address(peer));
             close(client);
             _exit(status);
         }

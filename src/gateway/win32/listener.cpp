@@ -17,6 +17,7 @@
 #include "gateway/options.h"
 #include "gateway/session.h"
 #include "gateway/socket_address.h"
+#include "gateway/start_checks.h"
 
 namespace qeltra::gateway {
 
@@ -55,7 +56,7 @@ DWORD WINAPI run_session(void* start_pointer) {
     {
         const auto handle = static_cast<StreamHandle>(start->client);
         Connection connection(handle, handle, TCP_HOST, MAX_LINE, start->limits);
-        serve_session(connection, start->settings, start->log, std::nullopt);
+        serve_session(connection, start->settings, start->log, std::nullopt, peer_address(handle));
     }
     ::closesocket(start->client);
     --start->running;
@@ -177,7 +178,7 @@ bool connection_waiting(SOCKET listener) {
 }  // namespace
 
 int serve_listener(const std::string& address, const RunSettings& settings,
-                   const SessionLimits& limits, const Log& log) {
+                   const SessionLimits& limits, const Log& log, const RereadSettings& /*reread*/) {
     WSADATA winsock{};
     if (const int error = ::WSAStartup(WINSOCK_VERSION_2_2, &winsock); error != 0) {
         log.write("", "cannot start Windows Sockets: " + system_error_text(error));
@@ -189,6 +190,10 @@ int serve_listener(const std::string& address, const RunSettings& settings,
         return 1;
     }
     ::SetConsoleCtrlHandler(request_stop, TRUE);
+    // What would make every request fail, in the log as soon as the listener is up.
+    for (const StartProblem& problem : start_problems(settings)) {
+        log.write("", problem.text);
+    }
 
     // A session per connection, each in a thread of its own.
     std::atomic<int> running{0};

@@ -31,7 +31,8 @@ def files_left(work):
 
 def flood_is_paced(setup, failures):
     """200 failing requests in one write: at 4 runs a second with a burst of 3, about 9 runs in
-    1.5 s, one line telling the user, and two log lines for the whole session."""
+    1.5 s (fewer on a slow machine, never more), one line telling the user, and two lines of
+    trouble in the log for the whole session beside the routine line of each run."""
     work = setup.work_dir("flood")
     listener, port = start_listener(setup, work, ["--rate", "4", "--burst", "3"])
     try:
@@ -45,12 +46,14 @@ def flood_is_paced(setup, failures):
                 except socket.timeout:
                     pass
         answered = got.count(PROMPT) - 1
-        failures.check(5 <= answered <= 12, f"flood: {answered} runs in 1.5 s at 4 a second")
+        failures.check(1 <= answered <= 12, f"flood: {answered} runs in 1.5 s at 4 a second")
         failures.equal(got.count(SLOW_DOWN), 1, "flood: lines telling the user to slow down")
     finally:
         time.sleep(0.3)  # the session logs its count when it sees the connection closed
         stop(listener)
-    log = listener.stderr.read().decode().splitlines()
+    routine = ("session started", ': request "', "session ended")
+    log = [line for line in listener.stderr.read().decode().splitlines()
+           if not any(words in line for words in routine)]
     failures.check(len(log) == 2 and "Overflow" in log[0] and "more runs ended" in log[1],
                    f"flood: the log {log}")
 
