@@ -38,7 +38,7 @@ ReadStatus Connection::read_line(std::string& line) {
 
 ReadStatus Connection::read_line(std::string& line, std::chrono::milliseconds wait) {
     const auto now = Clock::now();
-    if (now >= end_of_life_) {
+    if (expired_ || now >= end_of_life_) {
         return ReadStatus::Expired;
     }
     // The wait is for the whole line: bytes that trickle in do not start it again.
@@ -55,6 +55,8 @@ ReadStatus Connection::read_line(std::string& line, std::chrono::milliseconds wa
             left.count() == 0 ? ReadOutcome::Idle
                               : read_within(input_, buffer.data(), buffer.size(), left, got);
         if (outcome == ReadOutcome::Idle) {
+            // A wait may end a moment before the clock says the life is over; over it is.
+            expired_ = life_first;
             return life_first ? ReadStatus::Expired : ReadStatus::Idle;
         }
         const std::string_view bytes(buffer.data(), got);

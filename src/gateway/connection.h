@@ -55,6 +55,7 @@ class Connection {
     LineSplitter lines_;
     TelnetFilter telnet_;
     bool ended_ = false;
+    bool expired_ = false;  // the session's life has been found over once: it stays over
 };
 
 }  // namespace qeltra::gateway
