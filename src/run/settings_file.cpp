@@ -117,9 +117,8 @@ class SettingsReader {
         if (setting.flag != nullptr) {
             const std::optional<bool> choice = yes_or_no(value);
             if (!choice) {
-                problem(number, std::string(setting.name) +
-                                    ": the value is not yes or no, "
-                                    "not used");
+                problem(number,
+                        std::string(setting.name) + ": the value is not yes or no, not used");
                 return;
             }
             reading.settings.*setting.flag = *choice;
