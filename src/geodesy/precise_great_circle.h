@@ -1,5 +1,5 @@
-// Precise great circle: distance and azimuth in double precision, for builds with
-// QELTRA_PRECISE_BEARINGS.
+// Precise great circle: distance and azimuth in double precision, the answer of the
+// precise-bearings setting.
 //
 // The same sphere of EARTH_RADIUS_KM, with the true pi and the statute mile of 1.609344 km.
 // The central angle and the initial course both come from atan2 forms, which stay well

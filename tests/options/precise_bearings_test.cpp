@@ -1,4 +1,4 @@
-// The bearing and range answer of a build with QELTRA_PRECISE_BEARINGS: exact cases, the fixed
+// The bearing and range answer of the precise-bearings setting: exact cases, the fixed
 // answers at their new limits, and a cross-check against GeographicLib on real places and on
 // seeded random pairs from 100 m to the antipodes.
 #include <gtest/gtest.h>
@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "answers/bearing_answer.h"
-#include "build_options.h"
 #include "geodesy/geod_solve.h"
 #include "geodesy/great_circle.h"
 #include "geodesy/precise_great_circle.h"
@@ -26,8 +25,6 @@
 namespace qeltra {
 namespace {
 
-static_assert(PRECISE_BEARINGS, "these tests are built only with QELTRA_PRECISE_BEARINGS");
-
 constexpr double RADIUS_KM = 6371;
 constexpr double HALF_CIRCUMFERENCE_KM = std::numbers::pi * RADIUS_KM;
 constexpr double KM_PER_MILE = 1.609344;
@@ -37,7 +34,7 @@ std::string answer_lines(const Positions& positions) {
     test::MemoryFileSystem files;
     ReplyWriter reply{files};
     reply.open_reply("7.OUT");
-    write_bearing_lines(reply, "", positions);
+    write_bearing_lines(reply, "", positions, Arithmetic::precise);
     reply.close_reply();
     const std::string& text = files.files.at("7.OUT");
     const auto head_end = text.find(")\r\n\r\n", text.find("\r\nTo Latitude ("));
@@ -132,7 +129,7 @@ TEST(PreciseBearings, ExactAnswers) {
 
 TEST(PreciseBearings, AngleTooLargeIsStillFailureFive) {
     try {
-        static_cast<void>(compute_bearing_answer({0, 0, 0, 2e11F}));
+        static_cast<void>(compute_bearing_answer({0, 0, 0, 2e11F}, Arithmetic::precise));
         FAIL() << "no failure";
     } catch (const RunError& error) {
         EXPECT_EQ(error.code(), ILLEGAL_FUNCTION_CALL);
