@@ -21,8 +21,8 @@ namespace qeltra {
 inline constexpr double PRECISE_CLOSENESS_KM = 0.05;
 
 // The answer for a first position off the poles (the caller has made the pole test, on the
-// Reals): the paths, or too close, or antipodes, from the positions in double precision. Failure 5 for an angle of 2^31 radians or more, as in
-// compute_bearing_answer.
+// Reals): the paths, or too close, or antipodes, from the positions in double precision.
+// Failure 5 for an angle of 2^31 radians or more, as in compute_bearing_answer.
 BearingAnswer precise_path_answer(const PrecisePositions& positions);
 
 }  // namespace qeltra

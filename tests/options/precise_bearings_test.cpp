@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "answers/bearing_answer.h"
-#include "session/coordinate_entry.h"
 #include "build_options.h"
 #include "geodesy/geod_solve.h"
 #include "geodesy/great_circle.h"
@@ -24,6 +23,7 @@
 #include "geodesy/zone_table.h"
 #include "platform/memory_file_system.h"
 #include "process/program_on_path.h"
+#include "session/coordinate_entry.h"
 
 namespace qeltra {
 namespace {
@@ -153,9 +153,12 @@ using Reference = test::GeodSolveAnswer;
 // GeodSolve's inverse problem (the program at `program`) on the sphere of the same radius, once
 // for all pairs. It reads the positions as doubles, so they are printed with 17 significant
 // digits: the very values the answer computes from (the entered ones, or the Reals), which at
-// 100 m matter to the azimuth's tenths.
+// 100 m matter to the azimuth's tenths. The input file is named for the running test, so that
+// tests run side by side each have their own.
 std::vector<Reference> geod_solve(const std::string& program, const std::vector<Pair>& pairs) {
-    const std::string input_name = ::testing::TempDir() + "precise_bearing_pairs.txt";
+    const std::string input_name = ::testing::TempDir() + "pairs_of_" +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                   ".txt";
     {
         std::ofstream input(input_name);
         char line[128];
@@ -300,11 +303,14 @@ double azimuth_difference(double a, double b) {
 std::pair<double, double> expect_agreement(const std::string& program,
                                            const std::vector<Pair>& pairs) {
     const std::vector<Reference> references = geod_solve(program, pairs);
-    EXPECT_EQ(references.size(), pairs.size());
+    if (references.size() != pairs.size()) {
+        ADD_FAILURE() << "GeodSolve answered " << references.size() << " of " << pairs.size();
+        return {0, 0};
+    }
     constexpr double AZIMUTH_BOUND = 0.05 + 1e-6;
     double shortest = HALF_CIRCUMFERENCE_KM;
     double nearest_antipodes = HALF_CIRCUMFERENCE_KM;
-    for (std::size_t i = 0; i < pairs.size() && i < references.size(); ++i) {
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
         const Pair& pair = pairs[i];
         const Reference& ref = references[i];
         const std::string answer = answer_lines(pair.positions);
