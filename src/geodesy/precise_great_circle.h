@@ -4,9 +4,9 @@
 // It takes the positions as entered, in double precision, not their Reals: a Real holds a
 // 6-decimal latitude only to about a metre, enough to turn the azimuth of a 150 m path by more
 // than a tenth. The same sphere of EARTH_RADIUS_KM, with the true pi and the statute mile of
-// 1.609344 km. The central angle and the initial course both come from atan2 forms, which stay well
-// conditioned at every distance, from a few metres to the antipodes, and next to the poles;
-// nothing divides by a sine that may vanish. Only the numbers the reply shows are stored as
+// 1.609344 km. The central angle and the initial course both come from atan2 forms, which stay
+// well conditioned at every distance, from a few metres to the antipodes, and next to the
+// poles; nothing divides by a sine that may vanish. Only the numbers the reply shows are stored as
 // Reals: the short path to the nearest tenth of a kilometre and hundredth of a mile, the long
 // path to the digits the number layout prints, the azimuths to the nearest tenth of a degree.
 #pragma once

@@ -2,7 +2,7 @@
 //
 // Results are decimal degrees, North and East positive, each both as a Real and, in `entered`,
 // in double precision from the same words. Nothing is refused: a word that is no number reads
-// as 0, and no value is tested against any range (but a Real's: failure 6).
+// as 0, and no value is tested against any range but a Real's (failure 6 past it).
 #pragma once
 
 #include <span>
