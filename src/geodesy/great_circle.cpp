@@ -64,7 +64,7 @@ bool starts_at_pole(const Positions& positions) {
 BearingAnswer compute_bearing_answer(const Positions& positions, Arithmetic arithmetic) {
     if (arithmetic == Arithmetic::precise) {
         if (!starts_at_pole(positions)) {
-            return precise_path_answer(positions);
+            return precise_path_answer(positions_in_double(positions));
         }
     }
     const Real lat1_rad = store_real(static_cast<double>(positions.lat1) * RAD_PER_DEG);
