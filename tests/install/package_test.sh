@@ -55,17 +55,18 @@ if [ "$check" = zip ]; then
     zip=$scratch/package/qeltra-$version-windows-x86_64.zip
     [ -e "$zip" ] || fail "no $(basename "$zip") in: $(ls "$scratch/package")"
     python3 -m zipfile -e "$zip" "$scratch/root"
-    [ "$(cd "$scratch/root" && find . -type f | sort | tr '\n' ' ')" = \
+    [ "$(cd "$scratch/root" && find . -type f | LC_ALL=C sort | tr '\n' ' ')" = \
       "./QELTRA.CFG ./QELTRA.REP ./README-Windows.txt ./qeltra-gateway.exe ./qeltra.exe " ] ||
         fail "the zip holds other files than the five: $(cd "$scratch/root" && find . | sort)"
     for text in QELTRA.CFG QELTRA.REP README-Windows.txt; do
         # Every line ends with CR LF, the last one too, and no CR stands anywhere else.
-        python3 - "$scratch/root/$text" <<'LINES' || fail "$text in the zip has other line ends than CR LF"
+        python3 - "$scratch/root/$text" <<'LINES' ||
 import sys
 data = open(sys.argv[1], "rb").read()
 sys.exit(not data.endswith(b"\r\n") or data.count(b"\n") != data.count(b"\r\n")
          or data.count(b"\r") != data.count(b"\r\n"))
 LINES
+            fail "$text in the zip has other line ends than CR LF"
     done
     grep -q $'^entry-checks = yes\r$' "$scratch/root/QELTRA.CFG" &&
         grep -q $'^precise-bearings = yes\r$' "$scratch/root/QELTRA.CFG" &&
@@ -298,7 +299,8 @@ grep -qx 'The Gridlocator is FN42LI' "$scratch/out" || fail "the gateway did not
 settings=$root/usr/share/qeltra/QELTRA.CFG
 [ -e "$settings" ] || fail "usr/share/qeltra/QELTRA.CFG is missing"
 [ -e "$local/share/qeltra/QELTRA.CFG" ] || fail "QELTRA.CFG is not installed under $local"
-[ "$(grep -v '^\(#.*\)\?$' "$settings")" = $'precise-bearings = yes\nentry-checks = yes\ngrid-verbs = yes' ] ||
+on=$'precise-bearings = yes\nentry-checks = yes\ngrid-verbs = yes'
+[ "$(grep -v '^\(#.*\)\?$' "$settings")" = "$on" ] ||
     fail "QELTRA.CFG sets other than precise-bearings, entry-checks and grid-verbs to yes"
 awk '/^[^#]/ && previous !~ /^#/ { bad = 1 } { previous = $0 } END { exit bad }' "$settings" ||
     fail "a setting of QELTRA.CFG has no comment line just before it"
@@ -310,7 +312,8 @@ run "$root/usr/bin/qeltra" --check-settings "$set_up" >"$scratch/settings.out" 2
     fail "qeltra --check-settings finds a problem in the packaged QELTRA.CFG"
 }
 for dir in "$set_up" "$work"; do
-    (cd "$dir" && run "$root/usr/bin/qeltra" '@9 [N0CALL] *M' && run "$root/usr/bin/qeltra" '@9 [N0CALL] *Y')
+    (cd "$dir" && run "$root/usr/bin/qeltra" '@9 [N0CALL] *M' &&
+        run "$root/usr/bin/qeltra" '@9 [N0CALL] *Y')
 done
 grep -q '^Lines 1, 2, 3 and 4 are still empty' "$set_up/9.OUT" ||
     fail "with the packaged QELTRA.CFG, BR Y computed an empty worksheet: $(head -n 1 "$set_up/9.OUT")"
