@@ -5,6 +5,8 @@
 #       cross build; installs with `cmake --install --prefix` too and reads the man page it
 #       installed
 #   package_test.sh BUILD_DIR VERSION lintian    runs lintian on it: no error, no warning
+#   package_test.sh BUILD_DIR VERSION zip        the Windows zip: its files at the top, its text
+#       files with CR LF line ends, the settings file as the Debian package has it
 #   package_test.sh BUILD_DIR VERSION hardening  rates its service unit with systemd-analyze
 #       security (at most 2.0) and its programs with hardening-check (devscripts), and traces a
 #       session to see that the unit's system call filter lets it through
@@ -13,7 +15,11 @@ build=$1 version=$2 check=$3
 shift 3
 emulator=("$@")
 run() { "${emulator[@]}" "$@"; }
-tool=$([ "$check" = lintian ] && echo lintian || echo dpkg)
+case $check in
+lintian) tool=lintian ;;
+zip) tool=python3 ;;
+*) tool=dpkg ;;
+esac
 if ! command -v "$tool" >/dev/null; then
     echo "skipped: $tool is not installed (Debian package $tool): the package is not checked"
     exit 77
@@ -44,6 +50,31 @@ cpack --config "$build/CPackConfig.cmake" -B "$scratch/package" >"$scratch/cpack
     cat "$scratch/cpack.log" >&2
     exit 1
 }
+
+if [ "$check" = zip ]; then
+    zip=$scratch/package/qeltra-$version-windows-x86_64.zip
+    [ -e "$zip" ] || fail "no $(basename "$zip") in: $(ls "$scratch/package")"
+    python3 -m zipfile -e "$zip" "$scratch/root"
+    [ "$(cd "$scratch/root" && find . -type f | LC_ALL=C sort | tr '\n' ' ')" = \
+      "./QELTRA.CFG ./QELTRA.REP ./README-Windows.txt ./qeltra-gateway.exe ./qeltra.exe " ] ||
+        fail "the zip holds other files than the five: $(cd "$scratch/root" && find . | sort)"
+    for text in QELTRA.CFG QELTRA.REP README-Windows.txt; do
+        # Every line ends with CR LF, the last one too, and no CR stands anywhere else.
+        python3 - "$scratch/root/$text" <<'LINES' ||
+import sys
+data = open(sys.argv[1], "rb").read()
+sys.exit(not data.endswith(b"\r\n") or data.count(b"\n") != data.count(b"\r\n")
+         or data.count(b"\r") != data.count(b"\r\n"))
+LINES
+            fail "$text in the zip has other line ends than CR LF"
+    done
+    grep -q $'^entry-checks = yes\r$' "$scratch/root/QELTRA.CFG" &&
+        grep -q $'^precise-bearings = yes\r$' "$scratch/root/QELTRA.CFG" &&
+        grep -q $'^grid-verbs = yes\r$' "$scratch/root/QELTRA.CFG" ||
+        fail "QELTRA.CFG in the zip does not set the three settings"
+    echo "package $(basename "$zip"): its five files, the text files with CR LF line ends"
+    exit 0
+fi
 deb=$(ls "$scratch"/package/qeltra_"$version"_*.deb)
 
 if [ "$check" = lintian ]; then
@@ -232,6 +263,11 @@ grep -q 'install -d -o qeltra -g qeltra -m 0750 /var/lib/qeltra' "$scratch/contr
     fail "postinst creates no private working directory"
 grep -q 'install -o root -g root -m 0644 /usr/share/qeltra/QELTRA.REP' "$scratch/control/postinst" ||
     fail "postinst does not give the help file to root"
+# The settings file: made from the package's copy when absent, kept when present (upgrade).
+grep -q 'if \[ ! -e /var/lib/qeltra/QELTRA.CFG \]; then' "$scratch/control/postinst" ||
+    fail "postinst does not make the settings file only when it is absent"
+grep -q 'install -o root -g root -m 0644 /usr/share/qeltra/QELTRA.CFG /var/lib/qeltra/' \
+    "$scratch/control/postinst" || fail "postinst does not give the settings file to root"
 if grep -q 'systemctl.*enable' "$scratch/control/postinst"; then fail "postinst enables a unit"; fi
 grep -q "deb-systemd-invoke stop qeltra-gateway.socket 'qeltra-gateway@\*.service'" \
     "$scratch/control/prerm" || fail "prerm does not stop the units"
@@ -256,4 +292,31 @@ as_user=()
 run "$root/usr/bin/qeltra-gateway" --config "$root/etc/qeltra-gateway.conf" "${program[@]}" \
     "${as_user[@]}" --dir "$work" --once --call N0CALL L 42 21.5 71 3.7 >"$scratch/out"
 grep -qx 'The Gridlocator is FN42LI' "$scratch/out" || fail "the gateway did not answer BR L"
+
+# The settings file the package starts the working directory with: the three settings on, each
+# just after a comment line, and nothing else set. The installed program reads it: with it, a
+# worksheet with lines still empty is not computed; without it, it is, as "too close".
+settings=$root/usr/share/qeltra/QELTRA.CFG
+[ -e "$settings" ] || fail "usr/share/qeltra/QELTRA.CFG is missing"
+[ -e "$local/share/qeltra/QELTRA.CFG" ] || fail "QELTRA.CFG is not installed under $local"
+on=$'precise-bearings = yes\nentry-checks = yes\ngrid-verbs = yes'
+[ "$(grep -v '^\(#.*\)\?$' "$settings")" = "$on" ] ||
+    fail "QELTRA.CFG sets other than precise-bearings, entry-checks and grid-verbs to yes"
+awk '/^[^#]/ && previous !~ /^#/ { bad = 1 } { previous = $0 } END { exit bad }' "$settings" ||
+    fail "a setting of QELTRA.CFG has no comment line just before it"
+set_up=$scratch/set-up
+mkdir "$set_up"
+cp "$settings" "$set_up/"
+run "$root/usr/bin/qeltra" --check-settings "$set_up" >"$scratch/settings.out" 2>&1 || {
+    cat "$scratch/settings.out" >&2
+    fail "qeltra --check-settings finds a problem in the packaged QELTRA.CFG"
+}
+for dir in "$set_up" "$work"; do
+    (cd "$dir" && run "$root/usr/bin/qeltra" '@9 [N0CALL] *M' &&
+        run "$root/usr/bin/qeltra" '@9 [N0CALL] *Y')
+done
+grep -q '^Lines 1, 2, 3 and 4 are still empty' "$set_up/9.OUT" ||
+    fail "with the packaged QELTRA.CFG, BR Y computed an empty worksheet: $(head -n 1 "$set_up/9.OUT")"
+grep -qi 'too close' "$work/9.OUT" ||
+    fail "without a settings file, BR Y did not answer an empty worksheet as before"
 echo "package $(basename "$deb"): installs and runs; cmake --install --prefix names its own doc folder"
