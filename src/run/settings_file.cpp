@@ -10,32 +10,41 @@ namespace qeltra {
 
 namespace {
 
-constexpr std::string_view BLANKS = " \t";
-
-std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(BLANKS);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(BLANKS) - first + 1);
+// Every run with a settings file reads it, so the reading is plain loops over the text: no
+// copy of a line, no search for a set of characters.
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
 }
 
-std::string lower_case(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && is_blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && is_blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// Whether `text` is `lower` (a lower-case name or value) in any case.
+bool is_in_any_case(std::string_view text, std::string_view lower) {
+    if (text.size() != lower.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lower[i]) {
+            return false;
         }
     }
-    return lower;
+    return true;
 }
 
 std::optional<bool> yes_or_no(std::string_view value) {
-    const std::string lower = lower_case(value);
-    if (lower == "yes") {
+    if (is_in_any_case(value, "yes")) {
         return true;
     }
-    if (lower == "no") {
+    if (is_in_any_case(value, "no")) {
         return false;
     }
     return std::nullopt;
@@ -81,7 +90,7 @@ class SettingsReader {
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }
-        if (trimmed(line).empty() || line.front() == '#') {
+        if (line.empty() || line.front() == '#' || trimmed(line).empty()) {
             return;
         }
         if (line.size() > MAX_SETTINGS_LINE) {
@@ -98,10 +107,10 @@ class SettingsReader {
             problem(number, "no \"name = value\", not used");
             return;
         }
-        const std::string name = lower_case(trimmed(line.substr(0, equals)));
+        const std::string_view name = trimmed(line.substr(0, equals));
         const std::string_view value = trimmed(line.substr(equals + 1));
         for (std::size_t i = 0; i < SETTING_NAMES.size(); ++i) {
-            if (SETTING_NAMES[i].name == name) {
+            if (is_in_any_case(name, SETTING_NAMES[i].name)) {
                 set(i, value, number);
                 return;
             }
@@ -145,6 +154,14 @@ class SettingsReader {
     std::array<std::size_t, SETTING_NAMES.size()> set_on_line_{};
 };
 
+// A file none of whose lines count, for the reason given.
+SettingsReading whole_file_ignored(std::string reason) {
+    SettingsReading ignored;
+    ignored.file_found = true;
+    ignored.problems.push_back({0, std::move(reason)});
+    return ignored;
+}
+
 }  // namespace
 
 SettingsReading read_settings_text(std::string_view text) {
@@ -173,21 +190,14 @@ SettingsReading read_settings_file(FileSystem& files, const std::string& name) {
         for (std::string_view piece = file->read_bytes(); !piece.empty();
              piece = file->read_bytes()) {
             if (piece.size() > MAX_SETTINGS_FILE - text.size()) {
-                SettingsReading whole_file_ignored;
-                whole_file_ignored.file_found = true;
-                whole_file_ignored.problems.push_back({0, "larger than " +
-                                                              std::to_string(MAX_SETTINGS_FILE) +
-                                                              " bytes, not used at all"});
-                return whole_file_ignored;
+                return whole_file_ignored("larger than " + std::to_string(MAX_SETTINGS_FILE) +
+                                          " bytes, not used at all");
             }
             text.append(piece);
         }
     } catch (const RunError&) {
         // A directory, or a file the run may not read: the settings stay off.
-        SettingsReading unreadable;
-        unreadable.file_found = true;
-        unreadable.problems.push_back({0, "no regular file that can be read, not used at all"});
-        return unreadable;
+        return whole_file_ignored("no regular file that can be read, not used at all");
     }
     return read_settings_text(text);
 }
