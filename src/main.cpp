@@ -24,7 +24,7 @@ constexpr std::string_view USAGE =
     "to nine words. KEY.ASK keeps the user's entries between runs.\n"
     "\n"
     "QELTRA.CFG in the working directory holds the sysop's settings, lines 'name = value'\n"
-    "('#' starts a comment), each yes or no, no by default:\n"
+    "(a line beginning with '#' is a comment), each yes or no, no by default:\n"
     "  precise-bearings   BR Y in double precision, accurate at every distance\n"
     "  entry-checks       refuse an entry line whose words cannot be a position\n"
     "A line that cannot be used is ignored. Without the file every answer is the\n"
