@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include "options/qeltra_program.h"
 #include "process/process.h"
-#include "process/program_on_path.h"
 
 namespace qeltra {
 namespace {
@@ -21,8 +21,7 @@ TEST(CheckSettings, ShowsTheSettingsAndFailsOnAProblem) {
     fs::create_directory(directory);
     const std::string file = (directory / "QELTRA.CFG").string();
     const auto check = [&directory]() {
-        return test::run_tool(QELTRA_PROGRAM,
-                              {QELTRA_PROGRAM, "--check-settings", directory.string()});
+        return test::run_qeltra({"--check-settings", directory.string()});
     };
 
     process::Result run = check();

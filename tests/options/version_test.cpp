@@ -4,14 +4,14 @@
 #include <string>
 
 #include "build_settings.h"
+#include "options/qeltra_program.h"
 #include "process/process.h"
-#include "process/program_on_path.h"
 
 namespace qeltra {
 namespace {
 
 TEST(Version, NamesBothVersions) {
-    const process::Result run = test::run_tool(QELTRA_PROGRAM, {QELTRA_PROGRAM, "--version"});
+    const process::Result run = test::run_qeltra({"--version"});
     ASSERT_NE(run.ending, process::Ending::not_started) << run.failure;
     const std::string& text = run.output;
     EXPECT_EQ(run.ending, process::Ending::exited);

@@ -1,0 +1,24 @@
+// The built qeltra run with its arguments, under the emulator of a cross build where there is
+// one (qemu-user), found on PATH, as the process module does no search of its own.
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "process/program_on_path.h"
+
+namespace qeltra::test {
+
+inline process::Result run_qeltra(const std::vector<std::string>& arguments) {
+    std::vector<std::string> words;
+    std::istringstream emulator(QELTRA_EMULATOR);
+    for (std::string word; emulator >> word;) {
+        words.push_back(word);
+    }
+    words.emplace_back(QELTRA_PROGRAM);
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return run_tool(find_on_path(words.front()).value_or(words.front()), words);
+}
+
+}  // namespace qeltra::test
