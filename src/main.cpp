@@ -37,13 +37,19 @@ constexpr std::string_view USAGE =
 constexpr int USAGE_STATUS = 2;
 
 // qeltra --check-settings [DIR]: the settings a run in DIR would have, and the lines it would
-// not use; 1 when there is such a line.
+// not use; 1 when there is such a line. The file is read from within DIR, as a run reads it
+// (a Windows run takes plain file names only).
 int check_settings(const char* directory) {
-    qeltra::NativeFileSystem files;
     const std::string name = directory == nullptr ? std::string(qeltra::SETTINGS_FILE_NAME)
                                                   : std::string(directory) + "/" +
                                                         std::string(qeltra::SETTINGS_FILE_NAME);
-    const qeltra::SettingsReading reading = qeltra::read_settings_file(files, name);
+    if (directory != nullptr && ::chdir(directory) != 0) {
+        qeltra::best_effort_write(STDOUT_FILENO, name + ": there is no such directory\n");
+        return 1;
+    }
+    qeltra::NativeFileSystem files;
+    const qeltra::SettingsReading reading =
+        qeltra::read_settings_file(files, std::string(qeltra::SETTINGS_FILE_NAME));
     qeltra::best_effort_write(STDOUT_FILENO, qeltra::settings_report(reading, name));
     return reading.problems.empty() ? 0 : 1;
 }

@@ -100,12 +100,15 @@ class SettingsFile : public ::testing::Test {
         directory_ = fs::temp_directory_path() / ("qeltra-settings-" + std::to_string(::getpid()));
         fs::remove_all(directory_);
         fs::create_directory(directory_);
+        // Read from within the folder, as a run reads it: Windows takes plain file names only.
+        fs::current_path(directory_);
     }
-    void TearDown() override { fs::remove_all(directory_); }
+    void TearDown() override {
+        fs::current_path(fs::temp_directory_path());
+        fs::remove_all(directory_);
+    }
 
-    [[nodiscard]] std::string name() const {
-        return (directory_ / std::string(SETTINGS_FILE_NAME)).string();
-    }
+    [[nodiscard]] static std::string name() { return std::string(SETTINGS_FILE_NAME); }
     void put(const std::string& content) const {
         std::ofstream(name(), std::ios::binary) << content;
     }
