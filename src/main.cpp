@@ -36,13 +36,21 @@ constexpr std::string_view USAGE =
     "See qeltra(1).\n";
 constexpr int USAGE_STATUS = 2;
 
+// How the system writes a file's name in a folder, for the name --check-settings shows.
+#ifdef _WIN32
+constexpr std::string_view FOLDER_SEPARATOR = "\\";
+#else
+constexpr std::string_view FOLDER_SEPARATOR = "/";
+#endif
+
 // qeltra --check-settings [DIR]: the settings a run in DIR would have, and the lines it would
 // not use; 1 when there is such a line. The file is read from within DIR, as a run reads it
 // (a Windows run takes plain file names only).
 int check_settings(const char* directory) {
-    const std::string name = directory == nullptr ? std::string(qeltra::SETTINGS_FILE_NAME)
-                                                  : std::string(directory) + "/" +
-                                                        std::string(qeltra::SETTINGS_FILE_NAME);
+    const std::string name = directory == nullptr
+                                 ? std::string(qeltra::SETTINGS_FILE_NAME)
+                                 : std::string(directory) + std::string(FOLDER_SEPARATOR) +
+                                       std::string(qeltra::SETTINGS_FILE_NAME);
     if (directory != nullptr && ::chdir(directory) != 0) {
         qeltra::best_effort_write(STDOUT_FILENO, name + ": there is no such directory\n");
         return 1;
