@@ -1,5 +1,6 @@
 # `cmake --install` and the Debian package: the two programs, their man pages, the README, the
-# guide and an example help file for the sysop. The package follows Debian's rules, so that
+# guide, an example help file for the sysop and the settings file the package starts the
+# gateway's working directory with. The package follows Debian's rules, so that
 # lintian finds nothing: stripped programs, man pages and changelog compressed, a
 # machine-readable copyright file, a maintainer of the builder's choosing.
 include(GNUInstallDirs)
@@ -31,6 +32,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/QELTRA.
               ${PROJECT_SOURCE_DIR}/cmake/debian/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 include(${PROJECT_SOURCE_DIR}/cmake/GatewayInstall.cmake)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/QELTRA.CFG DESTINATION ${CMAKE_INSTALL_DATADIR}/qeltra)
 
 # Installed gzip-compressed (gzip -9n: the best compression, no name or time stamp in the file,
 # so that the package is the same from every build). The man pages name the files of the doc

@@ -1,9 +1,23 @@
 # The Windows zip, qeltra-<version>-windows-x86_64.zip: the program, the gateway that BPQ32
-# reaches it through, an example help file and the README for Windows sysops, all at the top of
-# the zip (`make package PRESET=windows`).
+# reaches it through, an example help file, the settings file and the README for Windows
+# sysops, all at the top of the zip (`make package PRESET=windows`).
 install(TARGETS qeltra qeltra-gateway RUNTIME DESTINATION .)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/QELTRA.REP DESTINATION .)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/README-Windows.txt DESTINATION .)
+
+# The text files with CR LF line ends, as Windows editors expect them, converted when the build
+# is configured (and again whenever a source changes); a copy that is already the same is left
+# untouched.
+foreach(text QELTRA.REP QELTRA.CFG README-Windows.txt)
+    set(qeltra_source ${PROJECT_SOURCE_DIR}/docs/${text})
+    set(qeltra_windows_text ${PROJECT_BINARY_DIR}/windows-text/${text})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${qeltra_source})
+    file(READ ${qeltra_source} qeltra_text)
+    string(REPLACE "\r\n" "\n" qeltra_text "${qeltra_text}")
+    string(REPLACE "\n" "\r\n" qeltra_text "${qeltra_text}")
+    file(WRITE ${qeltra_windows_text}.new "${qeltra_text}")
+    file(COPY_FILE ${qeltra_windows_text}.new ${qeltra_windows_text} ONLY_IF_DIFFERENT)
+    file(REMOVE ${qeltra_windows_text}.new)
+    install(FILES ${qeltra_windows_text} DESTINATION .)
+endforeach()
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME qeltra)

@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "build_options.h"
 #include "build_settings.h"
 #include "platform/best_effort_write.h"
 #include "platform/command_line.h"
@@ -12,6 +11,7 @@
 #include "program/request.h"
 #include "run/invocation.h"
 #include "run/run.h"
+#include "run/settings_file.h"
 
 namespace {
 
@@ -21,8 +21,46 @@ constexpr std::string_view USAGE =
     "example: qeltra @7 '[N0CALL]' '*L' 42 21.5 71 3.7\n"
     "Answers one BR request of a BBS user into KEY.OUT in the working directory: the caller\n"
     "between brackets, then what the user typed after BR, the verb after the asterisk and up\n"
-    "to nine words. KEY.ASK keeps the user's entries between runs. See qeltra(1).\n";
+    "to nine words. KEY.ASK keeps the user's entries between runs.\n"
+    "\n"
+    "QELTRA.CFG in the working directory holds the sysop's settings, lines 'name = value'\n"
+    "(a line beginning with '#' is a comment), each yes or no, no by default:\n"
+    "  precise-bearings   BR Y in double precision, accurate at every distance\n"
+    "  entry-checks       refuse an entry line whose words cannot be a position\n"
+    "A line that cannot be used is ignored. Without the file every answer is the\n"
+    "established one.\n"
+    "\n"
+    "  qeltra --check-settings [DIR]   show the settings of DIR's QELTRA.CFG (default: the\n"
+    "                                  current directory) and every problem; exit 1 on one\n"
+    "  qeltra --version                show the version\n"
+    "See qeltra(1).\n";
 constexpr int USAGE_STATUS = 2;
+
+// How the system writes a file's name in a folder, for the name --check-settings shows.
+#ifdef _WIN32
+constexpr std::string_view FOLDER_SEPARATOR = "\\";
+#else
+constexpr std::string_view FOLDER_SEPARATOR = "/";
+#endif
+
+// qeltra --check-settings [DIR]: the settings a run in DIR would have, and the lines it would
+// not use; 1 when there is such a line. The file is read from within DIR, as a run reads it
+// (a Windows run takes plain file names only).
+int check_settings(const char* directory) {
+    const std::string name = directory == nullptr
+                                 ? std::string(qeltra::SETTINGS_FILE_NAME)
+                                 : std::string(directory) + std::string(FOLDER_SEPARATOR) +
+                                       std::string(qeltra::SETTINGS_FILE_NAME);
+    if (directory != nullptr && ::chdir(directory) != 0) {
+        qeltra::best_effort_write(STDOUT_FILENO, name + ": there is no such directory\n");
+        return 1;
+    }
+    qeltra::NativeFileSystem files;
+    const qeltra::SettingsReading reading =
+        qeltra::read_settings_file(files, std::string(qeltra::SETTINGS_FILE_NAME));
+    qeltra::best_effort_write(STDOUT_FILENO, qeltra::settings_report(reading, name));
+    return reading.problems.empty() ? 0 : 1;
+}
 
 }  // namespace
 
@@ -36,8 +74,10 @@ int main(int argc, char** argv) {
         qeltra::best_effort_write(STDOUT_FILENO,
                                   "qeltra " + std::string(qeltra::VERSION) +
                                       " (replies: " + std::string(qeltra::REPLY_VERSION) + ")\n");
-        qeltra::best_effort_write(STDOUT_FILENO, std::string(qeltra::BUILD_OPTIONS_LINE) + "\n");
         return 0;
+    }
+    if ((argc == 2 || argc == 3) && std::string_view(argv[1]) == "--check-settings") {
+        return check_settings(argc == 3 ? argv[2] : nullptr);
     }
     if (argc < 2) {
         qeltra::best_effort_write(STDERR_FILENO, USAGE);

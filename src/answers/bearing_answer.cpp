@@ -83,17 +83,19 @@ void answer_bearing(Run& run) {
         return;
     }
     ReplyWriter& reply = start_reply(run);
-    write_bearing_lines(reply, entries->worksheet_text, entries->positions);
+    write_bearing_lines(
+        reply, entries->worksheet_text, entries->positions,
+        run.settings.precise_bearings ? Arithmetic::precise : Arithmetic::established);
     write_trailer(reply);
 }
 
 void write_bearing_lines(ReplyWriter& reply, std::string_view worksheet_text,
-                         const Positions& positions) {
+                         const Positions& positions, Arithmetic arithmetic) {
     write_head(reply, worksheet_text, positions);
     if (starts_at_pole(positions)) {
         write_pole_lines(reply);
     }
-    write_answer(reply, compute_bearing_answer(positions));
+    write_answer(reply, compute_bearing_answer(positions, arithmetic));
 }
 
 }  // namespace qeltra

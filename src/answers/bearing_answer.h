@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "geodesy/great_circle.h"
 #include "geodesy/positions.h"
 #include "reply/reply_writer.h"
 #include "run/run.h"
@@ -12,8 +13,8 @@
 namespace qeltra {
 
 // BR Y: ends the session and answers with the bearing and range and the trailer; without a
-// session the menu, and with QELTRA_ENTRY_CHECKS, while lines are still empty, the lines to
-// enter.
+// session the menu, and with the entry-checks setting, while lines are still empty, the
+// lines to enter. The precise-bearings setting chooses the arithmetic.
 void answer_bearing(Run& run);
 
 // Writes into the open reply the worksheet text followed by one line end, the answer head with
@@ -21,6 +22,6 @@ void answer_bearing(Run& run);
 // lines) is written: when that fails, failure 5 or 6 of compute_bearing_answer, the reply
 // keeps the lines before it.
 void write_bearing_lines(ReplyWriter& reply, std::string_view worksheet_text,
-                         const Positions& positions);
+                         const Positions& positions, Arithmetic arithmetic);
 
 }  // namespace qeltra

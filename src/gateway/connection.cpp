@@ -1,5 +1,6 @@
 #include "gateway/connection.h"
 
+#include <algorithm>
 #include <array>
 
 #include "gateway/stream_io.h"
@@ -8,25 +9,55 @@ namespace qeltra::gateway {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr std::size_t READ_CHUNK = 4096;
+// After the session's life is over, the few lines that say so still get this long to go out.
+constexpr std::chrono::seconds LAST_WORDS{5};
+
+// Rounded up, so that a wait that ends is over.
+std::chrono::milliseconds time_until(Clock::time_point moment) {
+    return std::max(std::chrono::ceil<std::chrono::milliseconds>(moment - Clock::now()),
+                    std::chrono::milliseconds(0));
+}
 
 }  // namespace
 
 Connection::Connection(StreamHandle input, StreamHandle output, const HostProfile& host,
-                       std::size_t max_line, std::chrono::seconds idle_time)
-    : input_(input), output_(output), host_(host), idle_time_(idle_time), lines_(max_line) {}
+                       std::size_t max_line, const SessionLimits& limits)
+    : input_(input),
+      output_(output),
+      host_(host),
+      limits_(limits),
+      end_of_life_(Clock::now() + limits.life),
+      lines_(max_line, host.strip_telnet) {}
 
 ReadStatus Connection::read_line(std::string& line) {
+    return read_line(line, limits_.idle_time);
+}
+
+ReadStatus Connection::read_line(std::string& line, std::chrono::milliseconds wait) {
+    const auto now = Clock::now();
+    if (expired_ || now >= end_of_life_) {
+        return ReadStatus::Expired;
+    }
+    // The wait is for the whole line: bytes that trickle in do not start it again.
+    const bool life_first = end_of_life_ <= now + wait;
+    const auto deadline = life_first ? end_of_life_ : now + wait;
     while (!lines_.has_line()) {
         if (ended_) {
             return ReadStatus::End;
         }
+        const auto left = time_until(deadline);
         std::array<char, READ_CHUNK> buffer{};
         std::size_t got = 0;
         const ReadOutcome outcome =
-            read_within(input_, buffer.data(), buffer.size(), idle_time_, got);
+            left.count() == 0 ? ReadOutcome::Idle
+                              : read_within(input_, buffer.data(), buffer.size(), left, got);
         if (outcome == ReadOutcome::Idle) {
-            return ReadStatus::Idle;
+            // A wait may end a moment before the clock says the life is over; over it is.
+            expired_ = life_first;
+            return life_first ? ReadStatus::Expired : ReadStatus::Idle;
         }
         const std::string_view bytes(buffer.data(), got);
         if (host_.strip_telnet) {
@@ -47,6 +78,12 @@ ReadStatus Connection::read_line(std::string& line) {
 }
 
 bool Connection::send(std::string_view text) {
+    // Where telnet commands are taken out of the input, a 255 in the output is one too unless
+    // it is doubled.
+    const std::string escaped = host_.strip_telnet ? telnet_escaped(text) : std::string();
+    if (host_.strip_telnet) {
+        text = escaped;
+    }
     if (host_.packet_size == 0) {
         return write_all(text);
     }
@@ -75,8 +112,13 @@ bool Connection::send(std::string_view text) {
 }
 
 bool Connection::write_all(std::string_view bytes) {
+    // A peer that reads slowly may take each part within the idle time, but not past the
+    // session's life.
+    const auto last_moment = end_of_life_ + LAST_WORDS;
     while (!bytes.empty()) {
-        const std::size_t put = write_within(output_, bytes, idle_time_);
+        const auto left =
+            std::min<std::chrono::milliseconds>(limits_.idle_time, time_until(last_moment));
+        const std::size_t put = left.count() == 0 ? 0 : write_within(output_, bytes, left);
         if (put == 0) {
             return false;
         }

@@ -16,21 +16,33 @@ namespace qeltra::gateway {
 enum class ReadStatus {
     Line,      // a line, in the argument
     Overlong,  // a line over the limit, dropped
-    Idle,      // nothing came for the idle time
+    Idle,      // no whole line came within the wait
+    Expired,   // the session reached its longest life
     End,       // the host closed the connection, or it failed
+};
+
+// How long a session may wait for the user, and how long it may last. A peer cannot stretch
+// any of them: a wait is for a whole line, not for a byte.
+struct SessionLimits {
+    std::chrono::seconds idle_time;  // for each line, counted from the one before
+    std::chrono::seconds call_time;  // for the call sign line, counted from the start
+    std::chrono::seconds life;       // for the whole session
 };
 
 class Connection {
   public:
     Connection(StreamHandle input, StreamHandle output, const HostProfile& host,
-               std::size_t max_line, std::chrono::seconds idle_time);
+               std::size_t max_line, const SessionLimits& limits);
 
+    // The next line, waiting at most the idle time (or `wait`) for the whole of it.
     ReadStatus read_line(std::string& line);
+    ReadStatus read_line(std::string& line, std::chrono::milliseconds wait);
     // Writes `text` (already in the host's line ends) in packets of whole lines. False when the
-    // host is gone or takes nothing for the idle time; the session should end then.
+    // host is gone, takes nothing for the idle time, or the session is well past its life; the
+    // session should end then.
     bool send(std::string_view text);
     const HostProfile& host() const { return host_; }
-    std::chrono::seconds idle_time() const { return idle_time_; }
+    const SessionLimits& limits() const { return limits_; }
 
   private:
     bool write_all(std::string_view bytes);
@@ -38,10 +50,12 @@ class Connection {
     StreamHandle input_;
     StreamHandle output_;
     const HostProfile& host_;
-    std::chrono::seconds idle_time_;
+    SessionLimits limits_;
+    std::chrono::steady_clock::time_point end_of_life_;
     LineSplitter lines_;
     TelnetFilter telnet_;
     bool ended_ = false;
+    bool expired_ = false;  // the session's life has been found over once: it stays over
 };
 
 }  // namespace qeltra::gateway

@@ -1,7 +1,9 @@
 #include "gateway/fbb_session.h"
 
 #include <charconv>
+#include <chrono>
 
+#include "gateway/activity_log.h"
 #include "gateway/call_sign.h"
 #include "gateway/host_profile.h"
 #include "gateway/host_text.h"
@@ -16,6 +18,8 @@ namespace {
 
 // FBB counts levels up to 99; from there the gateway keeps the level where it is.
 constexpr int LAST_FBB_LEVEL = 99;
+// The part of a refused level the log shows.
+constexpr std::size_t MAX_SHOWN = 24;
 
 }  // namespace
 
@@ -23,16 +27,28 @@ FbbNext fbb_step(const RunSettings& settings, const Log& log, const std::vector<
                  std::ostream& out) {
     const auto key = station_key(args[0]);
     if (!key) {
-        log.write("", "refused a call sign of " + std::to_string(args[0].size()) + " characters");
+        log.write("", refused_call_sign_line(args[0], ""));
         out << host_text(NOT_A_CALL_SIGN, FBB_HOST) << std::flush;
         return FbbNext::BackToBbs;
     }
     int level = 0;
     const std::string_view level_text = args[1];
-    std::from_chars(level_text.data(), level_text.data() + level_text.size(), level);
+    if (std::from_chars(level_text.data(), level_text.data() + level_text.size(), level).ec ==
+        std::errc::result_out_of_range) {
+        // Read as 0 it would greet again in the middle of a session: FBB sends no such level.
+        std::string shown;
+        for (const char c : level_text.substr(0, MAX_SHOWN)) {
+            shown += c >= '0' && c <= '9' ? c : '?';
+        }
+        log.write(*key, "refused the FBB level '" + shown +
+                            (level_text.size() > MAX_SHOWN ? "...'" : "'") + ": too large");
+        out << host_text(APOLOGY, FBB_HOST) << std::flush;
+        return FbbNext::BackToBbs;
+    }
     const FbbNext again =
         level >= LAST_FBB_LEVEL ? FbbNext::CallAgainSameLevel : FbbNext::CallAgain;
     if (level <= 0) {
+        log.note(*key, SESSION_STARTED);
         out << host_text(BANNER, FBB_HOST) << PROMPT << std::flush;
         return again;
     }
@@ -57,7 +73,12 @@ FbbNext fbb_step(const RunSettings& settings, const Log& log, const std::vector<
         case LineKind::Request:
             break;
     }
-    out << answer_request(settings, log, *key, request.words, FBB_HOST).text;
+    SessionRuns runs(settings, log, *key);
+    const auto asked = std::chrono::steady_clock::now();
+    const HostReply reply = answer_request(runs, request.words, FBB_HOST);
+    log.note(*key, request_line(request.words.front(), reply.complete,
+                                std::chrono::steady_clock::now() - asked, ""));
+    out << reply.text;
     if (request.ends_session) {
         out << host_text(GOODBYE, FBB_HOST) << std::flush;
         return FbbNext::BackToBbs;

@@ -4,6 +4,13 @@
 
 namespace qeltra::gateway {
 
+namespace {
+
+constexpr char BACKSPACE = '\b';
+constexpr char DELETE = '\x7f';
+
+}  // namespace
+
 void LineSplitter::feed(std::string_view bytes) {
     for (const char c : bytes) {
         if (after_cr_) {
@@ -15,6 +22,10 @@ void LineSplitter::feed(std::string_view bytes) {
         if (c == '\r' || c == '\n') {
             after_cr_ = c == '\r';
             end_line();
+        } else if (erase_backspaces_ && (c == BACKSPACE || c == DELETE)) {
+            if (!current_.empty() && !overlong_) {
+                current_.pop_back();
+            }
         } else if (current_.size() < max_length_) {
             current_ += c;
         } else {

@@ -3,20 +3,28 @@
 // (Windows).
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string>
 
+#include "gateway/connection.h"
 #include "gateway/log.h"
 #include "gateway/qeltra_run.h"
 
 namespace qeltra::gateway {
 
-// At most this many sessions at once; a connection beyond them is told so and closed.
+// At most this many sessions at once; a connection beyond them is told so and closed, after a
+// moment in which what it sends is read and dropped, so that the closing does not reset the
+// connection before the peer has read why.
 inline constexpr int MAX_SESSIONS = 100;
 
 // Listens on `address` ([ADDRESS:]PORT, the address 127.0.0.1 when left out) until SIGTERM or
 // SIGINT (POSIX), Ctrl+C or Ctrl+Break (Windows, where the gateway ends when the running
 // sessions have). Returns the exit status: 1 when it cannot listen.
+// On SIGHUP (POSIX) `reread` updates the settings for the sessions started after it; it logs
+// why and returns false when it keeps them as they were.
+using RereadSettings = std::function<bool(RunSettings&, SessionLimits&)>;
 int serve_listener(const std::string& address, const RunSettings& settings,
-                   std::chrono::seconds idle_time, const Log& log);
+                   const SessionLimits& limits, const Log& log, const RereadSettings& reread = {});
 
 }  // namespace qeltra::gateway

@@ -15,9 +15,16 @@ class Log {
     // `user_on_output`: standard output goes to the user, so standard error must not be the
     // same file.
     explicit Log(bool user_on_output);
+    // A problem: a line starting with the time stamp (log_text.h) on standard error, a warning
+    // in the system log.
     void write(std::string_view station, std::string_view message) const;
+    // The same for the routine lines (a session's start and end, a request and its outcome):
+    // information rather than a warning in the system log.
+    void note(std::string_view station, std::string_view message) const;
 
   private:
+    void put(int priority, std::string_view station, std::string_view message) const;
+
     bool to_syslog_;
 };
 

@@ -17,8 +17,18 @@ inline constexpr std::string_view APOLOGY =
 inline constexpr std::string_view NOT_A_CALL_SIGN =
     "Sorry, that is not a call sign this service can take.\r\n";
 inline constexpr std::string_view BUSY = "Sorry, too many users at once; try again later.\r\n";
+// To a user who reached the gateway without a node in between, which would have sent the call
+// sign at once. Without a line end, like the prompt.
+inline constexpr std::string_view ASK_CALL_SIGN = "Your call sign: ";
 
 std::string line_too_long(std::size_t limit);
 std::string idle_goodbye(long long seconds);
+std::string session_over(long long seconds);
+std::string already_connected(std::string_view call);
+std::string reply_cut(std::size_t limit);
+// Said once when a user's requests come faster than their runs may.
+std::string slow_down(int rate);
+inline constexpr std::string_view CANNOT_START_SESSION =
+    "Sorry, the service cannot start a session just now; try again later.\r\n";
 
 }  // namespace qeltra::gateway

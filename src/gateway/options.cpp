@@ -1,11 +1,15 @@
 #include "gateway/options.h"
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string_view>
+#include <system_error>
 
 #include "build_settings.h"
+#include "gateway/log_text.h"
 #include "gateway/system.h"
 
 namespace qeltra::gateway {
@@ -15,10 +19,18 @@ namespace {
 // An idle time longer than a day is a mistake rather than a wish.
 constexpr long long MAX_IDLE_SECONDS = 86400;
 constexpr unsigned MAX_UMASK = 0777;
+// A session longer than a week is never wanted.
+constexpr long long MAX_SESSION_SECONDS = 7 * MAX_IDLE_SECONDS;
+// More runs a second than a machine gives one session is no limit at all.
+constexpr long long MAX_RUNS = 1000;
+// Ten years: entries that old are gone by any sysop's wish.
+constexpr long long MAX_EXPIRY_DAYS = 3650;
+// How much of a word after --once a warning shows.
+constexpr std::size_t MAX_SHOWN_WORD = 32;
 
-int usage_error(const std::string& message) {
-    std::cerr << "qeltra-gateway: " << message << '\n'
-              << "Try 'qeltra-gateway --help' for more information.\n";
+int usage_error(std::ostream& errors, const std::string& message) {
+    errors << "qeltra-gateway: " << message << '\n'
+           << "Try 'qeltra-gateway --help' for more information.\n";
     return 2;
 }
 
@@ -29,6 +41,18 @@ std::optional<long long> whole_number(std::string_view text, int base) {
         return std::nullopt;
     }
     return value;
+}
+
+// Sets a time in whole seconds from 1 to `most`; an error message when the value is bad.
+std::optional<std::string> set_seconds(std::string_view name, std::string_view value,
+                                       long long most, std::chrono::seconds& setting) {
+    const auto seconds = whole_number(value, 10);
+    if (!seconds || *seconds < 1 || *seconds > most) {
+        return std::string(name) + " must be 1 to " + std::to_string(most) + " seconds: '" +
+               std::string(value) + "'";
+    }
+    setting = std::chrono::seconds(*seconds);
+    return std::nullopt;
 }
 
 // Sets one of the settings a configuration file may hold too; an error message when the value
@@ -42,18 +66,36 @@ std::optional<std::string> set_value(std::string_view name, std::string_view val
         }
         (name == "dir" ? options.directory : options.program) = value;
     } else if (name == "timeout") {
-        const auto seconds = whole_number(value, 10);
-        if (!seconds || *seconds < 1 || *seconds > MAX_IDLE_SECONDS) {
-            return "timeout must be 1 to " + std::to_string(MAX_IDLE_SECONDS) + " seconds: '" +
-                   std::string(value) + "'";
-        }
-        options.idle_time = std::chrono::seconds(*seconds);
+        return set_seconds(name, value, MAX_IDLE_SECONDS, options.idle_time);
+    } else if (name == "call-timeout") {
+        return set_seconds(name, value, MAX_IDLE_SECONDS, options.call_time);
+    } else if (name == "session-limit") {
+        return set_seconds(name, value, MAX_SESSION_SECONDS, options.session_life);
     } else if (name == "umask") {
         const auto mask = whole_number(value, 8);
         if (!mask || *mask < 0 || *mask > MAX_UMASK) {
             return "umask must be an octal number up to 777: '" + std::string(value) + "'";
         }
         options.umask = static_cast<mode_t>(*mask);
+    } else if (name == "user") {
+        if (value.empty()) {
+            return std::string("user must name a user");
+        }
+        options.user = value;
+    } else if (name == "rate" || name == "burst") {
+        const auto runs = whole_number(value, 10);
+        if (!runs || *runs < 1 || *runs > MAX_RUNS) {
+            return std::string(name) + " must be 1 to " + std::to_string(MAX_RUNS) + ": '" +
+                   std::string(value) + "'";
+        }
+        (name == "rate" ? options.rate : options.burst) = static_cast<int>(*runs);
+    } else if (name == "ask-expiry") {
+        const auto days = whole_number(value, 10);
+        if (!days || *days < 0 || *days > MAX_EXPIRY_DAYS) {
+            return "ask-expiry must be 0 to " + std::to_string(MAX_EXPIRY_DAYS) + " days: '" +
+                   std::string(value) + "'";
+        }
+        options.ask_expiry = static_cast<int>(*days);
     } else {
         known = false;
     }
@@ -69,34 +111,82 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(start, text.find_last_not_of(BLANKS) - start + 1);
 }
 
+// The value part of a setting's line: up to a comment, which a '#' after a blank starts.
+std::string_view without_comment(std::string_view text) {
+    for (std::size_t at = 1; at < text.size(); ++at) {
+        if (text[at] == '#' && (text[at - 1] == ' ' || text[at - 1] == '\t')) {
+            return text.substr(0, at);
+        }
+    }
+    return text;
+}
+
+// A regular file only, read up to its cap: a directory, a device or a pipe is refused before
+// it is opened, and a file that grows past the cap while it is read is refused too.
 std::optional<std::string> read_config(const std::string& path, Options& options) {
-    std::ifstream file(path);
-    if (!file) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (error) {
+        return "cannot read " + path + ": " + error.message();
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        return path + " is not a regular file";
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::string text(MAX_CONFIG_SIZE + 1, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (file.bad() || (!file && !file.eof())) {
         return "cannot read " + path;
     }
-    std::string line;
-    for (int number = 1; std::getline(file, line); ++number) {
-        const std::string_view text = trimmed(line);
-        if (text.empty() || text.front() == '#') {
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    if (text.size() > MAX_CONFIG_SIZE) {
+        return path + " is larger than " + std::to_string(MAX_CONFIG_SIZE >> 10U) + " KiB";
+    }
+    return read_config_text(path, text, options);
+}
+
+}  // namespace
+
+std::optional<std::string> read_config_text(std::string_view name, std::string_view text,
+                                            Options& options) {
+    constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+    if (text.substr(0, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK) {
+        text.remove_prefix(BYTE_ORDER_MARK.size());
+    }
+    const std::string where(name);
+    if (text.find('\0') != std::string_view::npos) {
+        return where + " holds a NUL byte: not a text file";
+    }
+    int number = 0;
+    while (!text.empty()) {
+        ++number;
+        const auto end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        const std::string at = where + ":" + std::to_string(number) + ": ";
+        if (line.size() > MAX_CONFIG_LINE) {
+            return at + "line longer than " + std::to_string(MAX_CONFIG_LINE) + " bytes";
+        }
+        const std::string_view setting = trimmed(line);
+        if (setting.empty() || setting.front() == '#') {
             continue;
         }
-        const auto equals = text.find('=');
-        bool known = false;
-        auto error = equals == std::string_view::npos
-                         ? std::optional<std::string>("expected 'name = value'")
-                         : set_value(trimmed(text.substr(0, equals)),
-                                     trimmed(text.substr(equals + 1)), options, known);
-        if (!error && !known) {
-            error = "unknown setting '" + std::string(trimmed(text.substr(0, equals))) + "'";
+        const auto equals = setting.find('=');
+        if (equals == std::string_view::npos) {
+            return at + "expected 'name = value'";
         }
-        if (error) {
-            return path + ":" + std::to_string(number) + ": " + *error;
+        const std::string_view key = trimmed(setting.substr(0, equals));
+        bool known = false;
+        if (const auto error = set_value(key, trimmed(without_comment(setting.substr(equals + 1))),
+                                         options, known)) {
+            return at + *error;
+        }
+        if (!known) {
+            return at + "unknown setting '" + std::string(key) + "'";
         }
     }
     return std::nullopt;
 }
-
-}  // namespace
 
 void print_usage(std::ostream& out) {
     out << "Usage: qeltra-gateway [OPTION]... [MODE]\n"
@@ -122,17 +212,78 @@ void print_usage(std::ostream& out) {
            "                    Windows the folder of qeltra-gateway.exe)\n"
            "  --program PATH    the qeltra program (default: qeltra beside qeltra-gateway)\n"
            "  --timeout SECONDS idle time after which a session ends (default: 600)\n"
-           "  --umask MASK      file mode mask for the files qeltra creates (default: 022;\n"
+           "  --call-timeout SECONDS\n"
+           "                    time for the call sign line (default: 30)\n"
+           "  --session-limit SECONDS\n"
+           "                    the longest a session lasts (default: 7200)\n"
+           "  --umask MASK      file mode mask for the files qeltra creates (default: 027;\n"
            "                    not on Windows)\n"
-           "  --config FILE     read settings from FILE: lines 'dir = DIR', 'program = PATH',\n"
-           "                    'timeout = SECONDS', 'umask = MASK'; '#' starts a comment\n"
+           "  --user NAME       the user to switch to, with its groups, when started as root;\n"
+           "                    as root the gateway serves only when given one (root itself\n"
+           "                    only when named); not on Windows\n"
+           "  --rate N          runs of qeltra a second one session may have (default: 5);\n"
+           "                    beyond them the user is told once and the requests wait\n"
+           "  --burst N         runs one session may have at once after a pause (default: 10)\n"
+           "  --ask-expiry DAYS remove users' entries (KEY.ASK) unused for DAYS days, looked\n"
+           "                    for at most once a day (default: 30; 0: never)\n"
+           "  --config FILE     read settings from FILE instead of /etc/qeltra-gateway.conf\n"
+           "                    (read when present; not on Windows): lines 'name = value'\n"
+           "                    for the settings above without their '--', such as\n"
+           "                    'dir = DIR' or 'timeout = SECONDS'. A '#' at the start of\n"
+           "                    a line, or after a blank, starts a comment. --listen reads\n"
+           "                    it again on SIGHUP\n"
+           "  --allow-remote    let --listen take an address other than loopback: anyone who\n"
+           "                    reaches the port can then claim any call sign\n"
+           "  --check           check the settings, the working directory, the program and\n"
+           "                    the help file, report, and exit (status 1 on a problem)\n"
+           "  --stats [FILE]    summarise the gateway's log in FILE (or standard input) by\n"
+           "                    day and call sign, and exit; from the system log:\n"
+           "      journalctl -o short-iso -t qeltra-gateway | qeltra-gateway --stats\n"
            "  --help            show this help and exit\n"
            "  --version         show the version and exit\n"
            "\n"
            "Options take their value as '--dir DIR' or '--dir=DIR'; later ones win.\n";
 }
 
-std::optional<int> parse_options(int argc, char** argv, Options& options) {
+namespace {
+
+// Whether the default configuration file is read first: not when --config names another, and
+// not for the options that read no settings.
+bool reads_default_config(int argc, char** argv) {
+    if (DEFAULT_CONFIG.empty()) {
+        return false;
+    }
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const std::string_view name = arg.substr(0, arg.find('='));
+        if (arg == "--once" || arg == "--fbb") {
+            break;
+        }
+        if (name == "--config" || name == "--help" || name == "--version" || name == "--stats") {
+            return false;
+        }
+    }
+    std::error_code error;
+    return std::filesystem::exists(std::string(DEFAULT_CONFIG), error);
+}
+
+// A word after --once that looks like an option is the user's all the same (a node passes the
+// user's words there); the sysop who meant it as an option hears of it.
+void warn_of_options_in_request(const std::vector<std::string>& words, std::ostream& errors) {
+    for (const std::string& word : words) {
+        if (word.size() > 2 && word.compare(0, 2, "--") == 0) {
+            errors << "qeltra-gateway: warning: " << shown_text(word, MAX_SHOWN_WORD)
+                   << " after --once is a word of the request, not an option\n";
+        }
+    }
+}
+
+std::optional<int> parse_arguments(int argc, char** argv, Options& options, std::ostream& errors) {
+    if (reads_default_config(argc, argv)) {
+        if (const auto error = read_config(std::string(DEFAULT_CONFIG), options)) {
+            return usage_error(errors, *error);
+        }
+    }
     int i = 1;
     // The value of the option at argv[i], given as "--name=value" or as the next argument.
     const auto take_value = [&](std::string_view arg, std::string_view name,
@@ -168,17 +319,40 @@ std::optional<int> parse_options(int argc, char** argv, Options& options) {
             }
             options.words.assign(argv + i, argv + argc);
             if (options.mode == Mode::Fbb && options.words.size() < 4) {
-                return usage_error("--fbb needs the call sign, level, flags and record number");
+                return usage_error(errors,
+                                   "--fbb needs the call sign, level, flags and record number");
+            }
+            if (options.mode == Mode::Once) {
+                warn_of_options_in_request(options.words, errors);
             }
             return std::nullopt;
         }
+        if (arg == "--allow-remote") {
+            options.allow_remote = true;
+            continue;
+        }
+        if (arg == "--check") {
+            options.check = true;
+            continue;
+        }
+        if (name == "--stats") {
+            options.stats = true;
+            if (arg.size() > name.size()) {
+                options.stats_file = arg.substr(name.size() + 1);
+            } else if (i + 1 < argc && argv[i + 1][0] != '-') {
+                options.stats_file = argv[++i];
+            }
+            continue;
+        }
         std::string value;
         if (name != "--ax25" && name != "--listen" && name != "--call" && name != "--config" &&
-            name != "--dir" && name != "--program" && name != "--timeout" && name != "--umask") {
-            return usage_error("unknown option '" + std::string(arg) + "'");
+            name != "--dir" && name != "--program" && name != "--timeout" && name != "--umask" &&
+            name != "--user" && name != "--call-timeout" && name != "--session-limit" &&
+            name != "--rate" && name != "--burst" && name != "--ask-expiry") {
+            return usage_error(errors, "unknown option '" + std::string(arg) + "'");
         }
         if (!take_value(arg, name, value)) {
-            return usage_error("missing value for " + std::string(name));
+            return usage_error(errors, "missing value for " + std::string(name));
         }
         if (name == "--ax25") {
             options.mode = Mode::Ax25;
@@ -190,15 +364,32 @@ std::optional<int> parse_options(int argc, char** argv, Options& options) {
             options.call = value;
         } else if (name == "--config") {
             if (const auto error = read_config(value, options)) {
-                return usage_error(*error);
+                return usage_error(errors, *error);
             }
         } else {
             bool known = false;
             if (const auto error = set_value(name.substr(2), value, options, known)) {
-                return usage_error(*error);
+                return usage_error(errors, *error);
             }
         }
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> parse_options(int argc, char** argv, Options& options) {
+    return parse_arguments(argc, argv, options, std::cerr);
+}
+
+std::optional<std::string> reread_options(int argc, char** argv, Options& options) {
+    std::ostringstream errors;
+    Options fresh;
+    if (parse_arguments(argc, argv, fresh, errors)) {
+        std::string text = errors.str();
+        return text.substr(0, text.find('\n'));
+    }
+    options = fresh;
     return std::nullopt;
 }
 

@@ -1,10 +1,13 @@
 #include "gateway/qeltra_run.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
+#include "gateway/ask_expiry.h"
 #include "gateway/station_files.h"
 #include "process/process.h"
 #include "request_line/request_line.h"
@@ -18,9 +21,12 @@ constexpr std::size_t MAX_CONSOLE = 512;
 // Exit codes from here up are Windows exceptions (an access violation is 0xC0000005), not
 // statuses; a POSIX exit status never comes near.
 constexpr std::int64_t FIRST_EXCEPTION_CODE = 0xC0000000;
+// qeltra's status after a run it ended with one of its failures.
+constexpr std::int64_t FAILURE_STATUS = 1;
 
 process::Command command_of(const RunSettings& settings, std::string_view key,
-                            const std::vector<std::string>& words) {
+                            const std::vector<std::string>& words,
+                            std::chrono::milliseconds time_limit) {
     process::Command command;
     command.program = settings.program;
 #ifdef _WIN32
@@ -37,7 +43,7 @@ process::Command command_of(const RunSettings& settings, std::string_view key,
     command.directory = settings.directory;
     command.output = process::Output::with_error;
     command.error = process::Output::captured;
-    command.time_limit = settings.time_limit;
+    command.time_limit = time_limit;
     command.capture_limit = MAX_CONSOLE;
     return command;
 }
@@ -72,19 +78,37 @@ std::string describe(const process::Result& result) {
 
 Answer run_qeltra(const RunSettings& settings, std::string_view key,
                   const std::vector<std::string>& words) {
-    const std::string base = settings.directory + "/" + std::string(key);
-    const StationLock lock(base + ".LCK");
+    const auto deadline = std::chrono::steady_clock::now() + settings.time_limit;
+    expire_old_entries(settings.directory, settings.ask_expiry_days,
+                       std::filesystem::file_time_type::clock::now());
+    const StationLock lock(station_lock_path(settings.directory, key), deadline);
+    Answer answer;
+    if (lock.state() == LockState::timed_out || lock.state() == LockState::refused) {
+        answer.problem = lock.state() == LockState::refused
+                             ? lock.problem()
+                             : "another run of " + std::string(key) + " held its lock for " +
+                                   std::to_string(settings.time_limit.count()) + " s";
+        return answer;
+    }
     // A reply left from an earlier request must not pass for this one's when qeltra cannot run.
     const std::string reply_path = settings.directory + "/" + request_line::reply_file_name(key);
     remove_file(reply_path);
 
-    const process::Result result = process::run(command_of(settings, key, words));
+    const auto left = std::max(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   deadline - std::chrono::steady_clock::now()),
+                               std::chrono::milliseconds(1));
+    const process::Result result = process::run(command_of(settings, key, words, left));
 
-    Answer answer;
     bool found = false;
-    answer.reply = read_reply_file(reply_path, MAX_REPLY, found);
+    answer.reply = read_reply_file(reply_path, MAX_REPLY + 1, found);
+    answer.cut = answer.reply.size() > MAX_REPLY;
+    answer.reply.resize(std::min(answer.reply.size(), MAX_REPLY));
+    // Relayed from here: the user's reply is no file of the station's to keep.
+    remove_file(reply_path);
     const bool exited_zero = result.ending == process::Ending::exited && result.code == 0;
     answer.complete = found && exited_zero;
+    answer.qeltra_failed =
+        result.ending == process::Ending::exited && result.code == FAILURE_STATUS;
     if (!answer.complete) {
         answer.problem =
             result.ending == process::Ending::timed_out

@@ -13,13 +13,23 @@ struct RunSettings {
     std::string program;    // absolute path of qeltra
     std::string directory;  // the working directory every run shares
     // A run takes milliseconds; one that takes this long is stuck and is stopped.
+    // The station lock waited for counts in it: a run ends this long after its request came.
     std::chrono::seconds time_limit{10};
+    // One session's runs: this many a second on average, and up to `burst` at once.
+    int rate = 5;
+    int burst = 10;
+    // KEY.ASK files unused for this many days are removed (0: never).
+    int ask_expiry_days = 30;
 };
 
 struct Answer {
     std::string reply;      // KEY.OUT as qeltra left it, CR LF lines; may be empty
     bool complete = false;  // qeltra answered and exited with status 0
+    bool cut = false;       // KEY.OUT was longer than MAX_REPLY: the reply is its start
     std::string problem;    // for the log when not complete
+    // Not complete because qeltra ended the run with one of its failures (status 1), most often
+    // on the user's input: one a user can repeat as often as they like.
+    bool qeltra_failed = false;
 };
 
 // The reply file is read up to this size; a help file longer than this is cut there.
@@ -28,7 +38,8 @@ inline constexpr std::size_t MAX_REPLY = std::size_t{1} << 20;
 // Runs `qeltra @KEY [CALLER] *VERB words...` without a shell, with nothing to read, an empty
 // environment and the working directory as its current directory. `key` must be a station key
 // (call_sign.h): it names files. `words` holds the verb first. Runs of the same key wait for
-// each other, so that a station connected twice gets each reply once.
+// each other, so that a station connected twice gets each reply once; a run that cannot have
+// the lock within its time limit is not made. The reply file is removed once read.
 Answer run_qeltra(const RunSettings& settings, std::string_view key,
                   const std::vector<std::string>& words);
 

@@ -4,15 +4,21 @@
 #include <arpa/inet.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 namespace qeltra::gateway {
 
 namespace {
 
 constexpr unsigned MAX_PORT = 65535;
+constexpr unsigned char LOOPBACK_NET = 127;
+// An IPv4 address mapped into IPv6 is ::ffff:a.b.c.d: ten zero bytes, two 0xff, then a.b.c.d.
+constexpr std::size_t MAPPED_PREFIX = 12;
+constexpr unsigned char MAPPED_MARK = 0xff;
 
 }  // namespace
 
@@ -60,6 +66,42 @@ std::string describe_address(const sockaddr_storage& address) {
     const auto* ipv6 = reinterpret_cast<const sockaddr_in6*>(&address);
     inet_ntop(AF_INET6, &ipv6->sin6_addr, text.data(), text.size());
     return "[" + std::string(text.data()) + "]:" + std::to_string(ntohs(ipv6->sin6_port));
+}
+
+bool is_loopback(const sockaddr_storage& address) {
+    if (address.ss_family == AF_INET) {
+        const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(&address);
+        return (ntohl(ipv4->sin_addr.s_addr) >> 24U) == LOOPBACK_NET;
+    }
+    if (address.ss_family != AF_INET6) {
+        return false;
+    }
+    std::array<unsigned char, sizeof(in6_addr)> bytes{};
+    const auto* ipv6 = reinterpret_cast<const sockaddr_in6*>(&address);
+    std::memcpy(bytes.data(), &ipv6->sin6_addr, bytes.size());
+    const auto zero = [](unsigned char byte) { return byte == 0; };
+    constexpr std::size_t MARK = MAPPED_PREFIX - 2;
+    if (std::all_of(bytes.begin(), bytes.end() - 1, zero) && bytes.back() == 1) {
+        return true;  // ::1
+    }
+    return std::all_of(bytes.begin(), bytes.begin() + MARK, zero) && bytes[MARK] == MAPPED_MARK &&
+           bytes[MARK + 1] == MAPPED_MARK && bytes[MAPPED_PREFIX] == LOOPBACK_NET;
+}
+
+std::string peer_address(std::intptr_t handle) {
+    sockaddr_storage peer{};
+    socklen_t size = sizeof peer;
+#ifdef _WIN32
+    const int got =
+        getpeername(static_cast<SOCKET>(handle), reinterpret_cast<sockaddr*>(&peer), &size);
+#else
+    const int got =
+        getpeername(static_cast<int>(handle), reinterpret_cast<sockaddr*>(&peer), &size);
+#endif
+    if (got != 0 || (peer.ss_family != AF_INET && peer.ss_family != AF_INET6)) {
+        return {};
+    }
+    return describe_address(peer);
 }
 
 }  // namespace qeltra::gateway

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #endif
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -22,5 +23,14 @@ std::optional<sockaddr_storage> socket_address(const std::string& address, sockl
 
 // ADDRESS:PORT, the address in brackets when IPv6.
 std::string describe_address(const sockaddr_storage& address);
+
+// Whether the address is a loopback one (127.0.0.0/8, ::1, or 127.x mapped into IPv6): only
+// this machine can reach a listener there.
+bool is_loopback(const sockaddr_storage& address);
+
+// The other end of a TCP connection on `handle` (a descriptor, or a Windows SOCKET), as
+// describe_address gives it; "" when the handle is no IPv4 or IPv6 socket (a pipe, a
+// terminal, an AX.25 or local socket).
+std::string peer_address(std::intptr_t handle);
 
 }  // namespace qeltra::gateway

@@ -20,10 +20,11 @@ enum class ReadOutcome {
 
 // Reads what has come, up to `size` bytes, waiting at most `limit` for the first of them.
 ReadOutcome read_within(StreamHandle input, char* buffer, std::size_t size,
-                        std::chrono::seconds limit, std::size_t& got);
+                        std::chrono::milliseconds limit, std::size_t& got);
 
 // Writes a first part of `bytes`, waiting at most `limit` until the other side takes it. The
 // number of bytes written; 0 when the other side is gone or took nothing in time.
-std::size_t write_within(StreamHandle output, std::string_view bytes, std::chrono::seconds limit);
+std::size_t write_within(StreamHandle output, std::string_view bytes,
+                         std::chrono::milliseconds limit);
 
 }  // namespace qeltra::gateway

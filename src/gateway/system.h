@@ -1,6 +1,7 @@
 // What the gateway's entry point needs of the operating system beside runs, sockets and files.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,22 @@ namespace qeltra::gateway {
 // a user who disconnects during a reply does not end the gateway before it logs and cleans up
 // (the write fails instead). Windows has neither; the mask does not apply there.
 void prepare_process(const Options& options);
+
+// Started as root, becomes `user` (its groups, then its group, then the user, for real,
+// effective and saved ids) and checks that root cannot be had back: a run of qeltra or a
+// planted file must never act as root. Root without a user named is refused; so is a user
+// named by someone who is not root and not that user already. Naming root itself keeps root
+// (a decision the sysop makes in words). The message to stop with, or nothing. On Windows any
+// user named is refused (nothing to switch from).
+std::optional<std::string> become_user(const std::string& user);
+
+// Refuses, as sshd's StrictModes does, a working directory this process does not own or that
+// its group or others can write, and one below a folder others could rename it from (not owned
+// by root or this process, or writable by group or others without the sticky bit): anyone who
+// can write there can plant a file or a link under a name the runs use. The message naming the
+// directory and the fix, or nothing; a directory not there yet is left to the runs, one out of
+// the user's reach is refused. Nothing on Windows, whose folders carry access lists instead.
+std::optional<std::string> check_working_directory(const std::string& directory);
 
 // Whether this system offers the mode: Windows offers the gateway's own listener only.
 bool offers_mode(Mode mode);

@@ -10,6 +10,7 @@ constexpr unsigned char SB = 250;
 constexpr unsigned char SE = 240;
 constexpr unsigned char WILL = 251;  // WILL, WONT, DO and DONT are 251 to 254
 constexpr unsigned char DONT = 254;
+constexpr unsigned char EC = 247;  // erase character
 
 }  // namespace
 
@@ -32,6 +33,9 @@ void TelnetFilter::filter(std::string_view input, std::string& text) {
                     state_ = State::Subnegotiation;
                 } else if (byte >= WILL && byte <= DONT) {
                     state_ = State::Option;
+                } else if (byte == EC) {
+                    text += '\b';
+                    state_ = State::Data;
                 } else {
                     state_ = State::Data;  // a two-byte command such as NOP or AYT
                 }
@@ -49,6 +53,18 @@ void TelnetFilter::filter(std::string_view input, std::string& text) {
                 break;
         }
     }
+}
+
+std::string telnet_escaped(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        escaped += c;
+        if (static_cast<unsigned char>(c) == IAC) {
+            escaped += c;
+        }
+    }
+    return escaped;
 }
 
 }  // namespace qeltra::gateway

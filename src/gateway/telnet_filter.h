@@ -1,5 +1,6 @@
 // Takes telnet option negotiation (IAC sequences) out of the bytes a TCP client sends, so that
-// none of it is ever read as text. Sequences may be split across reads.
+// none of it is ever read as text. Sequences may be split across reads. The client's "erase
+// character" command comes out as a BS.
 #pragma once
 
 #include <string>
@@ -22,5 +23,8 @@ class TelnetFilter {
     };
     State state_ = State::Data;
 };
+
+// `text` with every 255 byte doubled, as a telnet client needs to read it as data.
+std::string telnet_escaped(std::string_view text);
 
 }  // namespace qeltra::gateway

@@ -1,5 +1,6 @@
 #include "gateway/uronode_request.h"
 
+#include "gateway/activity_log.h"
 #include "gateway/call_sign.h"
 #include "gateway/host_profile.h"
 #include "gateway/host_text.h"
@@ -14,12 +15,13 @@ int answer_once(const RunSettings& settings, const Log& log, const std::string& 
                 const std::vector<std::string>& words, std::ostream& out) {
     const auto key = station_key(call);
     if (!key) {
-        log.write("", "refused a call sign of " + std::to_string(call.size()) + " characters");
+        log.write("", refused_call_sign_line(call, ""));
         out << host_text(NOT_A_CALL_SIGN, ONCE_HOST) << std::flush;
         return 1;
     }
     const std::string line = joined_words(words.begin(), words.end());
-    if (line.size() > MAX_LINE) {
+    // The joining's blank after the last word is none the user typed.
+    if (line.size() > MAX_LINE + (line.empty() ? 0 : 1)) {
         out << host_text(line_too_long(MAX_LINE), ONCE_HOST) << std::flush;
         return 1;
     }
@@ -30,8 +32,9 @@ int answer_once(const RunSettings& settings, const Log& log, const std::string& 
     }
     // Nothing typed after the command is a bare BR: the menu.
     const std::vector<std::string> menu{std::string()};
-    const HostReply reply = answer_request(
-        settings, log, *key, request.kind == LineKind::Request ? request.words : menu, ONCE_HOST);
+    SessionRuns runs(settings, log, *key);
+    const HostReply reply =
+        answer_request(runs, request.kind == LineKind::Request ? request.words : menu, ONCE_HOST);
     out << reply.text << std::flush;
     return reply.complete ? 0 : 1;
 }

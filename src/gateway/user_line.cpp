@@ -8,7 +8,9 @@ namespace qeltra::gateway {
 namespace {
 
 constexpr std::string_view SEPARATORS{" \t\0", 3};
-constexpr std::array<std::string_view, 3> QUIT_WORDS = {"B", "BYE", "QUIT"};
+// The words users of other node applications type to leave and to ask for help.
+constexpr std::array<std::string_view, 4> QUIT_WORDS = {"B", "BYE", "QUIT", "EXIT"};
+constexpr std::array<std::string_view, 2> HELP_WORDS = {"HELP", "?"};
 // LinBPQ sends this line now and then on an application port set up with the K flag.
 constexpr std::string_view KEEPALIVE = "KEEPALIVE";
 
@@ -44,13 +46,19 @@ UserLine read_user_line(std::string_view line) {
     if (equals_ignoring_case(result.words[0], "BR")) {
         result.words.erase(result.words.begin());
     }
-    if (result.words.size() == 1 &&
-        std::any_of(QUIT_WORDS.begin(), QUIT_WORDS.end(), [&](std::string_view word) {
-            return equals_ignoring_case(result.words[0], word);
-        })) {
+    const auto alone_of = [&](const auto& choices) {
+        return result.words.size() == 1 &&
+               std::any_of(choices.begin(), choices.end(), [&](std::string_view word) {
+                   return equals_ignoring_case(result.words[0], word);
+               });
+    };
+    if (alone_of(QUIT_WORDS)) {
         result.kind = LineKind::Quit;
         result.words.clear();
         return result;
+    }
+    if (alone_of(HELP_WORDS)) {
+        result.words.assign(1, std::string(1, 'H'));
     }
     if (result.words.empty()) {
         result.words.emplace_back();  // a bare BR: the menu

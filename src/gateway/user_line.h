@@ -9,7 +9,7 @@ namespace qeltra::gateway {
 
 enum class LineKind {
     Nothing,  // blank, or a node's keepalive: no answer at all
-    Quit,     // B, BYE or QUIT: the session ends
+    Quit,     // B, BYE, QUIT or EXIT: the session ends
     Request,  // one run of qeltra
 };
 
@@ -23,7 +23,7 @@ struct UserLine {
 };
 
 // Words are separated by blanks, tabs and zero bytes; a leading "BR" is optional; letters may
-// be in any case.
+// be in any case. HELP or ? alone asks for the help file, as BR H does.
 UserLine read_user_line(std::string_view line);
 
 // The words of a host that passes the user's line as separate arguments, put back into one line

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "build_options.h"
 #include "geodesy/checked_trig.h"
 #include "geodesy/precise_great_circle.h"
 
@@ -62,10 +61,10 @@ bool starts_at_pole(const Positions& positions) {
     return !(std::fabs(positions.lat1) <= POLE_LIMIT);
 }
 
-BearingAnswer compute_bearing_answer(const Positions& positions) {
-    if constexpr (PRECISE_BEARINGS) {
+BearingAnswer compute_bearing_answer(const Positions& positions, Arithmetic arithmetic) {
+    if (arithmetic == Arithmetic::precise) {
         if (!starts_at_pole(positions)) {
-            return precise_path_answer(positions);
+            return precise_path_answer(positions_in_double(positions));
         }
     }
     const Real lat1_rad = store_real(static_cast<double>(positions.lat1) * RAD_PER_DEG);

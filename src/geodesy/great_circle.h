@@ -5,7 +5,7 @@
 // cosines and the azimuth from the cosine formula for the initial course. Every intermediate
 // is a stored Real, and the printed digits depend on exactly where those roundings happen and
 // on the constants below being exactly these Reals (BearingAnswerTest.WholeReplies pins them).
-// A build with QELTRA_PRECISE_BEARINGS keeps the pole answer and takes every other one from
+// The precise arithmetic keeps the pole answer and takes every other one from
 // geodesy/precise_great_circle.h.
 #pragma once
 
@@ -46,12 +46,16 @@ struct BearingAnswer {
     Real long_az = 0;
 };
 
+// How BR Y computes: the established answers in stored Reals, or in double precision.
+enum class Arithmetic { established, precise };
+
 // Whether the first position counts as a pole, where no azimuth is defined: a latitude beyond
 // 89.99 degrees either way, as stored.
 bool starts_at_pole(const Positions& positions);
 // Distance and azimuth from the first position to the second, or the kind of fixed answer
 // they get. A sine or cosine of a radian argument of 2^31 or more is failure 5, a value past
 // the Real range failure 6; nothing is returned then.
-BearingAnswer compute_bearing_answer(const Positions& positions);
+BearingAnswer compute_bearing_answer(const Positions& positions,
+                                     Arithmetic arithmetic = Arithmetic::established);
 
 }  // namespace qeltra

@@ -31,11 +31,10 @@ Real shown_azimuth(double degrees) {
 
 }  // namespace
 
-BearingAnswer precise_path_answer(const Positions& positions) {
-    const double lat1 = static_cast<double>(positions.lat1) * RADIANS_PER_DEGREE;
-    const double lat2 = static_cast<double>(positions.lat2) * RADIANS_PER_DEGREE;
-    const double lon_difference =
-        (static_cast<double>(positions.lon2) - positions.lon1) * RADIANS_PER_DEGREE;
+BearingAnswer precise_path_answer(const PrecisePositions& positions) {
+    const double lat1 = positions.lat1 * RADIANS_PER_DEGREE;
+    const double lat2 = positions.lat2 * RADIANS_PER_DEGREE;
+    const double lon_difference = (positions.lon2 - positions.lon1) * RADIANS_PER_DEGREE;
     const double sin_lat1 = checked_sin(lat1);
     const double cos_lat1 = checked_cos(lat1);
     const double sin_lat2 = checked_sin(lat2);

@@ -21,10 +21,16 @@ namespace {
 // Permissions of new files before the umask, as for any file a user creates.
 constexpr mode_t NEW_FILE_MODE = 0666;
 
+// Every file the program writes is opened without following a symbolic link: in a directory
+// that others can write, a link planted under a reply or log name would otherwise make a run
+// write (or, as root, append to) whatever file the link names. A link there fails with ELOOP,
+// the access failure for a name that is no file to be used this way.
+constexpr int WRITE_FLAGS = O_WRONLY | O_CLOEXEC | O_NOFOLLOW;
+
 int open_or_throw(const std::string& name, int flags, FileOperation operation) {
     int fd;
     do {
-        fd = ::open(name.c_str(), flags | O_CLOEXEC, NEW_FILE_MODE);
+        fd = ::open(name.c_str(), flags | WRITE_FLAGS, NEW_FILE_MODE);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         throw_posix_error(errno, operation);
@@ -100,12 +106,12 @@ class PosixInputFile final : public BufferedInputFile {
 
 std::unique_ptr<OutputFile> PosixFileSystem::create(const std::string& name) {
     return std::make_unique<PosixOutputFile>(
-        open_or_throw(name, O_WRONLY | O_CREAT | O_TRUNC, FileOperation::create));
+        open_or_throw(name, O_CREAT | O_TRUNC, FileOperation::create));
 }
 
 std::unique_ptr<OutputFile> PosixFileSystem::append(const std::string& name) {
     return std::make_unique<PosixOutputFile>(
-        open_or_throw(name, O_WRONLY | O_CREAT | O_APPEND, FileOperation::append));
+        open_or_throw(name, O_CREAT | O_APPEND, FileOperation::append));
 }
 
 TemporaryFile PosixFileSystem::create_temporary(const std::string& prefix) {
@@ -118,7 +124,7 @@ TemporaryFile PosixFileSystem::create_temporary(const std::string& prefix) {
         const std::string suffix = tag + std::to_string(count);
         std::string name =
             prefix.substr(0, NAME_MAX - std::min<std::size_t>(suffix.size(), NAME_MAX)) + suffix;
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NEW_FILE_MODE);
+        const int fd = ::open(name.c_str(), WRITE_FLAGS | O_CREAT | O_EXCL, NEW_FILE_MODE);
         if (fd >= 0) {
             return {std::move(name), std::make_unique<PosixOutputFile>(fd)};
         }

@@ -5,6 +5,7 @@
 #include "program/dispatcher.h"
 #include "program/error_trap.h"
 #include "run/invocation.h"
+#include "run/settings_file.h"
 
 namespace qeltra {
 
@@ -13,6 +14,7 @@ namespace {
 void run_steps(Run& run, std::string_view command_text) {
     remember_cursor(run);
     if (parse_invocation_into(command_text, run.invocation)) {
+        run.settings = read_settings_file(run.files, std::string(SETTINGS_FILE_NAME)).settings;
         remove_old_reply(run.invocation, run.files);
         dispatch_verb(run);
     }

@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "reply/reply_writer.h"
 #include "run/invocation.h"
+#include "run/settings.h"
 
 namespace qeltra {
 
@@ -23,6 +24,8 @@ struct Run {
     FileSystem& files;
     Console& console;
     Invocation invocation;
+    // From the settings file, read once the command line is known to be a request.
+    Settings settings;
     std::optional<CursorPosition> saved_cursor;  // nullopt: nothing to put back
     // Set only by the help reply; named in the error log when a failure follows.
     std::string last_file_opened;

@@ -1,7 +1,8 @@
 // Coordinate entry: the entry words of a session, turned into two positions.
 //
-// Results are decimal degrees, North and East positive. Nothing is refused: a word that is no
-// number reads as 0, and no value is tested against any range.
+// Results are decimal degrees, North and East positive, each both as a Real and, in `entered`,
+// in double precision from the same words. Nothing is refused: a word that is no number reads
+// as 0, and no value is tested against any range but a Real's (failure 6 past it).
 #pragma once
 
 #include <span>

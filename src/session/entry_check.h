@@ -1,5 +1,5 @@
-// Entry check: whether the words of one entry line can be a position, for builds with
-// QELTRA_ENTRY_CHECKS.
+// Entry check: whether the words of one entry line can be a position, for the entry-checks
+// setting.
 //
 // A line of mode "M" is degrees, minutes and seconds, plain unsigned numbers with minutes and
 // seconds below 60, and the hemisphere letter that gives the side: N or S on a latitude line,

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "build_options.h"
 #include "build_settings.h"
 #include "reply/menu.h"
 #include "session/coordinate_entry.h"
@@ -203,7 +202,7 @@ void enter_line(Run& run, Real line_number) {
         return;
     }
     SessionRecord& record = loaded.record;
-    if constexpr (ENTRY_CHECKS) {
+    if (run.settings.entry_checks) {
         if (refuse_line_entry(run, record.mode, line_number)) {
             return;
         }
@@ -236,7 +235,7 @@ std::optional<FinishedEntries> finish_entries(Run& run) {
         write_menu(start_reply(run));
         return std::nullopt;
     }
-    if constexpr (ENTRY_CHECKS) {
+    if (run.settings.entry_checks) {
         if (refuse_unfinished_entries(run, loaded.record)) {
             return std::nullopt;
         }

@@ -20,7 +20,7 @@ namespace qeltra {
 // BR M and BR D: a new session in that mode, and the prompt for its first line.
 void start_entries(Run& run, const EntryMode& mode);
 // A line entry: the verb's value is the line number (above 0, maybe with a fraction). With
-// QELTRA_ENTRY_CHECKS a whole line whose words cannot be a position is refused instead.
+// the entry-checks setting a whole line whose words cannot be a position is refused instead.
 void enter_line(Run& run, Real line_number);
 
 // What BR Y answers from: the worksheet as the user saw it, and the positions of its words.
@@ -30,7 +30,7 @@ struct FinishedEntries {
 };
 // BR Y's part of the session: deletes the session file and decodes the words as stored, never
 // in their worksheet form (a value past the Real range is failure 6). nullopt when the reply is
-// already written: the menu when there is no session, or (with QELTRA_ENTRY_CHECKS) the lines
+// already written: the menu when there is no session, or (with the entry-checks setting) the lines
 // still empty, the session kept.
 std::optional<FinishedEntries> finish_entries(Run& run);
 

@@ -17,7 +17,6 @@
 #include <optional>
 #include <string_view>
 
-#include "build_options.h"
 #include "build_settings.h"
 #include "scenario.h"
 
@@ -83,27 +82,9 @@ std::string visible(const std::string& text) {
     return shown;
 }
 
-// Why a scenario does not apply to this build, or nothing when it does: its expected files
-// hold the float bearings of the default build, or words that the entry checks refuse.
-std::optional<std::string_view> not_in_this_build(std::string_view name) {
-    if (PRECISE_BEARINGS && (name == "decimal-session-from-start-to-answer" ||
-                             name == "dms-session-from-start-to-answer")) {
-        return "its answer holds the digits of the float bearings, not of QELTRA_PRECISE_BEARINGS";
-    }
-    if (ENTRY_CHECKS &&
-        (name == "dms-entries-in-any-order" || name == "failures-keep-what-was-written" ||
-         name == "sessions-of-other-callers-and-modes")) {
-        return "it enters words that QELTRA_ENTRY_CHECKS refuses";
-    }
-    return std::nullopt;
-}
-
 class Scenario : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Scenario, LeavesTheExpectedFiles) {
-    if (const auto reason = not_in_this_build(GetParam())) {
-        GTEST_SKIP() << *reason;
-    }
     const fs::path scenario = SCENARIOS / GetParam();
     WorkingDirectory work;
     if (fs::exists(scenario / "given")) {

@@ -16,7 +16,6 @@
 #include <utility>
 #include <vector>
 
-#include "build_options.h"
 #include "build_settings.h"
 #include "scenario.h"
 
@@ -485,9 +484,6 @@ void check(const Case& c) {
 }
 
 TEST(BadInput, IsAnsweredOrFailsCleanly) {
-    if constexpr (ENTRY_CHECKS) {
-        GTEST_SKIP() << "its entries are words that QELTRA_ENTRY_CHECKS refuses";
-    }
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.what);
         check(c);

@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "build_options.h"
 #include "scenario.h"
 
 namespace qeltra::test {
@@ -246,9 +245,6 @@ std::string help_text() {
 }
 
 TEST(Stress, ManyUsersAtOnceEachGetTheirOwnRepliesAndSessions) {
-    if constexpr (ENTRY_CHECKS) {
-        GTEST_SKIP() << "its users enter words that QELTRA_ENTRY_CHECKS refuses";
-    }
     const auto plan = users();
     std::size_t all_runs = 0;
     std::map<int, std::size_t> failures_by_code;

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "build_options.h"
 #include "platform/memory_file_system.h"
 
 namespace qeltra {
@@ -34,7 +33,7 @@ class BearingAnswerTest : public ::testing::Test {
 
     std::string answer(Real lat1, Real lon1, Real lat2, Real lon2) {
         reply.open_reply("7.OUT");
-        write_bearing_lines(reply, WORKSHEET, {lat1, lon1, lat2, lon2});
+        write_bearing_lines(reply, WORKSHEET, {lat1, lon1, lat2, lon2}, Arithmetic::established);
         reply.close_reply();
         return files.files.at("7.OUT");
     }
@@ -49,10 +48,6 @@ struct WholeReplyCase {
 };
 
 TEST_F(BearingAnswerTest, WholeReplies) {
-    if constexpr (PRECISE_BEARINGS) {
-        GTEST_SKIP() << "QELTRA_PRECISE_BEARINGS computes its own answers "
-                        "(tests/options/precise_bearings_test.cpp)";
-    }
     const WholeReplyCase cases[] = {
         {"second position west", 51, 0, 40, -74, "From Latitude ( 51 ) Longitude ( 0 )",
          "To Latitude ( 40 ) Longitude (-74 )",
@@ -123,7 +118,7 @@ TEST_F(BearingAnswerTest, FailureKeepsTheLinesBeforeIt) {
     for (const auto& c : cases) {
         reply.open_reply("7.OUT");
         try {
-            write_bearing_lines(reply, WORKSHEET, c.positions);
+            write_bearing_lines(reply, WORKSHEET, c.positions, Arithmetic::established);
             ADD_FAILURE() << "no failure for " << c.name;
         } catch (const RunError& error) {
             EXPECT_EQ(error.code(), c.code) << c.name;

@@ -1,19 +1,13 @@
 #!/usr/bin/env bash
 # Fails when docs/guide.md differs from what tools/make-guide writes now with the programs of
 # this build, and shows the difference.
-#   guide_test.sh sessions|accuracy SOURCE_DIR QELTRA_HOST QELTRA CMAKE_CACHE PRECISE_BEARINGS
+#   guide_test.sh sessions|accuracy SOURCE_DIR QELTRA_HOST QELTRA CMAKE_CACHE
 # "sessions" compares everything but the Accuracy section; "accuracy" compares that section
-# alone and is skipped without GeodSolve, which computes its reference values. Both are skipped
-# when PRECISE_BEARINGS is ON: the guide shows the bearing answers of the default build.
+# alone and is skipped without GeodSolve, which computes its reference values.
 set -euo pipefail
-part=$1 source=$2 host=$3 program=$4 cache=$5 precise_bearings=$6
+part=$1 source=$2 host=$3 program=$4 cache=$5
 begin='<!-- begin accuracy -->'
 end='<!-- end accuracy -->'
-
-if [ "$precise_bearings" = ON ]; then
-    echo "skipped: this build has QELTRA_PRECISE_BEARINGS; the guide shows the default answers"
-    exit 77
-fi
 
 options=()
 case $part in

@@ -72,8 +72,7 @@ def main():
         run(qeltra, "@1 [N0CALL] *", cwd=work)
         title = (Path(work) / "1.OUT").read_text().splitlines()[-1].split(",")[0]
     version_run = run(qeltra, "--version")
-    # Its first line; the second names the build options.
-    if version_run.stdout.split("\n", 1)[0] != f"qeltra {version} (replies: {title})":
+    if version_run.stdout != f"qeltra {version} (replies: {title})\n":
         problems.append(f"qeltra --version: {version_run.stdout!r}; the replies say {title!r}")
 
     readme = (source / "README.md").read_text()

@@ -141,15 +141,17 @@ def read_only(setup, failures):
     work = setup.work_dir("read-only")
     prefix = []
     if os.geteuid() == 0:
-        # root writes anywhere: run the gateway as nobody in a directory root owns.
+        # root writes anywhere: run the gateway as nobody, in a directory nobody owns but
+        # cannot write.
         if not shutil.which("setpriv"):
             print("read-only directory: not checked (running as root without setpriv)")
             return
         prefix = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
         os.chmod(setup.scratch, 0o755)
+        os.chown(work, 65534, 65534)
     work.chmod(0o555)
     process = subprocess.run(
-        [*prefix, setup.gateway, *setup.settings(work), "--call", "N0CALL"],
+        [*prefix, setup.gateway, "--dir", str(work), "--program", setup.qeltra, "--call", "N0CALL"],
         input=b"BR C FN42\r\nBR M\r\nB\r\n", capture_output=True, timeout=30)
     failures.equal(process.stdout.count(APOLOGY), 2, f"read-only: {process.stdout!r}")
     failures.check(b"73, goodbye." in process.stdout, "read-only: the session went on")
@@ -159,13 +161,14 @@ def read_only(setup, failures):
 
 def long_session(setup, failures):
     """One session of many requests on standard input and output, with room for only a few
-    open files: a descriptor kept from each run would soon leave none for the next."""
+    open files: a descriptor kept from each run would soon leave none for the next. The burst
+    takes them all, so that none waits for its turn."""
     work = setup.work_dir("long")
     requests = [["C", "FN42LI"], ["L", "42", "21.5", "71", "3.7"]]
     wanted = [w + PROMPT for w in setup.direct_replies("N0CALL", requests)[0]]
     lines = [" ".join(["BR", *words]).encode() for words in requests] * 50
     process = subprocess.run(
-        [setup.gateway, *setup.settings(work), "--call", "N0CALL"],
+        [setup.gateway, *setup.settings(work), "--burst", "100", "--call", "N0CALL"],
         input=b"".join(line + b"\r\n" for line in lines) + b"B\r\n", capture_output=True,
         timeout=60, preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (16, 16)))
     replies = process.stdout.split(PROMPT)
@@ -173,7 +176,12 @@ def long_session(setup, failures):
     answered = [reply + PROMPT for reply in replies[1:-1]]
     failures.equal(answered, wanted * 50, "long session: 100 replies, each as a direct run")
     failures.equal(replies[-1], b"73, goodbye.\r\n", "long session: the end")
-    failures.equal(process.stderr, b"", "long session: log")
+    # The log holds the session's routine lines only (no problem): its start, a line per
+    # request, its end.
+    routine = (b": session started", b": request ", b": session ended")
+    log = process.stderr.splitlines()
+    failures.check(len(log) == 102 and all(any(r in line for r in routine) for line in log),
+                   f"long session: log {process.stderr[:300]!r}")
 
 
 def main():

@@ -35,8 +35,13 @@ class Setup:
         return path
 
     def settings(self, work):
-        """The options that point an installed host line at this build."""
-        return ["--dir", str(work), "--program", self.qeltra]
+        """The options that point an installed host line at this build; as root (the tests' own
+        user here), staying root is said in words, as the gateway wants."""
+        return ["--dir", str(work), "--program", self.qeltra, *self.as_root()]
+
+    @staticmethod
+    def as_root():
+        return ["--user", "root"] if os.name == "posix" and os.geteuid() == 0 else []
 
     def host_line(self, name):
         """The argument vector after the program path of a contrib/hosts line, with the
@@ -102,7 +107,7 @@ def install_fbb_wrapper(setup, work, path):
     """contrib/hosts' FBB PG wrapper at `path`, pointed at this build and `work`."""
     text = (setup.source / "contrib" / "hosts" / "fbb-pg-qeltra").read_text()
     path.write_text(text.replace("/usr/bin/qeltra-gateway --fbb",
-                                 f"{setup.gateway} --dir {work} --program {setup.qeltra} --fbb"))
+                                 " ".join([setup.gateway, *setup.settings(work), "--fbb"])))
     path.chmod(0o755)
 
 

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gateway/call_sign.h"
@@ -27,6 +29,24 @@ TEST(StationKey, KeepsOneKeyPerStationAndRefusesWhatCouldNameAnotherFile) {
         {"  G4ABC-15 \t", "G4ABC-15"},
         {"F6FBB-0", "F6FBB"},  // FBB's "no SSID"
         {"F6FBB-10", "F6FBB-10"},
+        {"F6FBB-00", "F6FBB"},
+        {"f6fbb-05", "F6FBB-5"},
+        {"F6FBB-100", "F6FBB-100"},  // no SSID: a name as it is
+        {"N0CALL-5-0", "N0CALL-5"},
+        // Device names of Windows, refused on every system, in any case and with an SSID.
+        {"CON", std::nullopt},
+        {"prn", std::nullopt},
+        {"Aux", std::nullopt},
+        {"NUL-5", std::nullopt},
+        {"COM1", std::nullopt},
+        {"com9-15", std::nullopt},
+        {"LPT0", std::nullopt},
+        {"lpt1-0", std::nullopt},
+        {"COM\xC2\xB9", std::nullopt},  // COM with a superscript one
+        {"COM10", "COM10"},
+        {"CONN", "CONN"},
+        {"N0CON", "N0CON"},
+        {"LPTX", "LPTX"},
         {"", std::nullopt},
         {"   ", std::nullopt},
         {"N0CALL/P", std::nullopt},  // '/' would leave the directory, or merge with N0CALLP
@@ -73,6 +93,13 @@ TEST(UserLine, TakesRequestsWithOrWithoutBrInAnyCase) {
         {std::string("BR\0C FN42", 9), LineKind::Request, {"C", "FN42"}},
         {"C \xA7\xFF", LineKind::Request, {"C", "\xA7\xFF"}},
         {"BR ; rm -rf / `x` $(y)", LineKind::Request, {";", "rm", "-rf", "/", "`x`", "$(y)"}},
+        // What users of other node applications type.
+        {"exit", LineKind::Quit, {}},
+        {"BR EXIT", LineKind::Quit, {}},
+        {"Help", LineKind::Request, {"H"}},
+        {"br ?", LineKind::Request, {"H"}},
+        {"HELP C", LineKind::Request, {"HELP", "C"}},
+        {"EXIT 1", LineKind::Request, {"EXIT", "1"}},
     };
     for (const auto& c : cases) {
         const UserLine got = read_user_line(c.line);
@@ -82,8 +109,9 @@ TEST(UserLine, TakesRequestsWithOrWithoutBrInAnyCase) {
     }
 }
 
-std::vector<Line> split(const std::vector<std::string>& pieces, std::size_t limit = 10) {
-    LineSplitter splitter(limit);
+std::vector<Line> split(const std::vector<std::string>& pieces, std::size_t limit = 10,
+                        bool erase = false) {
+    LineSplitter splitter(limit, erase);
     for (const auto& piece : pieces) {
         splitter.feed(piece);
     }
@@ -121,6 +149,16 @@ TEST(LineSplitter, AnOverlongLineIsDroppedWholeAndTheNextOneKept) {
     EXPECT_EQ(shown(split({std::string(50, 'x')})), "<overlong>");
 }
 
+TEST(LineSplitter, BackspaceAndDeleteEraseTheCharacterBeforeWhereAUserTypesStraightIn) {
+    EXPECT_EQ(shown(split({"C IO92\b1\r"}, 10, true)), "[C IO91]");
+    EXPECT_EQ(shown(split({"\x7f\bab", "\x7f", std::string("\x7f\x7f") + "c\r"}, 10, true)), "[c]");
+    EXPECT_EQ(shown(split({"ab\r\bc\r"}, 10, true)), "[ab][c]");  // not across a line end
+    // Erased characters leave room under the limit.
+    EXPECT_EQ(shown(split({"0123456789\b\b89\r"}, 10, true)), "[0123456789]");
+    // Elsewhere (a node in between has done the editing) they are the user's bytes.
+    EXPECT_EQ(shown(split({"C IO92\b1\r"})), "[C IO92\b1]");
+}
+
 TEST(TelnetFilter, NegotiationIsNeverText) {
     const std::string IAC = "\xFF";
     struct Case {
@@ -139,8 +177,9 @@ TEST(TelnetFilter, NegotiationIsNeverText) {
         {{"a" + IAC, "\xFD",
           "\x01"
           "b"},
-         "ab"},                        // split across reads
-        {{"\xE9t\xE9"}, "\xE9t\xE9"},  // 8-bit text stays
+         "ab"},                                  // split across reads
+        {{"\xE9t\xE9"}, "\xE9t\xE9"},            // 8-bit text stays
+        {{"ab" + IAC + "\xF7" + "c"}, "ab\bc"},  // erase character
     };
     for (const auto& c : cases) {
         TelnetFilter filter;
@@ -150,6 +189,15 @@ TEST(TelnetFilter, NegotiationIsNeverText) {
         }
         EXPECT_EQ(text, c.text);
     }
+}
+
+TEST(TelnetFilter, A255InTheOutputIsDoubled) {
+    const std::string two = "\xFF\xFF";
+    EXPECT_EQ(telnet_escaped("a" + two + "b\xFE"), "a" + two + two + "b\xFE");
+    EXPECT_EQ(telnet_escaped(""), "");
+    std::string back;
+    TelnetFilter().filter(telnet_escaped("x\xFFy"), back);
+    EXPECT_EQ(back, "x\xFFy");
 }
 
 // A string of every byte of a literal, zero bytes included.
@@ -167,11 +215,16 @@ TEST(HostText, ReplyLinesTakeTheHostsLineEndsAndNothingElseChanges) {
     EXPECT_EQ(host_text("", TCP_HOST), "");
 }
 
+SessionLimits limits_of(long long idle_seconds, long long life_seconds = 3600) {
+    return {std::chrono::seconds(idle_seconds), std::chrono::seconds(idle_seconds),
+            std::chrono::seconds(life_seconds)};
+}
+
 // Every write on an AX.25 connection is one packet: a SOCK_SEQPACKET pair shows their bounds.
 std::vector<std::string> packets_sent(const std::string& text) {
     std::array<int, 2> pair{};
     EXPECT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair.data()), 0);
-    Connection connection(pair[0], pair[0], AX25_HOST, 256, std::chrono::seconds(5));
+    Connection connection(pair[0], pair[0], AX25_HOST, 256, limits_of(5));
     EXPECT_TRUE(connection.send(text));
     close(pair[0]);
     std::vector<std::string> packets;
@@ -202,7 +255,7 @@ TEST(Connection, Ax25PacketsHoldWholeLinesUpToThePacketSize) {
 TEST(Connection, ReadsLinesThenEndAndReportsSilence) {
     std::array<int, 2> pair{};
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair.data()), 0);
-    Connection connection(pair[0], pair[0], TCP_HOST, 256, std::chrono::seconds(1));
+    Connection connection(pair[0], pair[0], TCP_HOST, 256, limits_of(1));
     const std::string input =
         "N0CALL\r\nBR "
         "\xFF\xFD\x01"
@@ -220,6 +273,46 @@ TEST(Connection, ReadsLinesThenEndAndReportsSilence) {
     EXPECT_EQ(line, "last");
     EXPECT_EQ(connection.read_line(line), ReadStatus::End);
     close(pair[0]);
+}
+
+// A peer that sends a byte now and then, never a line end, does not keep the session: the
+// wait is for a whole line. The drip goes on until the read gives up (or runs out, which a
+// wait started again on every byte would need).
+TEST(Connection, ADripOfBytesDoesNotStretchTheWaitForALine) {
+    std::array<int, 2> pair{};
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair.data()), 0);
+    Connection connection(pair[0], pair[0], TCP_HOST, 256, limits_of(1));
+    constexpr int MOST_DROPS = 60;
+    std::atomic<bool> gave_up{false};
+    std::atomic<int> drops{0};
+    std::thread drip([&] {
+        while (!gave_up && drops < MOST_DROPS) {
+            ASSERT_EQ(write(pair[1], "x", 1), 1);
+            ++drops;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    std::string line;
+    EXPECT_EQ(connection.read_line(line), ReadStatus::Idle);
+    gave_up = true;
+    drip.join();
+    EXPECT_LT(drops, MOST_DROPS);
+    close(pair[0]);
+    close(pair[1]);
+}
+
+TEST(Connection, ASessionEndsAtItsLongestLifeWhateverComes) {
+    std::array<int, 2> pair{};
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair.data()), 0);
+    Connection connection(pair[0], pair[0], TCP_HOST, 256, limits_of(30, 1));
+    std::string line;
+    ASSERT_EQ(write(pair[1], "a\r\n", 3), 3);
+    EXPECT_EQ(connection.read_line(line), ReadStatus::Line);
+    EXPECT_EQ(connection.read_line(line), ReadStatus::Expired);
+    ASSERT_EQ(write(pair[1], "b\r\n", 3), 3);
+    EXPECT_EQ(connection.read_line(line), ReadStatus::Expired);  // even with a line waiting
+    close(pair[0]);
+    close(pair[1]);
 }
 
 }  // namespace

@@ -61,6 +61,8 @@ def ax25(setup, failures):
     for line, reply in zip(SESSION, wanted):
         failures.equal(client.ask(line, b"\r"), host_ends(reply, b"\r") + PROMPT,
                        f"ax25 reply to {line!r}")
+    # The reply file is gone once relayed: the entries BR M starts show the files' mode.
+    client.ask(b"BR M", b"\r")
     client.sock.sendall(b"B\r")
     failures.equal(client.read_to_end(), b"73, goodbye.\r", "ax25 goodbye")
     failures.equal(gateway.wait(timeout=10), 0, "ax25 exit status")
@@ -69,8 +71,8 @@ def ax25(setup, failures):
         failures.check(packet.endswith((b"\r", PROMPT)) or len(packet) == PACKET,
                        f"a packet ends inside a line: {packet[-20:]!r}")
     failures.check(len(packets) > len(SESSION), "fewer packets than replies")
-    mode = (work / "VK2XYZ-3.OUT").stat().st_mode & 0o777
-    failures.equal(oct(mode), oct(0o644), "reply file mode under umask 0 (the gateway's is 022)")
+    mode = (work / "VK2XYZ-3.ASK").stat().st_mode & 0o777
+    failures.equal(oct(mode), oct(0o640), "entries file mode under umask 0 (the gateway's is 027)")
     ours.close()
 
 
@@ -92,7 +94,10 @@ def once(setup, failures):
         run = subprocess.run([setup.gateway, *setup.settings(work), *args], env={}, cwd="/",
                              capture_output=True, timeout=20)
         failures.equal(run.stdout, host_ends(reply, b"\n"), f"once: reply to {words}")
-        failures.equal((run.returncode, run.stderr), (0, b""), f"once: status for {words}")
+        failures.equal(run.returncode, 0, f"once: status for {words}")
+        # The log holds the request's own line and nothing else (no problem).
+        failures.check(all(b" qeltra-gateway: PA3ABC-9: request " in line
+                           for line in run.stderr.splitlines()), f"once: log {run.stderr!r}")
     # A user's words can never be options: they come after the mode's own arguments.
     words = ["--dir", "/tmp", "--program", "/bin/echo"]
     run = subprocess.run([setup.gateway, *setup.settings(work), "--once", "--call", "PA3ABC",

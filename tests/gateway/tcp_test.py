@@ -54,10 +54,12 @@ def main():
                 client.close()
             finally:
                 stop(activator)
-        failures.check(sorted(p.name for p in work.iterdir()) ==
-                       ["G4ABC-7.LCK" if case == "listener" else "N0CALL.LCK",
-                        "G4ABC-7.OUT" if case == "listener" else "N0CALL.OUT", "QELTRA.REP"],
-                       f"files left: {sorted(p.name for p in work.iterdir())}")
+        # No station's file of the gateway's own is left: the lock is gone with its session and
+        # the reply once relayed.
+        left = sorted(str(p.relative_to(work)) for p in work.rglob("*"))
+        failures.check(left in ([".qeltra-locks", "QELTRA.REP"],
+                                [".qeltra-locks", ".qeltra-locks/ask-expiry.stamp", "QELTRA.REP"]),
+                       f"files left: {left}")
     finally:
         setup.cleanup()
     return failures.finish(f"{case}: a whole session over TCP, every reply as a direct run")

@@ -5,8 +5,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "build_options.h"
-
 namespace qeltra {
 namespace {
 
@@ -28,9 +26,8 @@ TEST(GreatCircleArccos, StoresItsArgumentAndNotItsResult) {
     EXPECT_NEAR(arccos(-0.5), 2 * std::numbers::pi / 3, 1e-6);
 }
 
-// These answers are those of the float arithmetic; a build with QELTRA_PRECISE_BEARINGS has
-// its own limits and azimuths (tests/options/precise_bearings_test.cpp).
-constexpr const char* PRECISE_SKIP = "QELTRA_PRECISE_BEARINGS computes its own answers";
+// These answers are those of the established arithmetic; the precise one has its own limits
+// and azimuths (tests/options/precise_bearings_test.cpp).
 
 struct AnswerKindCase {
     Real lat1, lon1, lat2, lon2;
@@ -38,9 +35,6 @@ struct AnswerKindCase {
 };
 
 TEST(GreatCircleTest, AnswerKindAtThePoleAndClosenessLimits) {
-    if constexpr (PRECISE_BEARINGS) {
-        GTEST_SKIP() << PRECISE_SKIP;
-    }
     using Kind = BearingAnswer::Kind;
     const AnswerKindCase cases[] = {
         // Only the first latitude is tested, in degrees as stored: 89.99 is still ordinary.
@@ -68,9 +62,6 @@ struct AzimuthCase {
 };
 
 TEST(GreatCircleTest, AzimuthsDueNorthAndDueSouth) {
-    if constexpr (PRECISE_BEARINGS) {
-        GTEST_SKIP() << PRECISE_SKIP;
-    }
     const AzimuthCase cases[] = {
         {"to the North Pole", 40, -74, 90, 0, 0, 180},
         // South is 180 east, so the long path turns to 360, not 0.

@@ -1,11 +1,14 @@
 // Runs the built qeltra-host against fake_qeltra.sh, which writes its arguments and working
 // directory into the reply file, so every test sees exactly how the host called the program.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -88,6 +91,7 @@ class Terminal {
     [[nodiscard]] bool started() const { return pid_ > 0 && fd_ >= 0; }
 
     void type(std::string_view keys) const {
+        wait_for_the_line_editor();
         ASSERT_EQ(write(fd_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
     }
 
@@ -129,6 +133,27 @@ class Terminal {
     }
 
   private:
+    // The line editor writes its prompt before it takes the terminal out of line mode; a key
+    // typed in between is read by the terminal's own line mode (Ctrl-D there is no key at all
+    // once the mode changes). So a key waits, up to ten seconds, for the editor's mode. Without
+    // line editing the host reads in line mode throughout.
+    void wait_for_the_line_editor() const {
+#if QELTRA_LINE_EDITING
+        std::array<char, 128> name{};
+        ASSERT_EQ(ptsname_r(fd_, name.data(), name.size()), 0);
+        const int terminal = open(name.data(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(terminal, 0);
+        termios modes{};
+        for (int tries = 0; tries < 1000; ++tries) {
+            if (tcgetattr(terminal, &modes) == 0 && (modes.c_lflag & ICANON) == 0) {
+                break;
+            }
+            usleep(10'000);
+        }
+        close(terminal);
+#endif
+    }
+
     int fd_ = -1;
     pid_t pid_ = -1;
     std::string pending_;

@@ -5,15 +5,42 @@
 #       cross build; installs with `cmake --install --prefix` too and reads the man page it
 #       installed
 #   package_test.sh BUILD_DIR VERSION lintian    runs lintian on it: no error, no warning
+#   package_test.sh BUILD_DIR VERSION zip        the Windows zip: its files at the top, its text
+#       files with CR LF line ends, the settings file as the Debian package has it
+#   package_test.sh BUILD_DIR VERSION hardening  rates its service unit with systemd-analyze
+#       security (at most 2.0) and its programs with hardening-check (devscripts), and traces a
+#       session to see that the unit's system call filter lets it through
 set -euo pipefail
 build=$1 version=$2 check=$3
 shift 3
 emulator=("$@")
 run() { "${emulator[@]}" "$@"; }
-tool=$([ "$check" = lintian ] && echo lintian || echo dpkg)
+case $check in
+lintian) tool=lintian ;;
+zip) tool=python3 ;;
+*) tool=dpkg ;;
+esac
 if ! command -v "$tool" >/dev/null; then
     echo "skipped: $tool is not installed (Debian package $tool): the package is not checked"
     exit 77
+fi
+if [ "$check" = hardening ]; then
+    for tool in systemd-analyze:systemd hardening-check:devscripts readelf:binutils strace:strace; do
+        if ! command -v "${tool%:*}" >/dev/null; then
+            echo "skipped: ${tool%:*} is not installed (Debian package ${tool#*:})"
+            exit 77
+        fi
+    done
+    if [ ${#emulator[@]} -gt 0 ]; then
+        echo "skipped: the programs of a cross build are rated in the native build"
+        exit 77
+    fi
+    for setting in QELTRA_SANITIZE:ON QELTRA_HARDENING:OFF; do
+        if grep -qx "${setting%:*}:BOOL=${setting#*:}" "$build/CMakeCache.txt"; then
+            echo "skipped: a build with ${setting%:*}=${setting#*:} is not hardened as a package is"
+            exit 77
+        fi
+    done
 fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -23,6 +50,31 @@ cpack --config "$build/CPackConfig.cmake" -B "$scratch/package" >"$scratch/cpack
     cat "$scratch/cpack.log" >&2
     exit 1
 }
+
+if [ "$check" = zip ]; then
+    zip=$scratch/package/qeltra-$version-windows-x86_64.zip
+    [ -e "$zip" ] || fail "no $(basename "$zip") in: $(ls "$scratch/package")"
+    python3 -m zipfile -e "$zip" "$scratch/root"
+    [ "$(cd "$scratch/root" && find . -type f | LC_ALL=C sort | tr '\n' ' ')" = \
+      "./QELTRA.CFG ./QELTRA.REP ./README-Windows.txt ./qeltra-gateway.exe ./qeltra.exe " ] ||
+        fail "the zip holds other files than the five: $(cd "$scratch/root" && find . | sort)"
+    for text in QELTRA.CFG QELTRA.REP README-Windows.txt; do
+        # Every line ends with CR LF, the last one too, and no CR stands anywhere else.
+        python3 - "$scratch/root/$text" <<'LINES' ||
+import sys
+data = open(sys.argv[1], "rb").read()
+sys.exit(not data.endswith(b"\r\n") or data.count(b"\n") != data.count(b"\r\n")
+         or data.count(b"\r") != data.count(b"\r\n"))
+LINES
+            fail "$text in the zip has other line ends than CR LF"
+    done
+    grep -q $'^entry-checks = yes\r$' "$scratch/root/QELTRA.CFG" &&
+        grep -q $'^precise-bearings = yes\r$' "$scratch/root/QELTRA.CFG" &&
+        grep -q $'^grid-verbs = yes\r$' "$scratch/root/QELTRA.CFG" ||
+        fail "QELTRA.CFG in the zip does not set the three settings"
+    echo "package $(basename "$zip"): its five files, the text files with CR LF line ends"
+    exit 0
+fi
 deb=$(ls "$scratch"/package/qeltra_"$version"_*.deb)
 
 if [ "$check" = lintian ]; then
@@ -40,6 +92,109 @@ fi
 dpkg -x "$deb" "$scratch/root"
 root=$scratch/root
 doc=usr/share/doc/qeltra
+
+if [ "$check" = hardening ]; then
+    unit=$root/usr/lib/systemd/system/qeltra-gateway@.service
+    systemd-analyze security --offline=true --no-pager "$unit" >"$scratch/security" 2>&1 ||
+        { cat "$scratch/security" >&2; fail "systemd-analyze security failed"; }
+    exposure=$(sed -n 's/^.*Overall exposure level for .*: \([0-9.]*\) .*$/\1/p' "$scratch/security")
+    [ -n "$exposure" ] || { cat "$scratch/security" >&2; fail "systemd-analyze gave no rating"; }
+    awk -v e="$exposure" 'BEGIN { exit !(e <= 2.0) }' || {
+        grep '✗' "$scratch/security" >&2
+        fail "the service unit's exposure is $exposure, above 2.0"
+    }
+    # Control-flow protection: the programs are compiled for it, but the linker marks a program
+    # only when every object in it is marked, the C library's start files too; where those are
+    # not (Debian 12's are not), no program built here can carry the mark, and the check says
+    # nothing about this build.
+    compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
+    start_files=$("${compiler:-c++}" -print-file-name=Scrt1.o 2>/dev/null || true)
+    no_cfi=()
+    readelf -n "$start_files" 2>/dev/null | grep -q 'x86 feature: IBT, SHSTK' || no_cfi=(--nocfprotection)
+    # qeltra-host's calls of read, memcpy and the like all write buffers whose size the compiler
+    # knows to be enough, so none needs the checked form and hardening-check finds only the
+    # unchecked one: it is built with the checks all the same (the gateway shows them). clang
+    # makes none of the C library's checked calls for the gateway either, so there the checks
+    # are seen in g++'s builds alone.
+    gateway_fortify=()
+    if "${compiler:-c++}" --version 2>/dev/null | grep -q clang; then gateway_fortify=(--nofortify); fi
+    hardening-check --quiet "${no_cfi[@]}" "${gateway_fortify[@]}" "$root/usr/bin/qeltra-gateway" ||
+        fail "hardening-check finds the above in qeltra-gateway"
+    hardening-check --quiet "${no_cfi[@]}" --nofortify "$root/usr/bin/qeltra-host" ||
+        fail "hardening-check finds the above in qeltra-host"
+    # qeltra is linked statically when it can be (the start-up time of a run): a static program
+    # is no PIE, and has no dynamic symbols or binding in which hardening-check could find the
+    # stack protector or immediate binding. Its own functions are seen to call the stack
+    # protector's check in the build tree's copy, which keeps its symbols.
+    if readelf -d "$root/usr/bin/qeltra" 2>/dev/null | grep -q NEEDED; then
+        hardening-check --quiet "${no_cfi[@]}" "$root/usr/bin/qeltra" ||
+            fail "hardening-check finds the above in qeltra"
+    else
+        hardening-check --quiet "${no_cfi[@]}" --nopie --nostackprotector --nobindnow \
+            "$root/usr/bin/qeltra" || fail "hardening-check finds the above in qeltra"
+        protected=$(objdump -dC --no-show-raw-insn "$build/qeltra" | awk '
+            /^[0-9a-f]+ <.*>:$/ { own = $0 ~ /<qeltra::/ }
+            own && /call.*<__stack_chk_fail/ { n++ } END { print n + 0 }')
+        [ "$protected" -gt 0 ] || fail "no function of qeltra calls the stack protector's check"
+    fi
+    # What a session calls stays within the unit's system call filter and address families,
+    # or the unit would refuse it what it needs: a session of the packaged gateway under strace.
+    work=$scratch/work
+    mkdir "$work"
+    cp "$root/$doc/QELTRA.REP" "$work/"
+    # As root the gateway serves only when told which user to be: here root itself.
+    trace_user=()
+    [ "$(id -u)" -ne 0 ] || trace_user=(--user root)
+    printf 'N0CALL\r\nL 42 21.5 71 3.7\r\nBR C FN42LI\r\nBR 1 40 30 0 N\r\nBR H\r\nBYE\r\n' |
+        strace -f -qq -o "$scratch/trace" "$root/usr/bin/qeltra-gateway" "${trace_user[@]}" --dir "$work" \
+            >"$scratch/session" 2>&1 || { cat "$scratch/session" >&2; fail "the traced session failed"; }
+    grep -q 'The Gridlocator is FN42LI' "$scratch/session" || fail "the traced session did not answer"
+    python3 - "$unit" "$scratch/trace" <<'CHECK' || fail "a session needs what its unit refuses"
+import re, subprocess, sys
+def members(group, seen):
+    out = subprocess.run(["systemd-analyze", "syscall-filter", group], capture_output=True,
+                         text=True, check=True).stdout
+    calls = set()
+    for word in (line.strip() for line in out.splitlines()[1:]):
+        if word.startswith("@") and word not in seen:
+            seen.add(word)
+            calls |= members(word, seen)
+        elif re.fullmatch(r"[a-z0-9_]+", word):
+            calls.add(word)
+    return calls
+def expand(words):
+    calls = set()
+    for word in words:
+        calls |= members(word, {word}) if word.startswith("@") else {word}
+    return calls
+allowed, families = set(), set()
+for line in open(sys.argv[1]):
+    name, _, value = line.strip().partition("=")
+    if name == "SystemCallFilter":
+        if value.startswith("~"):
+            allowed -= expand(value[1:].split())
+        else:
+            allowed |= expand(value.split())
+    elif name == "RestrictAddressFamilies":
+        families |= set(value.split())
+made = set()
+for line in open(sys.argv[2]):
+    call = re.match(r"\d+\s+(?:<\.\.\. )?([a-z0-9_]+)[( ]", line)
+    if call:
+        made.add(call.group(1))
+    family = re.match(r"\d+\s+socket\((AF_[A-Z0-9]+)", line)
+    if family and family.group(1) not in families:
+        print(f"a session opens an {family.group(1)} socket, which the unit does not allow")
+        sys.exit(1)
+refused = sorted(made - allowed)
+if len(made) < 10 or refused:
+    print(f"system calls the unit refuses: {refused}" if refused else f"too few calls: {made}")
+    sys.exit(1)
+CHECK
+    echo "package $(basename "$deb"): the service unit's exposure is $exposure; hardening-check" \
+         "passes on the programs${no_cfi:+ (control-flow marks left out: the start files lack them)}"
+    exit 0
+fi
 for file in usr/bin/qeltra usr/bin/qeltra-host usr/share/man/man1/qeltra.1.gz \
             usr/share/man/man1/qeltra-host.1.gz $doc/README.md $doc/QELTRA.REP $doc/guide.md \
             $doc/accuracy.png $doc/copyright $doc/changelog.gz; do
@@ -93,19 +248,75 @@ grep -qF -f "$scratch/first-line" "$scratch/host.out" || fail "qeltra-host did n
 for file in usr/bin/qeltra-gateway usr/share/man/man1/qeltra-gateway.1.gz $doc/hosts.md \
             $doc/hosts/inetd.conf $doc/hosts/ax25d.conf $doc/hosts/uronode.conf \
             $doc/hosts/linbpq.cfg $doc/hosts/fbb-pg-qeltra usr/lib/systemd/system/qeltra-gateway.socket \
-            usr/lib/systemd/system/qeltra-gateway@.service usr/share/qeltra/QELTRA.REP; do
+            usr/lib/systemd/system/qeltra-gateway@.service usr/share/qeltra/QELTRA.REP \
+            etc/qeltra-gateway.conf $doc/hosts/qeltra-gateway.conf; do
     [ -e "$root/$file" ] || fail "$file is missing"
 done
 [ -x "$root/$doc/hosts/fbb-pg-qeltra" ] || fail "the PG wrapper is not executable"
 dpkg-deb -e "$deb" "$scratch/control"
-for script in postinst postrm; do
+for script in postinst prerm postrm; do
     [ -x "$scratch/control/$script" ] || fail "no $script"
     sh -n "$scratch/control/$script" || fail "$script is no shell script"
 done
 grep -q 'useradd --system' "$scratch/control/postinst" || fail "postinst creates no user"
-grep -q 'install -d -o qeltra -g qeltra -m 0755 /var/lib/qeltra' "$scratch/control/postinst" ||
-    fail "postinst creates no working directory"
+grep -q 'install -d -o qeltra -g qeltra -m 0750 /var/lib/qeltra' "$scratch/control/postinst" ||
+    fail "postinst creates no private working directory"
+grep -q 'install -o root -g root -m 0644 /usr/share/qeltra/QELTRA.REP' "$scratch/control/postinst" ||
+    fail "postinst does not give the help file to root"
+# The settings file: made from the package's copy when absent, kept when present (upgrade).
+grep -q 'if \[ ! -e /var/lib/qeltra/QELTRA.CFG \]; then' "$scratch/control/postinst" ||
+    fail "postinst does not make the settings file only when it is absent"
+grep -q 'install -o root -g root -m 0644 /usr/share/qeltra/QELTRA.CFG /var/lib/qeltra/' \
+    "$scratch/control/postinst" || fail "postinst does not give the settings file to root"
 if grep -q 'systemctl.*enable' "$scratch/control/postinst"; then fail "postinst enables a unit"; fi
-run "$root/usr/bin/qeltra-gateway" "${program[@]}" --dir "$work" --once --call N0CALL L 42 21.5 71 3.7 >"$scratch/out"
+grep -q "deb-systemd-invoke stop qeltra-gateway.socket 'qeltra-gateway@\*.service'" \
+    "$scratch/control/prerm" || fail "prerm does not stop the units"
+grep -q 'rm -f /etc/systemd/system/sockets.target.wants/qeltra-gateway.socket' \
+    "$scratch/control/prerm" || fail "prerm does not disable the socket unit"
+grep -q "^WantedBy=sockets.target$" "$root/usr/lib/systemd/system/qeltra-gateway.socket" ||
+    fail "the socket unit is not wanted by sockets.target, whose link prerm removes"
+# The configuration file is a conffile holding nothing but comments, the defaults, and the
+# gateway reads it.
+[ "$(cat "$scratch/control/conffiles")" = /etc/qeltra-gateway.conf ] ||
+    fail "conffiles does not name /etc/qeltra-gateway.conf alone"
+if grep -qv '^\(#.*\)\?$' "$root/etc/qeltra-gateway.conf"; then
+    fail "/etc/qeltra-gateway.conf sets something: $(grep -v '^\(#.*\)\?$' "$root/etc/qeltra-gateway.conf")"
+fi
+cmp -s "$root/etc/qeltra-gateway.conf" "$root/$doc/hosts/qeltra-gateway.conf" ||
+    fail "/etc/qeltra-gateway.conf is not the sample of the doc folder"
+[ ! -e "$local/etc/qeltra-gateway.conf" ] && [ ! -e "$local/qeltra-gateway.conf" ] ||
+    fail "cmake --install installed the configuration file"
+# As root the gateway serves only when told which user to be: here root itself, said in words.
+as_user=()
+[ "$(id -u)" -ne 0 ] || as_user=(--user root)
+run "$root/usr/bin/qeltra-gateway" --config "$root/etc/qeltra-gateway.conf" "${program[@]}" \
+    "${as_user[@]}" --dir "$work" --once --call N0CALL L 42 21.5 71 3.7 >"$scratch/out"
 grep -qx 'The Gridlocator is FN42LI' "$scratch/out" || fail "the gateway did not answer BR L"
+
+# The settings file the package starts the working directory with: the three settings on, each
+# just after a comment line, and nothing else set. The installed program reads it: with it, a
+# worksheet with lines still empty is not computed; without it, it is, as "too close".
+settings=$root/usr/share/qeltra/QELTRA.CFG
+[ -e "$settings" ] || fail "usr/share/qeltra/QELTRA.CFG is missing"
+[ -e "$local/share/qeltra/QELTRA.CFG" ] || fail "QELTRA.CFG is not installed under $local"
+on=$'precise-bearings = yes\nentry-checks = yes\ngrid-verbs = yes'
+[ "$(grep -v '^\(#.*\)\?$' "$settings")" = "$on" ] ||
+    fail "QELTRA.CFG sets other than precise-bearings, entry-checks and grid-verbs to yes"
+awk '/^[^#]/ && previous !~ /^#/ { bad = 1 } { previous = $0 } END { exit bad }' "$settings" ||
+    fail "a setting of QELTRA.CFG has no comment line just before it"
+set_up=$scratch/set-up
+mkdir "$set_up"
+cp "$settings" "$set_up/"
+run "$root/usr/bin/qeltra" --check-settings "$set_up" >"$scratch/settings.out" 2>&1 || {
+    cat "$scratch/settings.out" >&2
+    fail "qeltra --check-settings finds a problem in the packaged QELTRA.CFG"
+}
+for dir in "$set_up" "$work"; do
+    (cd "$dir" && run "$root/usr/bin/qeltra" '@9 [N0CALL] *M' &&
+        run "$root/usr/bin/qeltra" '@9 [N0CALL] *Y')
+done
+grep -q '^Lines 1, 2, 3 and 4 are still empty' "$set_up/9.OUT" ||
+    fail "with the packaged QELTRA.CFG, BR Y computed an empty worksheet: $(head -n 1 "$set_up/9.OUT")"
+grep -qi 'too close' "$work/9.OUT" ||
+    fail "without a settings file, BR Y did not answer an empty worksheet as before"
 echo "package $(basename "$deb"): installs and runs; cmake --install --prefix names its own doc folder"

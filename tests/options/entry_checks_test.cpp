@@ -1,4 +1,4 @@
-// The entry worksheet of a build with QELTRA_ENTRY_CHECKS: each refusal with its whole reply and
+// The entry worksheet with the entry-checks setting: each refusal with its whole reply and
 // the session file left as it was, and the entries that must still be taken.
 #include <gtest/gtest.h>
 
@@ -6,15 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "build_options.h"
 #include "platform/memory_file_system.h"
 #include "platform/recording_console.h"
 #include "program/request.h"
+#include "run/settings_file.h"
 
 namespace qeltra {
 namespace {
-
-static_assert(ENTRY_CHECKS, "these tests are built only with QELTRA_ENTRY_CHECKS");
 
 // Whole requests of the key 7 in memory, through the same steps as the program.
 class EntryChecks : public ::testing::Test {
@@ -24,6 +22,7 @@ class EntryChecks : public ::testing::Test {
 
     std::string reply(const std::string& request) {
         files.files.erase("7.OUT");
+        files.files[std::string(SETTINGS_FILE_NAME)] = "entry-checks = yes\r\n";
         qeltra::Run run(files, console);
         EXPECT_EQ(run_request(run, "@7 [N0CALL] *" + request), 0) << request;
         return files.files["7.OUT"];

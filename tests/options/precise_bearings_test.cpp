@@ -1,6 +1,6 @@
-// The bearing and range answer of a build with QELTRA_PRECISE_BEARINGS: exact cases, the fixed
-// answers at their new limits, and a cross-check against GeographicLib on real places and on
-// seeded random pairs from 100 m to the antipodes.
+// The bearing and range answer of the precise-bearings setting: exact cases, the fixed
+// answers at their new limits, and a cross-check against GeographicLib on real places, on
+// seeded random pairs from 100 m to the antipodes, and on positions entered with 6 decimals.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,21 +12,20 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "answers/bearing_answer.h"
-#include "build_options.h"
 #include "geodesy/geod_solve.h"
 #include "geodesy/great_circle.h"
 #include "geodesy/precise_great_circle.h"
 #include "geodesy/zone_table.h"
 #include "platform/memory_file_system.h"
 #include "process/program_on_path.h"
+#include "session/coordinate_entry.h"
 
 namespace qeltra {
 namespace {
-
-static_assert(PRECISE_BEARINGS, "these tests are built only with QELTRA_PRECISE_BEARINGS");
 
 constexpr double RADIUS_KM = 6371;
 constexpr double HALF_CIRCUMFERENCE_KM = std::numbers::pi * RADIUS_KM;
@@ -37,7 +36,7 @@ std::string answer_lines(const Positions& positions) {
     test::MemoryFileSystem files;
     ReplyWriter reply{files};
     reply.open_reply("7.OUT");
-    write_bearing_lines(reply, "", positions);
+    write_bearing_lines(reply, "", positions, Arithmetic::precise);
     reply.close_reply();
     const std::string& text = files.files.at("7.OUT");
     const auto head_end = text.find(")\r\n\r\n", text.find("\r\nTo Latitude ("));
@@ -132,7 +131,7 @@ TEST(PreciseBearings, ExactAnswers) {
 
 TEST(PreciseBearings, AngleTooLargeIsStillFailureFive) {
     try {
-        static_cast<void>(compute_bearing_answer({0, 0, 0, 2e11F}));
+        static_cast<void>(compute_bearing_answer({0, 0, 0, 2e11F}, Arithmetic::precise));
         FAIL() << "no failure";
     } catch (const RunError& error) {
         EXPECT_EQ(error.code(), ILLEGAL_FUNCTION_CALL);
@@ -150,17 +149,20 @@ using Reference = test::GeodSolveAnswer;
 
 // GeodSolve's inverse problem (the program at `program`) on the sphere of the same radius, once
 // for all pairs. It reads the positions as doubles, so they are printed with 17 significant
-// digits: the very values of the floats, which at 100 m matter to the azimuth's tenths.
+// digits: the very values the answer computes from (the entered ones, or the Reals), which at
+// 100 m matter to the azimuth's tenths. The input file is named for the running test, so that
+// tests run side by side each have their own.
 std::vector<Reference> geod_solve(const std::string& program, const std::vector<Pair>& pairs) {
-    const std::string input_name = ::testing::TempDir() + "precise_bearing_pairs.txt";
+    const std::string input_name = ::testing::TempDir() + "pairs_of_" +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                   ".txt";
     {
         std::ofstream input(input_name);
         char line[128];
         for (const Pair& pair : pairs) {
-            const Positions& p = pair.positions;
-            std::snprintf(line, sizeof line, "%.17g %.17g %.17g %.17g\n",
-                          static_cast<double>(p.lat1), static_cast<double>(p.lon1),
-                          static_cast<double>(p.lat2), static_cast<double>(p.lon2));
+            const PrecisePositions p = positions_in_double(pair.positions);
+            std::snprintf(line, sizeof line, "%.17g %.17g %.17g %.17g\n", p.lat1, p.lon1, p.lat2,
+                          p.lon2);
             input << line;
         }
     }
@@ -173,6 +175,7 @@ std::vector<Reference> geod_solve(const std::string& program, const std::vector<
 // Uniform in [0, 1) from a fixed generator, the same on every standard library.
 class Draw {
   public:
+    explicit Draw(std::uint64_t seed = 20260315) : generator_(seed) {}
     double uniform() { return static_cast<double>(generator_() >> 11) * 0x1p-53; }
     double between(double low, double high) { return low + (high - low) * uniform(); }
     double log_between(double low, double high) {
@@ -180,11 +183,12 @@ class Draw {
     }
 
   private:
-    std::mt19937_64 generator_{20260315};
+    std::mt19937_64 generator_;
 };
 
-// The point `km` from (lat, lon) at `azimuth_deg`, on the sphere, stored as Reals.
-Positions along(double lat_deg, double lon_deg, double azimuth_deg, double km) {
+// The point `km` from (lat, lon) at `azimuth_deg`, on the sphere: its latitude and longitude.
+std::pair<double, double> destination(double lat_deg, double lon_deg, double azimuth_deg,
+                                      double km) {
     const double to_rad = std::numbers::pi / 180;
     const double lat = lat_deg * to_rad;
     const double azimuth = azimuth_deg * to_rad;
@@ -194,8 +198,13 @@ Positions along(double lat_deg, double lon_deg, double azimuth_deg, double km) {
     const double lon2 = lon_deg + std::atan2(std::sin(azimuth) * std::sin(angle) * std::cos(lat),
                                              std::cos(angle) - std::sin(lat) * std::sin(lat2)) /
                                       to_rad;
-    return {store_real(lat_deg), store_real(lon_deg), store_real(lat2 / to_rad),
-            store_real(std::remainder(lon2, 360.0))};
+    return {lat2 / to_rad, std::remainder(lon2, 360.0)};
+}
+
+// The same, with both positions stored as Reals.
+Positions along(double lat_deg, double lon_deg, double azimuth_deg, double km) {
+    const auto [lat2, lon2] = destination(lat_deg, lon_deg, azimuth_deg, km);
+    return {store_real(lat_deg), store_real(lon_deg), store_real(lat2), store_real(lon2)};
 }
 
 std::vector<Pair> random_pairs() {
@@ -284,20 +293,17 @@ double azimuth_difference(double a, double b) {
     return difference;
 }
 
-TEST(PreciseBearings, AgreesWithGeographicLib) {
-    const std::optional<std::string> geod_solve_path = test::find_on_path("GeodSolve");
-    if (!geod_solve_path) {
-        GTEST_SKIP() << "GeodSolve (Debian package geographiclib-tools) is not installed";
+// Every pair's answer within what its rounding allows of GeodSolve's (the program at
+// `program`): distances in full, an azimuth within 0.05 of the reference, as a tenth rounded
+// from it can be, and a little more for the digits GeodSolve prints. Returns the shortest
+// distance and the nearest to the antipodes among the references.
+std::pair<double, double> expect_agreement(const std::string& program,
+                                           const std::vector<Pair>& pairs) {
+    const std::vector<Reference> references = geod_solve(program, pairs);
+    if (references.size() != pairs.size()) {
+        ADD_FAILURE() << "GeodSolve answered " << references.size() << " of " << pairs.size();
+        return {0, 0};
     }
-    std::vector<Pair> pairs = random_pairs();
-    const std::vector<Pair> places = zone_pairs();
-    ASSERT_GT(places.size(), 800U) << test::ZONE_TABLE;
-    pairs.insert(pairs.end(), places.begin(), places.end());
-    const std::vector<Reference> references = geod_solve(*geod_solve_path, pairs);
-    ASSERT_EQ(references.size(), pairs.size());
-
-    // Distances are compared in full; an azimuth within 0.05 of the reference, as a tenth
-    // rounded from it can be, and a little more for the digits GeodSolve prints.
     constexpr double AZIMUTH_BOUND = 0.05 + 1e-6;
     double shortest = HALF_CIRCUMFERENCE_KM;
     double nearest_antipodes = HALF_CIRCUMFERENCE_KM;
@@ -308,11 +314,16 @@ TEST(PreciseBearings, AgreesWithGeographicLib) {
         const PathLine short_path =
             path_line(answer, "Short Path: %lf km ( %lf mi. ) %lf Deg. E of N");
         const auto long_at = answer.find("\r\nLong Path:");
-        ASSERT_NE(long_at, std::string::npos) << pair.name << "\n" << answer;
+        if (long_at == std::string::npos) {
+            ADD_FAILURE() << pair.name << "\n" << answer;
+            continue;
+        }
         const PathLine long_path =
             path_line(answer.substr(long_at + 2), "Long Path: %lf km ( %lf mi. ) %lf Deg. E of N");
-        ASSERT_FALSE(std::isnan(short_path.km) || std::isnan(long_path.km)) << pair.name << "\n"
-                                                                            << answer;
+        if (std::isnan(short_path.km) || std::isnan(long_path.km)) {
+            ADD_FAILURE() << pair.name << "\n" << answer;
+            continue;
+        }
 
         const double long_km = 2 * HALF_CIRCUMFERENCE_KM - ref.s12_km;
         expect_shown(short_path.km, ref.s12_km, 0.05, pair.name + " short km");
@@ -330,9 +341,80 @@ TEST(PreciseBearings, AgreesWithGeographicLib) {
         shortest = std::min(shortest, ref.s12_km);
         nearest_antipodes = std::min(nearest_antipodes, HALF_CIRCUMFERENCE_KM - ref.s12_km);
     }
+    return {shortest, nearest_antipodes};
+}
+
+TEST(PreciseBearings, AgreesWithGeographicLib) {
+    const std::optional<std::string> geod_solve_path = test::find_on_path("GeodSolve");
+    if (!geod_solve_path) {
+        GTEST_SKIP() << "GeodSolve (Debian package geographiclib-tools) is not installed";
+    }
+    std::vector<Pair> pairs = random_pairs();
+    const std::vector<Pair> places = zone_pairs();
+    ASSERT_GT(places.size(), 800U) << test::ZONE_TABLE;
+    pairs.insert(pairs.end(), places.begin(), places.end());
+    const auto [shortest, nearest_antipodes] = expect_agreement(*geod_solve_path, pairs);
     // The pairs reach both ends of the range.
     EXPECT_LT(shortest, 0.2);
     EXPECT_LT(nearest_antipodes, 0.2);
+}
+
+// --- Positions entered with 6 decimals ---
+
+// The pair of the four words as BR D decodes them.
+Pair entered_pair(const std::string& name, const std::vector<std::string>& words) {
+    return {name + " (" + words[0] + " " + words[1] + " to " + words[2] + " " + words[3] + ")",
+            decode_decimal_entries(words)};
+}
+
+// 140 m and 200 m paths whose azimuth, from the entered positions rounded to Reals, is off by
+// 0.17 and 0.13 degrees (GeodSolve: 304.43 and 148.47).
+const std::vector<std::string> POLAR_WORDS = {"-89.035979", "-30.396955", "-89.035251",
+                                              "-30.459992"};
+const std::vector<std::string> VICTORIA_WORDS = {"-38.732172", "143.729081", "-38.733694",
+                                                 "143.730278"};
+
+TEST(PreciseBearings, ShortPathsFromEnteredDecimals) {
+    EXPECT_EQ(answer_lines(decode_decimal_entries(POLAR_WORDS)),
+              "Short Path: .1 km ( .09 mi. )              304.4 Deg. E of N\r\n"
+              "Long Path: 40030.03 km ( 24873.51 mi. )    124.4 Deg. E of N\r\n\r\n");
+    EXPECT_EQ(answer_lines(decode_decimal_entries(VICTORIA_WORDS)),
+              "Short Path: .2 km ( .12 mi. )              148.5 Deg. E of N\r\n"
+              "Long Path: 40029.98 km ( 24873.47 mi. )    328.5 Deg. E of N\r\n\r\n");
+}
+
+// Seeded pairs from 100 m to 20 000 km, first positions off the pole caps, every position
+// typed with 6 decimals as a user enters it.
+std::vector<Pair> entered_random_pairs() {
+    Draw draw{20261225};
+    std::vector<Pair> pairs;
+    const auto typed = [](double degrees) {
+        char word[32];
+        std::snprintf(word, sizeof word, "%.6f", degrees);
+        return std::string(word);
+    };
+    for (int i = 0; i < 1500; ++i) {
+        const double lat = std::asin(draw.between(-0.99999, 0.99999)) * 180 / std::numbers::pi;
+        const double lon = draw.between(-180, 180);
+        const auto [lat2, lon2] =
+            destination(lat, lon, draw.between(0, 360), draw.log_between(0.1, 20000));
+        pairs.push_back(entered_pair("entered " + std::to_string(i),
+                                     {typed(lat), typed(lon), typed(lat2), typed(lon2)}));
+    }
+    return pairs;
+}
+
+TEST(PreciseBearings, EnteredDecimalsAgreeWithGeographicLib) {
+    const std::optional<std::string> geod_solve_path = test::find_on_path("GeodSolve");
+    if (!geod_solve_path) {
+        GTEST_SKIP() << "GeodSolve (Debian package geographiclib-tools) is not installed";
+    }
+    std::vector<Pair> pairs = entered_random_pairs();
+    pairs.push_back(entered_pair("polar", POLAR_WORDS));
+    pairs.push_back(entered_pair("Victoria", VICTORIA_WORDS));
+    const auto [shortest, nearest_antipodes] = expect_agreement(*geod_solve_path, pairs);
+    EXPECT_LT(shortest, 0.2);
+    EXPECT_LT(nearest_antipodes, HALF_CIRCUMFERENCE_KM - 19000);
 }
 
 }  // namespace

@@ -46,6 +46,14 @@ Command probe(const std::vector<std::string>& arguments) {
     return test::command_of(words.front(), words);
 }
 
+long own_process_id() {
+#ifdef _WIN32
+    return static_cast<long>(::GetCurrentProcessId());
+#else
+    return static_cast<long>(::getpid());
+#endif
+}
+
 // Whether the process with this id is gone, given a few seconds to be.
 bool is_gone(long id) {
     for (int tries = 0; tries < 500; ++tries) {
@@ -124,7 +132,9 @@ TEST(Process, EndsTheWholeRunAtTheTimeLimit) {
     EXPECT_EQ(run(quiet).ending, Ending::timed_out);
 
     // A grandchild that holds the run's standard error is ended with it.
-    const fs::path id_file = fs::temp_directory_path() / "qeltra-process-test-grandchild";
+    // Named for this test process, so that test runs at once do not share it.
+    const fs::path id_file = fs::temp_directory_path() /
+                             ("qeltra-process-test-grandchild-" + std::to_string(own_process_id()));
     fs::remove(id_file);
     Command command = probe({"grandchild", id_file.string()});
     command.time_limit = SHORT_LIMIT;

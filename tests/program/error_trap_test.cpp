@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "build_options.h"
 #include "platform/memory_file_system.h"
 #include "platform/recording_console.h"
 #include "program/request.h"
@@ -86,9 +85,6 @@ struct FaultCase {
 // One injected fault for every kind of file operation the program does, in the requests that
 // do it; the reply keeps what was written before the failure.
 TEST_F(TrapTest, EveryFileOperationFailsIntoTheTrap) {
-    if constexpr (ENTRY_CHECKS) {
-        GTEST_SKIP() << "some of its runs enter words that QELTRA_ENTRY_CHECKS refuses";
-    }
     const FaultCase cases[] = {
         {"@7 [U] *I", FileOp::remove, "7.OUT", 70, "", "old\r\n"},
         {"@7 [U] *I", FileOp::create, "7.OUT", 61, "", nullptr},

@@ -10,7 +10,6 @@
 
 #include <string>
 
-#include "build_options.h"
 #include "platform/memory_file_system.h"
 #include "platform/recording_console.h"
 #include "program/request.h"
@@ -31,9 +30,6 @@ struct ShortPathCase {
 };
 
 TEST(UnfusedArithmetic, ShortPathsKeepTheirDigits) {
-    if constexpr (PRECISE_BEARINGS) {
-        GTEST_SKIP() << "QELTRA_PRECISE_BEARINGS computes these paths in double precision";
-    }
     const ShortPathCase cases[] = {
         {"-23.5419 28.3445", "-23.6596 28.4196",
          "Short Path: 15.2 km ( 9.47 mi. )           149.2 Deg. E of N\r\n"

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "base/real.h"
 #include "base/run_error.h"
 
 namespace qeltra {
@@ -66,6 +67,34 @@ TEST(CoordinateEntry, DecimalWordsAreTakenAsTyped) {
     EXPECT_EQ(p.lon1, -0.12F);
     EXPECT_EQ(p.lat2, 40.5F);  // letters mean nothing in decimal entries
     EXPECT_EQ(p.lon2, 0.0F);
+}
+
+// The doubles keep what the Reals cannot: a 6-decimal latitude near 89 degrees is a Real
+// only to about a metre.
+TEST(CoordinateEntry, EnteredPositionsAreKeptInDoublePrecision) {
+    const std::vector<std::string> decimal = {"-89.035979", "-30.396955", "-38.732172",
+                                              "143.729081"};
+    const Positions d = decode_decimal_entries(decimal);
+    ASSERT_TRUE(d.entered.has_value());
+    EXPECT_EQ(d.entered->lat1, -89.035979);
+    EXPECT_EQ(d.entered->lon1, -30.396955);
+    EXPECT_EQ(d.entered->lat2, -38.732172);
+    EXPECT_EQ(d.entered->lon2, 143.729081);
+    EXPECT_EQ(d.lat1, -89.035979F);
+    EXPECT_NE(static_cast<double>(d.lat1), d.entered->lat1);
+
+    // Mode "M": each value in double, negated by its letter, then summed as degrees.
+    const Positions m = decode_dms_entries(dms_words({{"40", "30", "0.1", "S"},
+                                                      {"74", "0.3", "0", "W"},
+                                                      {"51", "30", "0", "n"},
+                                                      {"0", "7", "3.7", "E"}}));
+    ASSERT_TRUE(m.entered.has_value());
+    EXPECT_EQ(m.entered->lat1, (-30.0 / 60 + -40.0) + -0.1 / 3600);
+    EXPECT_EQ(m.entered->lon1, (-0.3 / 60 + -74.0) + 0.0);
+    EXPECT_EQ(m.entered->lat2, 51.5);
+    EXPECT_EQ(m.entered->lon2, (7.0 / 60 + 0.0) + 3.7 / 3600);
+    // The Real is summed from the values' Reals, as before.
+    EXPECT_EQ(m.lat1, store_real((-30.0 / 60 + -40.0) + static_cast<double>(-0.1F) / 3600));
 }
 
 TEST(CoordinateEntry, ValueTooLargeForARealIsOverflow) {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "build_options.h"
 #include "platform/memory_file_system.h"
 #include "platform/recording_console.h"
 #include "run/invocation.h"
@@ -70,9 +69,6 @@ struct SlotCase {
 };
 
 TEST_F(WorksheetEntry, WordsGoToTheSlotsOfTheLineRoundedHalfToEven) {
-    if constexpr (ENTRY_CHECKS) {
-        GTEST_SKIP() << "its words are no position, which QELTRA_ENTRY_CHECKS refuses";
-    }
     const SlotCase cases[] = {
         {&DMS_MODE, 1, {{1, "A"}, {2, "B"}, {3, "C"}, {4, "D"}}},
         {&DMS_MODE, 2, {{5, "A"}, {6, "B"}, {7, "C"}, {8, "D"}}},
@@ -123,9 +119,6 @@ TEST_F(WorksheetEntry, LineNumberPastTheLastLineIsRefused) {
 }
 
 TEST_F(WorksheetEntry, LongWordIsStoredCutUntilComplete) {
-    if constexpr (ENTRY_CHECKS) {
-        GTEST_SKIP() << "its long words are no position, which QELTRA_ENTRY_CHECKS refuses";
-    }
     const std::string twelve = "ABCDEFGHIJKL";
     // Mode M, line 1 of an empty session: incomplete, so the word is stored as shown.
     enter("7\r\nU\r\nM\r\n", "@7 [U] *1 " + twelve + " 30 0 N", 1);

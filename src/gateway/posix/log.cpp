@@ -4,7 +4,10 @@
 #include <syslog.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+
+#include "gateway/log_text.h"
 
 namespace qeltra::gateway {
 
@@ -31,16 +34,25 @@ Log::Log(bool user_on_output) : to_syslog_(!standard_error_is_usable(user_on_out
 }
 
 void Log::write(std::string_view station, std::string_view message) const {
+    put(LOG_WARNING, station, message);
+}
+
+void Log::note(std::string_view station, std::string_view message) const {
+    put(LOG_INFO, station, message);
+}
+
+void Log::put(int priority, std::string_view station, std::string_view message) const {
     std::string line = "qeltra-gateway: ";
     if (!station.empty()) {
         line.append(station).append(": ");
     }
     line.append(message);
     if (to_syslog_) {
-        syslog(LOG_WARNING, "%s", line.c_str() + std::string_view("qeltra-gateway: ").size());
+        // The system log stamps the time itself.
+        syslog(priority, "%s", line.c_str() + std::string_view("qeltra-gateway: ").size());
         return;
     }
-    line += '\n';
+    line = log_time_stamp(std::chrono::system_clock::now()) + " " + line + '\n';
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
 }
 

@@ -11,7 +11,7 @@ namespace qeltra::gateway {
 namespace {
 
 // Waits until the descriptor is ready for `events`; false on the time limit or an error.
-bool wait_ready(int fd, short events, std::chrono::seconds limit) {
+bool wait_ready(int fd, short events, std::chrono::milliseconds limit) {
     pollfd request{fd, events, 0};
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (true) {
@@ -30,7 +30,7 @@ bool wait_ready(int fd, short events, std::chrono::seconds limit) {
 }  // namespace
 
 ReadOutcome read_within(StreamHandle input, char* buffer, std::size_t size,
-                        std::chrono::seconds limit, std::size_t& got) {
+                        std::chrono::milliseconds limit, std::size_t& got) {
     const int fd = static_cast<int>(input);
     while (true) {
         if (!wait_ready(fd, POLLIN, limit)) {
@@ -48,7 +48,8 @@ ReadOutcome read_within(StreamHandle input, char* buffer, std::size_t size,
     }
 }
 
-std::size_t write_within(StreamHandle output, std::string_view bytes, std::chrono::seconds limit) {
+std::size_t write_within(StreamHandle output, std::string_view bytes,
+                         std::chrono::milliseconds limit) {
     const int fd = static_cast<int>(output);
     while (true) {
         if (!wait_ready(fd, POLLOUT, limit)) {

@@ -1,13 +1,148 @@
 #include "gateway/system.h"
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace qeltra::gateway {
+
+namespace {
+
+std::string system_error_text(int error = errno) {
+    return std::error_code(error, std::generic_category()).message();
+}
+
+struct UserIds {
+    uid_t uid;
+    gid_t gid;
+};
+
+// The user's ids from the user database; nothing with `error` set (0 for no such user).
+std::optional<UserIds> find_user(const std::string& user, int& error) {
+    constexpr std::size_t ENTRY_SPACE = 16384;
+    std::vector<char> space(ENTRY_SPACE);
+    passwd entry{};
+    passwd* found = nullptr;
+    error = getpwnam_r(user.c_str(), &entry, space.data(), space.size(), &found);
+    if (found == nullptr) {
+        return std::nullopt;
+    }
+    return UserIds{entry.pw_uid, entry.pw_gid};
+}
+
+// Whether every id of the process is the user's and its group's, and root cannot be had back.
+bool holds_only(uid_t uid, gid_t gid) {
+    uid_t real = 0;
+    uid_t effective = 0;
+    uid_t saved = 0;
+    gid_t real_group = 0;
+    gid_t effective_group = 0;
+    gid_t saved_group = 0;
+    if (getresuid(&real, &effective, &saved) != 0 ||
+        getresgid(&real_group, &effective_group, &saved_group) != 0) {
+        return false;
+    }
+    return real == uid && effective == uid && saved == uid && real_group == gid &&
+           effective_group == gid && saved_group == gid && setuid(0) != 0 && setgid(0) != 0;
+}
+
+// The name of the user `uid`, for a command the sysop can type; the number when it has none.
+std::string user_name(uid_t uid) {
+    constexpr std::size_t ENTRY_SPACE = 16384;
+    std::vector<char> space(ENTRY_SPACE);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(uid, &entry, space.data(), space.size(), &found) != 0 || found == nullptr) {
+        return std::to_string(uid);
+    }
+    return entry.pw_name;
+}
+
+}  // namespace
+
+std::optional<std::string> become_user(const std::string& user) {
+    const bool root = getuid() == 0 || geteuid() == 0;
+    if (user.empty()) {
+        if (!root) {
+            return std::nullopt;
+        }
+        return "refusing to serve as root: name the user to run as, e.g. --user qeltra (the "
+               "user that owns the working directory)";
+    }
+    int error = 0;
+    const auto ids = find_user(user, error);
+    if (!ids) {
+        return "--user " + user + ": no such user" +
+               (error != 0 ? " (" + system_error_text(error) + ")" : std::string());
+    }
+    const uid_t uid = ids->uid;
+    const gid_t gid = ids->gid;
+    if (!root) {
+        if (uid == getuid() && uid == geteuid()) {
+            return std::nullopt;
+        }
+        return "--user " + user + ": only root can switch users";
+    }
+    if (uid == 0) {
+        return std::nullopt;
+    }
+    // The group list first and the user last: once the user is set, the groups cannot change.
+    if (initgroups(user.c_str(), gid) != 0 || setresgid(gid, gid, gid) != 0 ||
+        setresuid(uid, uid, uid) != 0) {
+        return "--user " + user + ": cannot switch to the user: " + system_error_text();
+    }
+    if (!holds_only(uid, gid)) {
+        return "--user " + user + ": the switch did not hold, root could be had back";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> check_working_directory(const std::string& directory) {
+    const uid_t self = geteuid();
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::absolute(directory, error);
+    if (error) {
+        return std::nullopt;
+    }
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) {
+        const int reason = errno;
+        if (reason == ENOENT) {
+            return std::nullopt;
+        }
+        return "cannot reach the working directory " + directory + ": " +
+               system_error_text(reason) + " (the gateway runs as " + user_name(self) + ")";
+    }
+    if (status.st_uid != self || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return "refusing the working directory " + directory + ": " +
+               (status.st_uid != self ? "not owned by the user the gateway runs as"
+                                      : "its group or others can write it") +
+               "; make it the gateway user's with no write for others (chown " + user_name(self) +
+               " " + directory + "; chmod go-w " + directory + ")";
+    }
+    for (std::filesystem::path folder = path.parent_path();; folder = folder.parent_path()) {
+        if (stat(folder.c_str(), &status) == 0 &&
+            ((status.st_uid != 0 && status.st_uid != self) ||
+             ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (status.st_mode & S_ISVTX) == 0))) {
+            return "refusing the working directory " + directory + ": the folder " +
+                   folder.string() +
+                   " above it is another user's or writable by others (who could replace the "
+                   "directory); keep it in folders root or the gateway user owns, with no "
+                   "write for others (chmod go-w " +
+                   folder.string() + ")";
+        }
+        if (folder == folder.parent_path()) {
+            return std::nullopt;
+        }
+    }
+}
 
 void prepare_process(const Options& options) {
     umask(options.umask);

@@ -4,8 +4,12 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 #include "gateway/connection.h"
 #include "gateway/host_text.h"
@@ -13,6 +17,7 @@
 #include "gateway/options.h"
 #include "gateway/session.h"
 #include "gateway/socket_address.h"
+#include "gateway/start_checks.h"
 
 namespace qeltra::gateway {
 
@@ -31,6 +36,10 @@ BOOL WINAPI request_stop(DWORD /*event*/) {
 constexpr long WAIT_INTERVAL_US = 500000;
 constexpr DWORD FINISH_POLL_MS = 200;
 constexpr int BACKLOG = 64;
+// The pause after an accept that failed for want of sockets or memory, and how often such
+// failures are logged at the most.
+constexpr DWORD ACCEPT_PAUSE_MS = 100;
+constexpr std::chrono::seconds COMPLAINT_INTERVAL{1};
 constexpr WORD WINSOCK_VERSION_2_2 = 0x0202;
 
 // What a session's thread is given; the thread owns it.
@@ -38,7 +47,7 @@ struct SessionStart {
     SOCKET client;
     const RunSettings& settings;
     const Log& log;
-    std::chrono::seconds idle_time;
+    SessionLimits limits;
     std::atomic<int>& running;
 };
 
@@ -46,12 +55,27 @@ DWORD WINAPI run_session(void* start_pointer) {
     const std::unique_ptr<SessionStart> start(static_cast<SessionStart*>(start_pointer));
     {
         const auto handle = static_cast<StreamHandle>(start->client);
-        Connection connection(handle, handle, TCP_HOST, MAX_LINE, start->idle_time);
-        serve_session(connection, start->settings, start->log, std::nullopt);
+        Connection connection(handle, handle, TCP_HOST, MAX_LINE, start->limits);
+        serve_session(connection, start->settings, start->log, std::nullopt, peer_address(handle));
     }
     ::closesocket(start->client);
     --start->running;
     return 0;
+}
+
+// After a failed accept: when the system is short of sockets or memory the connection stays
+// queued, so the listener pauses before it tries again instead of spinning, and says so at most
+// once a second.
+void back_off_after(int error, const Log& log, std::chrono::steady_clock::time_point& last) {
+    if (error != WSAEMFILE && error != WSAENOBUFS) {
+        return;  // the connection's own trouble (it was reset, say): the next one is fine
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last >= COMPLAINT_INTERVAL) {
+        last = now;
+        log.write("", "cannot accept a connection: " + system_error_text(error));
+    }
+    ::Sleep(ACCEPT_PAUSE_MS);
 }
 
 // A socket no run of qeltra inherits, so that the connection ends when its session does.
@@ -95,6 +119,54 @@ SOCKET open_listener(const std::string& address, const Log& log) {
     return listener;
 }
 
+// A connection turned away while every session slot is taken: it has been told so and its
+// sending side shut; what the peer still sends is read and dropped until it closes or the
+// moment is over, for a close with unread input resets the connection and can lose the line
+// before the peer reads it.
+struct TurnedAway {
+    SOCKET socket;
+    std::chrono::steady_clock::time_point until;
+};
+constexpr std::chrono::seconds TURN_AWAY_TIME{2};
+// More at once than this, and the oldest is closed anyway.
+constexpr std::size_t MAX_TURNED_AWAY = 32;
+
+void turn_away(SOCKET client, std::vector<TurnedAway>& turned_away) {
+    const std::string busy = host_text(BUSY, TCP_HOST);
+    ::send(client, busy.data(), static_cast<int>(busy.size()), 0);
+    ::shutdown(client, SD_SEND);
+    if (turned_away.size() >= MAX_TURNED_AWAY) {
+        ::closesocket(turned_away.front().socket);
+        turned_away.erase(turned_away.begin());
+    }
+    turned_away.push_back({client, std::chrono::steady_clock::now() + TURN_AWAY_TIME});
+}
+
+bool readable_now(SOCKET socket) {
+    fd_set sockets;
+    FD_ZERO(&sockets);
+    FD_SET(socket, &sockets);
+    timeval no_wait{0, 0};
+    return ::select(0, &sockets, nullptr, nullptr, &no_wait) > 0;
+}
+
+// Drops what the turned-away peers sent; closes those that have closed or had their moment.
+void tend_turned_away(std::vector<TurnedAway>& turned_away) {
+    const auto now = std::chrono::steady_clock::now();
+    std::erase_if(turned_away, [now](const TurnedAway& peer) {
+        std::array<char, 4096> buffer{};
+        bool gone = false;
+        while (!gone && readable_now(peer.socket)) {
+            gone = ::recv(peer.socket, buffer.data(), static_cast<int>(buffer.size()), 0) <= 0;
+        }
+        if (gone || now >= peer.until) {
+            ::closesocket(peer.socket);
+            return true;
+        }
+        return false;
+    });
+}
+
 bool connection_waiting(SOCKET listener) {
     fd_set sockets;
     FD_ZERO(&sockets);
@@ -106,7 +178,7 @@ bool connection_waiting(SOCKET listener) {
 }  // namespace
 
 int serve_listener(const std::string& address, const RunSettings& settings,
-                   std::chrono::seconds idle_time, const Log& log) {
+                   const SessionLimits& limits, const Log& log, const RereadSettings& /*reread*/) {
     WSADATA winsock{};
     if (const int error = ::WSAStartup(WINSOCK_VERSION_2_2, &winsock); error != 0) {
         log.write("", "cannot start Windows Sockets: " + system_error_text(error));
@@ -118,39 +190,51 @@ int serve_listener(const std::string& address, const RunSettings& settings,
         return 1;
     }
     ::SetConsoleCtrlHandler(request_stop, TRUE);
+    // What would make every request fail, in the log as soon as the listener is up.
+    for (const StartProblem& problem : start_problems(settings)) {
+        log.write("", problem.text);
+    }
 
     // A session per connection, each in a thread of its own.
     std::atomic<int> running{0};
+    std::vector<TurnedAway> turned_away;
+    // As if the last complaint were just old enough: the first failure is logged.
+    auto last_complaint = std::chrono::steady_clock::now() - COMPLAINT_INTERVAL;
     while (!stop_requested) {
+        tend_turned_away(turned_away);
         if (!connection_waiting(listener)) {
             continue;
         }
         const SOCKET client = ::accept(listener, nullptr, nullptr);
         if (client == INVALID_SOCKET) {
+            back_off_after(::WSAGetLastError(), log, last_complaint);
             continue;
         }
         keep_from_runs(client);
         if (running >= MAX_SESSIONS) {
-            const std::string busy = host_text(BUSY, TCP_HOST);
-            ::send(client, busy.data(), static_cast<int>(busy.size()), 0);
-            ::closesocket(client);
+            turn_away(client, turned_away);
             log.write(
                 "", "refused a connection: " + std::to_string(MAX_SESSIONS) + " sessions running");
             continue;
         }
         ++running;
         auto start =
-            std::make_unique<SessionStart>(SessionStart{client, settings, log, idle_time, running});
+            std::make_unique<SessionStart>(SessionStart{client, settings, log, limits, running});
         const HANDLE thread = ::CreateThread(nullptr, 0, run_session, start.get(), 0, nullptr);
         if (thread == nullptr) {
-            log.write("", "cannot start a session: " +
-                              system_error_text(static_cast<int>(::GetLastError())));
+            const int error = static_cast<int>(::GetLastError());
+            const std::string sorry = host_text(CANNOT_START_SESSION, TCP_HOST);
+            ::send(client, sorry.data(), static_cast<int>(sorry.size()), 0);
+            log.write("", "cannot start a session: " + system_error_text(error));
             ::closesocket(client);
             --running;
             continue;
         }
         start.release();  // the thread has it now
         ::CloseHandle(thread);
+    }
+    for (const TurnedAway& peer : turned_away) {
+        ::closesocket(peer.socket);
     }
     ::closesocket(listener);
     // The sessions use the settings and the log: the gateway ends when the last of them has.

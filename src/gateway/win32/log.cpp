@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <string>
+
+#include "gateway/log_text.h"
 
 namespace qeltra::gateway {
 
@@ -11,7 +14,15 @@ namespace qeltra::gateway {
 Log::Log(bool /*user_on_output*/) : to_syslog_(false) {}
 
 void Log::write(std::string_view station, std::string_view message) const {
-    std::string line = "qeltra-gateway: ";
+    put(0, station, message);
+}
+
+void Log::note(std::string_view station, std::string_view message) const {
+    put(0, station, message);
+}
+
+void Log::put(int /*priority*/, std::string_view station, std::string_view message) const {
+    std::string line = log_time_stamp(std::chrono::system_clock::now()) + " qeltra-gateway: ";
     if (!station.empty()) {
         line.append(station).append(": ");
     }

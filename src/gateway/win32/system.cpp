@@ -32,6 +32,17 @@ std::string gateway_folder() {
 
 void prepare_process(const Options& /*options*/) {}
 
+std::optional<std::string> become_user(const std::string& user) {
+    if (user.empty()) {
+        return std::nullopt;
+    }
+    return "--user is not offered on Windows";
+}
+
+std::optional<std::string> check_working_directory(const std::string& /*directory*/) {
+    return std::nullopt;
+}
+
 bool offers_mode(Mode mode) {
     return mode == Mode::Listen;
 }

@@ -64,9 +64,11 @@ def main():
             waiting.sock.close()
         finally:
             stop(gateway)
-        left = sorted(p.name for p in work.iterdir())
-        failures.equal(left, ["G4ABC-7.LCK", "G4ABC-7.OUT", "N0CALL.LCK",
-                              "N0CALL.OUT", "QELTRA.REP"], "files left")
+        # No station's file of the gateway's own is left: the locks are gone with their
+        # sessions and the replies once relayed.
+        left = sorted(str(p.relative_to(work)) for p in work.rglob("*")
+                      if p.name != "ask-expiry.stamp")
+        failures.equal(left, [".qeltra-locks", "QELTRA.REP"], "files left")
     finally:
         setup.cleanup()
     return failures.finish("a whole session over TCP to the Windows gateway, every reply as a "

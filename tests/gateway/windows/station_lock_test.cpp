@@ -1,11 +1,12 @@
 // The lock that puts the runs of one station in order holds between the sessions of one
 // gateway, which on Windows are threads of one process: while one session holds KEY.LCK no
 // other handle can lock it, a second lock on it waits until the first is let go, and a lock on
-// another station's file does not wait.
+// another station's file does not wait. The last holder takes the file away with it.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -40,23 +41,25 @@ TEST(StationLock, OneStationsRunsWaitForEachOtherOthersDoNot) {
     const std::string key = (directory / "N0CALL.LCK").string();
     const std::string other = (directory / "G4ABC.LCK").string();
 
-    std::optional<StationLock> first(std::in_place, key);
+    const auto later = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::optional<StationLock> first(std::in_place, key, later);
     EXPECT_FALSE(lock_is_free(key)) << "a station's lock does not keep out a second run";
     EXPECT_TRUE(lock_is_free(other)) << "one station's lock keeps out another station";
     {
-        const StationLock other_station(other);  // returns: it waits for no other station
+        const StationLock other_station(other, later);  // returns: it waits for no other station
         EXPECT_FALSE(lock_is_free(other));
     }
 
     std::atomic<bool> second_held{false};
     std::thread second([&] {
-        const StationLock lock(key);
+        const StationLock lock(key, later);
         second_held = true;
     });
     EXPECT_FALSE(lock_is_free(key));
     first.reset();
     second.join();
     EXPECT_TRUE(second_held);
+    EXPECT_FALSE(std::filesystem::exists(key)) << "the lock file outlived its last holder";
     EXPECT_TRUE(lock_is_free(key)) << "the second lock was not let go";
     std::filesystem::remove_all(directory);
 }

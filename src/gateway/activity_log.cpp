@@ -1,0 +1,28 @@
+#include "gateway/activity_log.h"
+
+#include "gateway/log_text.h"
+
+namespace qeltra::gateway {
+
+std::string from_peer(const std::string& peer) {
+    return peer.empty() ? std::string() : " from " + peer;
+}
+
+std::string request_line(std::string_view verb, bool complete,
+                         std::chrono::steady_clock::duration took, const std::string& peer) {
+    return std::string(REQUEST) + shown_text(verb, SHOWN_VERB) +
+           (complete ? std::string(": ok in ") : std::string(REQUEST_FAILED)) +
+           shown_seconds(took) + " s" + from_peer(peer);
+}
+
+std::string refused_call_sign_line(std::string_view call, const std::string& peer) {
+    return std::string(REFUSED_CALL_SIGN) + " " + shown_text(call, SHOWN_CALL_SIGN) + " (" +
+           std::to_string(call.size()) + " bytes)" + from_peer(peer);
+}
+
+std::string refused_overlong_call_sign_line(std::size_t limit, const std::string& peer) {
+    return std::string(REFUSED_CALL_SIGN) + ": a line over " + std::to_string(limit) + " bytes" +
+           from_peer(peer);
+}
+
+}  // namespace qeltra::gateway

@@ -1,0 +1,35 @@
+// The routine lines of the gateway's log, one per session start and end and one per request,
+// written by the sessions and read back by `--stats` (stats.h): both sides take their words
+// from here.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace qeltra::gateway {
+
+inline constexpr std::string_view SESSION_STARTED = "session started";
+inline constexpr std::string_view SESSION_ENDED = "session ended";
+inline constexpr std::string_view REQUEST = "request ";
+inline constexpr std::string_view REQUEST_FAILED = ": failed in ";
+inline constexpr std::string_view REFUSED_CALL_SIGN = "refused the call sign";
+// How much of a refused call sign or a verb the log shows.
+inline constexpr std::size_t SHOWN_CALL_SIGN = 16;
+inline constexpr std::size_t SHOWN_VERB = 8;
+
+// " from ADDRESS:PORT", or nothing when the peer is not known (a pipe, a terminal, AX.25).
+std::string from_peer(const std::string& peer);
+
+// "request "VERB": ok in 0.012 s from PEER"
+std::string request_line(std::string_view verb, bool complete,
+                         std::chrono::steady_clock::duration took, const std::string& peer);
+
+// "refused the call sign "..." (N bytes) from PEER"
+std::string refused_call_sign_line(std::string_view call, const std::string& peer);
+
+// "refused the call sign: a line over N bytes from PEER" (the line itself is not kept)
+std::string refused_overlong_call_sign_line(std::size_t limit, const std::string& peer);
+
+}  // namespace qeltra::gateway

@@ -1,0 +1,23 @@
+#include "gateway/run_pacing.h"
+
+#include <algorithm>
+
+namespace qeltra::gateway {
+
+RunPacing::RunPacing(int rate, int burst, Clock::time_point start)
+    : rate_(std::max(rate, 1)), burst_(std::max(burst, 1)), turns_(burst_), last_(start) {}
+
+RunPacing::Clock::duration RunPacing::take_turn(Clock::time_point now) {
+    if (now > last_) {
+        const std::chrono::duration<double> passed = now - last_;
+        turns_ = std::min(burst_, turns_ + passed.count() * rate_);
+        last_ = now;
+    }
+    turns_ -= 1;
+    if (turns_ >= 0) {
+        return Clock::duration::zero();
+    }
+    return std::chrono::ceil<Clock::duration>(std::chrono::duration<double>(-turns_ / rate_));
+}
+
+}  // namespace qeltra::gateway

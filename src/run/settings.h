@@ -1,0 +1,21 @@
+// Settings: what the sysop's settings file (run/settings_file.h) turns on for every run.
+// Every setting is off by default, and with every one off each answer is the established one.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace qeltra {
+
+struct Settings {
+    // BR Y in double precision, accurate at every distance (geodesy/precise_great_circle.h).
+    bool precise_bearings = false;
+    // An entry line whose words cannot be a position is refused (session/entry_check.h).
+    bool entry_checks = false;
+    // Kept for the grid verbs; read and checked, used by nothing yet.
+    bool grid_verbs = false;
+    // The station's own locator, upper case; read and checked, used by nothing yet.
+    std::optional<std::string> home;
+};
+
+}  // namespace qeltra

@@ -1,0 +1,195 @@
+"""Hostile-peer cases: runs and files. A flood of requests is paced and its failures counted,
+a station lock another run keeps gives up at the run's time limit, no station file of the
+gateway's own outlives its session, old entries expire, a failing accept backs off, and the
+host's numbers and words are read as given."""
+
+import fcntl
+import os
+import socket
+import subprocess
+import threading
+import time
+
+from gateway_harness import PROMPT, LineClient, connect, start_listener, stop
+
+APOLOGY = b"Sorry, Qeltra cannot answer just now; the sysop has been told."
+SLOW_DOWN = b"Slow down: at most "
+# A request qeltra ends with its overflow failure, as a flood of them would send.
+FAILING = b"BR L 1E39 0 0 0\r\n"
+
+
+def once(setup, work, *words, call="N0CALL", extra=()):
+    return subprocess.run([setup.gateway, *setup.settings(work), *extra, "--once", "--call", call,
+                           *words], capture_output=True, timeout=30)
+
+
+def files_left(work):
+    """The files under `work`, but for the stamp of the last look for old entries."""
+    return sorted(str(p.relative_to(work)) for p in work.rglob("*")
+                  if p.name != "ask-expiry.stamp")
+
+
+def flood_is_paced(setup, failures):
+    """200 failing requests in one write: at 4 runs a second with a burst of 3, about 9 runs in
+    1.5 s (fewer on a slow machine, never more), one line telling the user, and two lines of
+    trouble in the log for the whole session beside the routine line of each run."""
+    work = setup.work_dir("flood")
+    listener, port = start_listener(setup, work, ["--rate", "4", "--burst", "3"])
+    try:
+        with connect(port) as sock:
+            sock.sendall(b"N0CALL\r\n" + FAILING * 200)
+            sock.settimeout(0.1)
+            got, end = b"", time.monotonic() + 1.5
+            while time.monotonic() < end:
+                try:
+                    got += sock.recv(65536)
+                except socket.timeout:
+                    pass
+        answered = got.count(PROMPT) - 1
+        failures.check(1 <= answered <= 12, f"flood: {answered} runs in 1.5 s at 4 a second")
+        failures.equal(got.count(SLOW_DOWN), 1, "flood: lines telling the user to slow down")
+    finally:
+        time.sleep(0.3)  # the session logs its count when it sees the connection closed
+        stop(listener)
+    routine = ("session started", ': request "', "session ended")
+    log = [line for line in listener.stderr.read().decode().splitlines()
+           if not any(words in line for words in routine)]
+    failures.check(len(log) == 2 and "Overflow" in log[0] and "more runs ended" in log[1],
+                   f"flood: the log {log}")
+
+
+def lock_gives_up_at_the_limit(setup, failures):
+    """A run that finds its station's lock held does not wait beyond the run's time limit
+    (10 s): the user gets the apology and the log says what held it."""
+    work = setup.work_dir("held")
+    once(setup, work, "I")  # makes the lock folder
+    lock = work / ".qeltra-locks" / "N0CALL.LCK"
+    with open(lock, "w") as held:
+        fcntl.flock(held, fcntl.LOCK_EX)
+        start = time.monotonic()
+        result = once(setup, work, "C", "IO91")
+        took = time.monotonic() - start
+    failures.check(9.5 <= took < 12, f"held lock: the run waited {took:.1f} s")
+    failures.check(APOLOGY in result.stdout, f"held lock: reply {result.stdout!r}")
+    failures.check(b"held its lock" in result.stderr, f"held lock: log {result.stderr!r}")
+
+
+def one_station_many_runs(setup, failures):
+    """Runs of one station from several sessions at once each get their own whole reply, though
+    every holder removes the lock file when it lets go, and no lock is left."""
+    work = setup.work_dir("crowd")
+    wanted = once(setup, work, "C", "IO91").stdout
+    results = []
+
+    def runs():
+        for _ in range(8):
+            results.append(once(setup, work, "C", "IO91").stdout)
+
+    threads = [threading.Thread(target=runs) for _ in range(4)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    failures.equal(sorted(set(results)), [wanted], "crowd: the replies")
+    failures.equal(len(results), 32, "crowd: runs answered")
+    failures.equal(files_left(work), [".qeltra-locks", "QELTRA.REP"], "crowd: files left")
+
+
+def nothing_left_behind(setup, failures):
+    """A whole session leaves only the user's entries, private to the gateway's user: no lock
+    file, no reply file; the lock folder is the user's alone."""
+    work = setup.work_dir("tidy")
+    listener, port = start_listener(setup, work)
+    try:
+        client = LineClient(connect(port))
+        client.ask(b"G4ABC")
+        client.ask(b"BR M")
+        client.ask(b"BR C IO91")
+        client.sock.sendall(b"BYE\r\n")
+        client.read_to_end()
+    finally:
+        stop(listener)
+    failures.equal(files_left(work), [".qeltra-locks", "G4ABC.ASK", "QELTRA.REP"],
+                   "tidy: files left")
+    failures.equal(oct((work / ".qeltra-locks").stat().st_mode & 0o777), oct(0o700),
+                   "tidy: lock folder mode")
+    failures.equal(oct((work / "G4ABC.ASK").stat().st_mode & 0o777), oct(0o640),
+                   "tidy: entries file mode (umask 027)")
+
+
+def old_entries_expire(setup, failures):
+    """KEY.ASK files unused for longer than --ask-expiry days go at the next run; fresh ones, a
+    symbolic link and other files stay; the look is made at most once a day; 0 keeps them."""
+    old = time.time() - 3 * 86400
+    for expiry, gone in (("2", True), ("0", False)):
+        work = setup.work_dir("expiry-" + expiry)
+        once(setup, work, "I", extra=["--ask-expiry", expiry])  # makes the lock folder
+        outside = setup.scratch / f"outside-{expiry}.ASK"
+        outside.write_text("x")
+        os.utime(outside, (old, old))
+        (work / "LINK.ASK").symlink_to(outside)
+        for name in ("OLD.ASK", "OLD.TXT", "NEW.ASK"):
+            (work / name).write_text("x")
+        for name in ("OLD.ASK", "OLD.TXT"):
+            os.utime(work / name, (old, old))
+        once(setup, work, "I", extra=["--ask-expiry", expiry])
+        failures.equal((work / "OLD.ASK").exists(), not gone, f"expiry {expiry}: OLD.ASK kept")
+        for name in ("NEW.ASK", "OLD.TXT", "LINK.ASK"):
+            failures.check(os.path.lexists(work / name), f"expiry {expiry}: {name} removed")
+        if gone:
+            (work / "AGAIN.ASK").write_text("x")
+            os.utime(work / "AGAIN.ASK", (old, old))
+            once(setup, work, "I", extra=["--ask-expiry", expiry])
+            failures.check((work / "AGAIN.ASK").exists(), "expiry: looked twice in a day")
+
+
+def failing_accept_backs_off(setup, failures):
+    """With no descriptor left for a connection, the listener neither spins nor floods the log:
+    it pauses, tries again, and says so at most once a second."""
+    work = setup.work_dir("nofile")
+    listener = subprocess.Popen(
+        ["prlimit", "--nofile=4", setup.gateway, "--listen", "127.0.0.1:0",
+         *setup.settings(work)], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+        stderr=subprocess.PIPE)
+    try:
+        port = int(listener.stderr.readline().decode().rsplit(":", 1)[1])
+        with socket.create_connection(("127.0.0.1", port), timeout=5):
+            time.sleep(2)
+            with open(f"/proc/{listener.pid}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+            cpu = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    finally:
+        stop(listener)
+    log = listener.stderr.read().decode().splitlines()
+    failures.check(cpu < 0.5, f"nofile: the listener used {cpu:.2f} s of CPU in 2 s")
+    failures.check(1 <= len(log) <= 3 and all("Too many open files" in l for l in log),
+                   f"nofile: the log {log}")
+
+
+def host_numbers_and_words(setup, failures):
+    """An FBB level too large for a number is refused, not taken for 0 (which greets again);
+    --once takes a line of the longest length, counting none of its own blanks."""
+    work = setup.work_dir("numbers")
+    fbb = subprocess.run([setup.gateway, *setup.settings(work), "--fbb", "N0CALL",
+                          "99999999999999999999", "0", "0", "C", "IO91"], capture_output=True,
+                         timeout=30)
+    failures.check(b"Qeltra: bearing" not in fbb.stdout and APOLOGY in fbb.stdout,
+                   f"fbb level: reply {fbb.stdout!r}")
+    failures.equal(fbb.returncode, 0, "fbb level: back to the BBS")
+    failures.check(b"refused the FBB level" in fbb.stderr, f"fbb level: log {fbb.stderr!r}")
+    for length, taken in ((256, True), (257, False)):
+        words = ["C", "IO91", "X" * (length - 7)]
+        result = once(setup, work, *words)
+        failures.equal(b"Line too long" not in result.stdout, taken,
+                       f"--once: a line of {length} characters taken")
+
+
+CASES = [
+    ("flood_is_paced", flood_is_paced),
+    ("one_station_many_runs", one_station_many_runs),
+    ("nothing_left_behind", nothing_left_behind),
+    ("old_entries_expire", old_entries_expire),
+    ("failing_accept_backs_off", failing_accept_backs_off),
+    ("host_numbers_and_words", host_numbers_and_words),
+    ("lock_gives_up_at_the_limit", lock_gives_up_at_the_limit),
+]

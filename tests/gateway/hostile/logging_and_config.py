@@ -1,0 +1,309 @@
+"""Hostile-peer cases: logging_and_config. The log a sysop reads (who, when, from where, what,
+how long), the checks at start, the configuration file a careless set-up could hand the
+gateway, and a listener that only a decision opens to the network."""
+
+import os
+import re
+import shutil
+import signal
+import socket
+import subprocess
+import time
+
+from gateway_harness import PROMPT, LineClient, connect, start_listener, stop
+
+STAMP = r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ qeltra-gateway: "
+IDLE_GOODBYE = b"No input for 1 s: goodbye."
+
+
+def run_gateway(setup, args, data=b"", timeout=10):
+    """The gateway with `args`; as root (the tests' own user here) staying root is said in
+    words, as the gateway wants, unless the args name a user or read a log."""
+    if "--user" not in args and "--stats" not in args:
+        args = [*args, *setup.as_root()]
+    return subprocess.run([setup.gateway, *args], input=data, capture_output=True,
+                          timeout=timeout)
+
+
+def idle_after(setup, work, config, failures, what):
+    """A session through `config` whose timeout is 1 s: the idle goodbye comes by itself."""
+    listener, port = start_listener(setup, work, ["--config", str(config)])
+    try:
+        client = LineClient(connect(port), limit=5)
+        client.sock.sendall(b"G4ABC\r\n")
+        client.read_until(PROMPT)
+        # Within the client's 5 s only a timeout of 1 s, not the default of 600, says goodbye.
+        failures.check(IDLE_GOODBYE in client.read_to_end(),
+                       f"{what}: the file's timeout of 1 s was not taken")
+        client.sock.close()
+    finally:
+        stop(listener)
+
+
+def config_files(setup, failures):
+    """Each file a careless set-up could name: refused at once with a message that says why, or
+    read with its value taken."""
+    work = setup.work_dir("config")
+    big = work.parent / "big.conf"
+    big.write_bytes(b"# padding\n" * 7000)
+    long_line = work.parent / "long-line.conf"
+    long_line.write_bytes(b"# " + b"x" * 1100 + b"\ntimeout = 5\n")
+    cases = [  # (name, file or bytes, exit status, words the message holds)
+        ("a directory", work.parent, 2, "not a regular file"),
+        ("/dev/zero", "/dev/zero", 2, "not a regular file"),
+        ("over 64 KiB", big, 2, "larger than 64 KiB"),
+        ("a line over 1 KiB", long_line, 2, ":1: line longer than 1024 bytes"),
+        ("a NUL byte", b"timeout = 5\0\n", 2, "holds a NUL byte"),
+        ("a trailing comment", b"timeout = 60 # one minute\n", 0, ""),
+        ("a byte-order mark", b"\xef\xbb\xbftimeout = 60\n", 0, ""),
+        ("a '#' inside a value", b"timeout = 60#s\n", 2, ":1: timeout must be"),
+    ]
+    for name, content, status, words in cases:
+        path = content
+        if isinstance(content, bytes):
+            path = work.parent / "case.conf"
+            path.write_bytes(content)
+        run = run_gateway(setup, ["--config", str(path), *setup.settings(work), "--check"])
+        message = run.stderr.decode(errors="replace")
+        failures.check(run.returncode == status and words in message,
+                       f"config {name}: status {run.returncode}, {message!r}")
+    for name, content in (("trailing comment", b"timeout = 1 # one second\n"),
+                          ("byte-order mark", b"\xef\xbb\xbftimeout = 1\n")):
+        path = work.parent / "taken.conf"
+        path.write_bytes(content)
+        idle_after(setup, work, path, failures, f"config {name}")
+
+
+def default_config_file(setup, failures):
+    """/etc/qeltra-gateway.conf is read when present, --config names another instead. Shown in
+    a mount namespace of its own whose /etc holds the file, so the machine's /etc stays as it
+    is; root only."""
+    if os.geteuid() != 0 or not shutil.which("unshare"):
+        print("default configuration file: not checked (needs root and unshare)")
+        return
+    etc = setup.scratch / "etc"
+    etc.mkdir()
+    # What the program and the switch to a user read of /etc.
+    for name in ("ld.so.cache", "passwd", "group", "nsswitch.conf"):
+        if os.path.exists("/etc/" + name):
+            shutil.copy("/etc/" + name, etc)
+    (etc / "qeltra-gateway.conf").write_text("dir = /nonexistent/from-the-default\n")
+    other = setup.scratch / "other.conf"
+    other.write_text("# nothing set\n")
+    work = setup.work_dir("default-config")
+    script = ('mount --bind "$0" /etc && "$1" --check --user root --program "$2"; echo "status $?";'
+              ' "$1" --config "$3" --check --user root --program "$2" --dir "$4";'
+              ' echo "status $?"')
+    run = subprocess.run(["unshare", "--mount", "sh", "-c", script, str(etc), setup.gateway,
+                          setup.qeltra, str(other), str(work)], capture_output=True, timeout=20)
+    text = run.stdout.decode()
+    failures.check("/nonexistent/from-the-default does not exist" in text and "status 1" in text,
+                   f"default config: not read: {text!r} {run.stderr!r}")
+    failures.check("ready: " in text and "status 0" in text, f"--config instead: {text!r}")
+
+
+def config_reread_on_sighup(setup, failures):
+    """SIGHUP makes the listener read its file again: a good file's values take effect for the
+    next session, a broken one is logged and the old values stay."""
+    work = setup.work_dir("sighup")
+    config = work.parent / "sighup.conf"
+    config.write_text("timeout = 600\n")
+    listener, port = start_listener(setup, work, ["--config", str(config)])
+    try:
+        config.write_text("timeout = 1\n")
+        listener.send_signal(signal.SIGHUP)
+        time.sleep(0.7)
+        client = LineClient(connect(port), limit=5)
+        client.sock.sendall(b"G4ABC\r\n")
+        client.read_until(PROMPT)
+        failures.check(IDLE_GOODBYE in client.read_to_end(), "sighup: the new timeout not taken")
+        client.sock.close()
+        config.write_text("timeout = soon\n")
+        listener.send_signal(signal.SIGHUP)
+        time.sleep(0.7)
+        client = LineClient(connect(port), limit=5)
+        client.sock.sendall(b"G4ABC\r\n")
+        failures.check(client.read_until(PROMPT).endswith(PROMPT), "sighup: a broken file ends it")
+        failures.check(IDLE_GOODBYE in client.read_to_end(), "sighup: the old values not kept")
+        client.sock.close()
+    finally:
+        stop(listener)
+    log = listener.stderr.read().decode()
+    failures.check("read the settings again" in log and
+                   "kept the settings as they were:" in log and "timeout must be" in log,
+                   f"sighup: log {log!r}")
+
+
+def options_after_once(setup, failures):
+    work = setup.work_dir("once-options")
+    run = run_gateway(setup, [*setup.settings(work), "--once", "--call", "G4ABC", "--program",
+                              "/bin/echo"])
+    failures.check(b'warning: "--program" after --once is a word of the request' in run.stderr,
+                   f"once: no warning: {run.stderr!r}")
+    failures.check(b"Enter BR M" in run.stdout, f"once: not the menu: {run.stdout[:60]!r}")
+
+
+def listen_beyond_loopback(setup, failures):
+    """--listen on an address others can reach needs --allow-remote; loopback does not."""
+    work = setup.work_dir("remote")
+    for address in ("0.0.0.0:0", "[::]:0", "192.0.2.1:0", "[::ffff:10.0.0.1]:0"):
+        run = run_gateway(setup, ["--listen", address, *setup.settings(work)], timeout=5)
+        failures.check(run.returncode == 2 and b"--allow-remote" in run.stderr and
+                       b"claim any call sign" in run.stderr,
+                       f"remote {address}: {run.returncode} {run.stderr!r}")
+    for address, shown in (("127.0.0.2:0", "127.0.0.2:"), ("0.0.0.0:0", "0.0.0.0:"),
+                           ("[::1]:0", "[::1]:"), ("[::ffff:127.0.0.1]:0", "[::ffff:127.0.0.1]:")):
+        extra = ["--allow-remote"] if address == "0.0.0.0:0" else []
+        process = subprocess.Popen([setup.gateway, "--listen", address, *setup.settings(work),
+                                    *extra], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        line = process.stderr.readline().decode()
+        failures.check(f"listening on {shown}" in line, f"listen {address}: {line!r}")
+        stop(process)
+
+
+def session_log(setup, failures):
+    """The listener's log: time stamps, the peer, the call sign, each request's verb, outcome
+    and duration, the session's end; refusals name the call sign, cut and escaped, and the
+    peer."""
+    work = setup.work_dir("log")
+    listener, port = start_listener(setup, work)
+    try:
+        sock = connect(port)
+        client = LineClient(sock)
+        peer = "127.0.0.1:%d" % sock.getsockname()[1]
+        client.ask(b"G4ABC")
+        client.ask(b"BR C FN42")
+        client.ask(b"BR \x07XYZ\x80 1")
+        sock.sendall(b"BYE\r\n")
+        client.read_to_end()
+        sock.close()
+        refusals = []
+        for call, shown in ((b"CO\x1bN" + b"x" * 40, r' "CO\\x1BNxxxxxxxxxxxx"\.\.\. \(44 bytes\)'),
+                            (b"x" * 100000, r": a line over 256 bytes")):
+            bad = connect(port)
+            refusals.append(STAMP + "refused the call sign" + shown + " from " +
+                            re.escape("127.0.0.1:%d" % bad.getsockname()[1]) + "$")
+            try:
+                bad.sendall(call + b"\r\n")
+                LineClient(bad).read_to_end()
+            except OSError:
+                pass  # the gateway may close before it has read all of a long line
+            bad.close()
+        time.sleep(0.5)
+    finally:
+        stop(listener)
+    log = listener.stderr.read().decode()
+    wanted = [STAMP + "G4ABC: session started from " + re.escape(peer) + "$",
+              STAMP + r'G4ABC: request "C": ok in \d+\.\d{3} s from ' + re.escape(peer) + "$",
+              STAMP + r'G4ABC: request "\\x07XYZ\\x80": \w+ in \d+\.\d{3} s from ' +
+              re.escape(peer) + "$",
+              STAMP + r"G4ABC: session ended after 2 requests in \d+\.\d{3} s from " +
+              re.escape(peer) + "$"] + refusals
+    for pattern in wanted:
+        failures.check(re.search(pattern, log, re.M), f"log: no line {pattern!r} in {log!r}")
+
+
+def peer_of_inetd_session(setup, failures):
+    """A session inetd or systemd starts on a TCP socket: the peer comes from the socket."""
+    work = setup.work_dir("inetd-log")
+    with socket.socket() as server:
+        server.bind(("127.0.0.1", 0))
+        server.listen(1)
+        user = socket.create_connection(server.getsockname(), timeout=5)
+        accepted, _ = server.accept()
+        gateway = subprocess.Popen([setup.gateway, *setup.settings(work)], stdin=accepted,
+                                   stdout=accepted, stderr=subprocess.PIPE)
+        accepted.close()
+        client = LineClient(user)
+        client.ask(b"G4ABC")
+        user.sendall(b"BYE\r\n")
+        client.read_to_end()
+        user.close()
+        _, log = gateway.communicate(timeout=10)
+    peer = "127.0.0.1:%d" % user_port(log)
+    failures.check(f"G4ABC: session started from {peer}" in log.decode(), f"inetd log {log!r}")
+
+
+def user_port(log):
+    found = re.search(rb"from 127\.0\.0\.1:(\d+)", log)
+    return int(found.group(1)) if found else 0
+
+
+def start_checks(setup, failures):
+    """A missing directory, program or help file: reported at start, and by --check."""
+    work = setup.work_dir("checks")
+    bare = setup.work_dir("checks-bare", help_file=False)
+    missing = str(work.parent / "no-such-dir")
+    cases = [  # (settings, --check status, words --check prints)
+        (setup.settings(work), 0, "ready: "),
+        (setup.settings(bare), 0, "warning: no help file "),
+        (["--dir", missing, "--program", setup.qeltra], 1,
+         f"the working directory {missing} does not exist"),
+        (["--dir", str(work), "--program", "/nonexistent/qeltra"], 1,
+         "the program /nonexistent/qeltra is no program"),
+        (["--dir", str(work), "--program", str(work / "QELTRA.REP")], 1, "is no program"),
+    ]
+    for settings, status, words in cases:
+        run = run_gateway(setup, [*settings, "--check"])
+        failures.check(run.returncode == status and words in run.stdout.decode(),
+                       f"--check {settings}: {run.returncode} {run.stdout!r}")
+    listener = subprocess.Popen([setup.gateway, "--listen", "127.0.0.1:0", "--dir", missing,
+                                 "--program", "/nonexistent/qeltra", *setup.as_root()],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    lines = [listener.stderr.readline().decode() for _ in range(3)]
+    stop(listener)
+    failures.check("listening on" in lines[0] and "does not exist" in lines[1] and
+                   "/nonexistent/qeltra is no program" in lines[2],
+                   f"start: {lines!r}")
+
+
+def stats(setup, failures):
+    """--stats reads a log back: per day and call sign, on standard error's and the journal's
+    form alike."""
+    work = setup.work_dir("stats")
+    listener, port = start_listener(setup, work)
+    try:
+        client = LineClient(connect(port))
+        client.ask(b"G4ABC")
+        client.ask(b"BR C FN42")
+        client.ask(b"BR L 1 2 3")
+        client.sock.sendall(b"BYE\r\n")
+        client.read_to_end()
+        bad = connect(port)
+        bad.sendall(b"NOT A CALL\r\n")
+        LineClient(bad).read_to_end()
+        bad.close()
+        time.sleep(0.3)
+    finally:
+        stop(listener)
+    log = listener.stderr.read().decode()
+    day = log[:10]
+    log += ("2026-01-02T10:00:00+0000 host qeltra-gateway[12]: PA3ABC: session started\n"
+            "2026-01-02T10:00:01+0000 host qeltra-gateway[12]: PA3ABC: request \"C\": failed in "
+            "0.010 s\n"
+            "2026-01-02T10:00:01+0000 host sshd[13]: PA3ABC: session started\n"
+            "garbage line qeltra-gateway: X: session started\n")
+    path = work.parent / "gateway.log"
+    path.write_text(log)
+    for args, data in ((["--stats", str(path)], b""), (["--stats"], log.encode())):
+        run = run_gateway(setup, args, data)
+        rows = [line.split() for line in run.stdout.decode().splitlines()[1:]]
+        wanted = [["2026-01-02", "PA3ABC", "1", "1", "1", "0"],
+                  ["2026-01-02", "(all)", "1", "1", "1", "0"],
+                  [day, "(refused)", "0", "0", "0", "1"],
+                  [day, "G4ABC", "1", "2", "0", "0"],
+                  [day, "(all)", "1", "2", "0", "1"]]
+        failures.equal((run.returncode, rows), (0, wanted), f"stats {args}")
+
+
+CASES = [
+    ("config files: directory, /dev/zero, size, line, NUL, comment, BOM", config_files),
+    ("config file read by default, --config instead", default_config_file),
+    ("config reread on SIGHUP", config_reread_on_sighup),
+    ("options after --once get a warning", options_after_once),
+    ("--listen beyond loopback needs --allow-remote", listen_beyond_loopback),
+    ("log: time, peer, call, verb, outcome, duration; refusals shown", session_log),
+    ("log: the peer of an inetd session", peer_of_inetd_session),
+    ("start checks and --check", start_checks),
+    ("--stats per day and call sign", stats),
+]

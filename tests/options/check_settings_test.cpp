@@ -1,0 +1,52 @@
+// qeltra --check-settings [DIR]: the settings a run in DIR has, every problem, and the status.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "options/qeltra_program.h"
+#include "process/process.h"
+
+namespace qeltra {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(CheckSettings, ShowsTheSettingsAndFailsOnAProblem) {
+    const fs::path directory =
+        fs::temp_directory_path() / ("qeltra-check-settings-" + std::to_string(::getpid()));
+    fs::remove_all(directory);
+    fs::create_directory(directory);
+    const std::string file = (directory / "QELTRA.CFG").string();
+    const auto check = [&directory]() {
+        return test::run_qeltra({"--check-settings", directory.string()});
+    };
+
+    process::Result run = check();
+    ASSERT_NE(run.ending, process::Ending::not_started) << run.failure;
+    EXPECT_EQ(run.code, 0) << "no file";
+    EXPECT_EQ(run.output, file +
+                              ": there is none, every setting is off\n"
+                              "  precise-bearings = no\n  entry-checks = no\n"
+                              "  grid-verbs = no\n  home = (none)\n");
+
+    std::ofstream(file, std::ios::binary) << "# sound answers\r\nPRECISE-BEARINGS = Yes\r\n";
+    run = check();
+    EXPECT_EQ(run.code, 0) << "a good file";
+    EXPECT_EQ(run.output, file +
+                              "\n  precise-bearings = yes\n  entry-checks = no\n"
+                              "  grid-verbs = no\n  home = (none)\n");
+
+    std::ofstream(file, std::ios::binary) << "entry-checks = yes\nentry-checks = yes\n";
+    run = check();
+    EXPECT_EQ(run.code, 1) << "a duplicate";
+    EXPECT_NE(run.output.find("\nline 2: entry-checks again: this line counts, not line 1\n"),
+              std::string::npos)
+        << run.output;
+    fs::remove_all(directory);
+}
+
+}  // namespace
+}  // namespace qeltra
