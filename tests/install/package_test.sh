@@ -318,5 +318,5 @@ done
 grep -q '^Lines 1, 2, 3 and 4 are still empty' "$set_up/9.OUT" ||
     fail "with the packaged QELTRA.CFG, BR Y computed an empty worksheet: $(head -n 1 "$set_up/9.OUT")"
 grep -qi 'too close' "$work/9.OUT" ||
-    fail "without a settings file, BR Y did not answer an empty worksheet as before"
+    fail "without a settings file, BR Y did not give the established answer to an empty worksheet"
 echo "package $(basename "$deb"): installs and runs; cmake --install --prefix names its own doc folder"

@@ -93,7 +93,7 @@ TEST(CoordinateEntry, EnteredPositionsAreKeptInDoublePrecision) {
     EXPECT_EQ(m.entered->lon1, (-0.3 / 60 + -74.0) + 0.0);
     EXPECT_EQ(m.entered->lat2, 51.5);
     EXPECT_EQ(m.entered->lon2, (7.0 / 60 + 0.0) + 3.7 / 3600);
-    // The Real is summed from the values' Reals, as before.
+    // The Real is still summed from the values' Reals.
     EXPECT_EQ(m.lat1, store_real((-30.0 / 60 + -40.0) + static_cast<double>(-0.1F) / 3600));
 }
 
