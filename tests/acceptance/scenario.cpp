@@ -35,14 +35,7 @@ WorkingDirectory::~WorkingDirectory() {
 
 std::vector<std::string> command_words(const std::string& program,
                                        const std::vector<std::string>& arguments) {
-    std::vector<std::string> words;
-    std::istringstream emulator(QELTRA_EMULATOR);
-    for (std::string word; emulator >> word;) {
-        words.push_back(word);
-    }
-    words.push_back(program);
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    return words;
+    return emulated_words(QELTRA_EMULATOR, program, arguments);
 }
 
 #ifndef _WIN32

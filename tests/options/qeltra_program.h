@@ -3,7 +3,6 @@
 // prints comes back with LF line ends: a Windows program writes text with CR LF.
 #pragma once
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,13 +11,8 @@
 namespace qeltra::test {
 
 inline process::Result run_qeltra(const std::vector<std::string>& arguments) {
-    std::vector<std::string> words;
-    std::istringstream emulator(QELTRA_EMULATOR);
-    for (std::string word; emulator >> word;) {
-        words.push_back(word);
-    }
-    words.emplace_back(QELTRA_PROGRAM);
-    words.insert(words.end(), arguments.begin(), arguments.end());
+    const std::vector<std::string> words =
+        emulated_words(QELTRA_EMULATOR, QELTRA_PROGRAM, arguments);
     process::Result result = run_tool(find_on_path(words.front()).value_or(words.front()), words);
 #ifdef _WIN32
     std::erase(result.output, '\r');

@@ -36,13 +36,8 @@ constexpr std::chrono::milliseconds SHORT_LIMIT = 1s;
 
 // The probe with its arguments, under the emulator of a cross build where there is one.
 Command probe(const std::vector<std::string>& arguments) {
-    std::vector<std::string> words;
-    std::istringstream emulator(QELTRA_EMULATOR);
-    for (std::string word; emulator >> word;) {
-        words.push_back(word);
-    }
-    words.emplace_back(QELTRA_PROBE);
-    words.insert(words.end(), arguments.begin(), arguments.end());
+    const std::vector<std::string> words =
+        test::emulated_words(QELTRA_EMULATOR, QELTRA_PROBE, arguments);
     return test::command_of(words.front(), words);
 }
 

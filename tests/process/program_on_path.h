@@ -60,6 +60,21 @@ inline std::optional<std::string> find_on_path(const std::string& name) {
     return std::nullopt;
 }
 
+// The words that start `program` with `arguments` under `emulator`, the words of a cross
+// build's emulator (qemu-user) or none.
+inline std::vector<std::string> emulated_words(const std::string& emulator,
+                                               const std::string& program,
+                                               const std::vector<std::string>& arguments) {
+    std::vector<std::string> words;
+    std::istringstream emulator_words(emulator);
+    for (std::string word; emulator_words >> word;) {
+        words.push_back(word);
+    }
+    words.push_back(program);
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return words;
+}
+
 // A command that starts the program at `program` with `words`, its own name first. On Windows
 // the words are written on the command line as they are, one blank between them, the first in
 // quotes and an empty one as "", the one way Windows has to pass one.
