@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Thin front end over the CMake presets. PRESET=ci builds with warnings as errors.
 PRESET ?= default
 BUILD_DIR := build/$(PRESET)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* The least a request can cost: what any run of qeltra must do, and nothing more.
  *
  * It creates KEY.OUT, named from a first argument "@KEY" as qeltra names its reply (1.OUT

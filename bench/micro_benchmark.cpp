@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Micro-benchmarks of qeltra's computations, each beside the outside routine that does the same
 // work on the same inputs: Hamlib for the locator and great-circle arithmetic, the C library for
 // reading and laying out numbers (Hamlib has nothing of the kind). bench/run pairs them by name,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Texts fixed when the program is built. A sysop rebuilds with the name of their own BBS, e.g.
 #   cmake --preset default -DQELTRA_INFO_HOST_LINE="QELTRA is a real-time server for W1XYZ's BBS"
 set(QELTRA_TITLE_CREDIT " - by the Qeltra developers"

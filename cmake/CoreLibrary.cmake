@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # qeltra_add_core_library(name): a static library of the core, QELTRA_CORE_SOURCES, with what
 # every build of it needs: its headers and the generated ones for whoever links it, no fused
 # multiply-add (FloatArithmetic.cmake) and the project's warnings. The program, qeltra-host and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # How the compiler may evaluate floating-point expressions, as a usage requirement: the answers
 # are computed in double and stored as Reals (base/real.h), and their digits must not depend on
 # the compiler, its options or the processor.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # qeltra-gateway in `cmake --install` and the Debian package: the program (its man page is
 # installed compressed with the others), the host samples with docs/hosts.md, the systemd units
 # (not enabled), the example help file where the package's set-up script finds it, and that

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Debian's hardening for the shipped programs (what dpkg-buildflags gives a package built with
 # hardening=+all): the C library's checked string and buffer calls, stack protectors and
 # stack-clash probes, control-flow protection where the processor has it, full RELRO, and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cmake --install` and the Debian package: the two programs, their man pages, the README, the
 # guide, an example help file for the sysop and the settings file the package starts the
 # gateway's working directory with. The package follows Debian's rules, so that

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run by `cmake --install` for one file (see Install.cmake): qeltra_source, written to
 # qeltra_target compressed with qeltra_gzip, the package's doc folder /usr/share/doc/qeltra in it
 # replaced by this installation's (qeltra_doc_dir, under CMAKE_INSTALL_PREFIX unless absolute).

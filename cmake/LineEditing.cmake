@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Line editing and history for qeltra-host at a terminal, with libedit (Debian package
 # libedit-dev) where it is installed. A convenience only: without it the host reads plain lines.
 option(QELTRA_LINE_EDITING "Line editing and history in qeltra-host, with libedit when found" ON)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A BBS starts qeltra once for every request, so start-up is most of a run's cost: a static
 # program has no dynamic loader and no shared-library relocations to pay for. On by default
 # where the platform links static programs; the sanitizers need the dynamic runtime.

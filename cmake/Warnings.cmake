@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Compiler warnings: one set for every target the project builds, the programs, the libraries,
 # the tests, the fuzzers and the benchmarks, as the usage requirements of one interface target.
 # -Wconversion and -Wsign-conversion catch an implicit conversion that can change a value

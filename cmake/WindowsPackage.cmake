@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows zip, qeltra-<version>-windows-x86_64.zip: the program, the gateway that BPQ32
 # reaches it through, an example help file, the settings file and the README for Windows
 # sysops, all at the top of the zip (`make package PRESET=windows`).

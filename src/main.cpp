@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qeltra: one request from the BBS host per run, answered into KEY.OUT.
 #include <unistd.h>
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The Markdown that the generated pages share (docs/guide.md by tools/make-guide,
 docs/performance.md by bench/run): prose wrapped at 100 columns, list items, headings, code
 blocks and tables. Loaded by path: the scripts put this folder first on sys.path."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # 64-bit ARM Linux (Raspberry Pi OS 64-bit): Debian's g++-aarch64-linux-gnu, run under
 # qemu-user-static.
 set(CMAKE_SYSTEM_PROCESSOR aarch64)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # 32-bit ARM Linux with hardware floating point (Raspberry Pi OS 32-bit): Debian's
 # g++-arm-linux-gnueabihf, run under qemu-user-static.
 set(CMAKE_SYSTEM_PROCESSOR arm)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared part of the Linux cross toolchains: Debian's cross compiler for QELTRA_TRIPLET, its
 # libraries under /usr/<triplet>, and qemu-user to run what is built (ctest, test discovery).
 # The including file sets QELTRA_TRIPLET, QELTRA_QEMU and QELTRA_DEB_ARCH first.

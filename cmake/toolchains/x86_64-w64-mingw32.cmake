@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # 64-bit Windows: Debian's mingw-w64 cross compiler, the -posix thread variant (GoogleTest needs
 # std::thread, which the win32 variant of GCC 12 lacks). Everything is linked statically, so no
 # program needs a DLL beside it. Tests run under wine, with a prefix of their own in the build

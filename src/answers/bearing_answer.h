@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The answer to BR Y: the worksheet, the two positions as entered, and the distance and azimuth
 // along the short and the long path, or the fixed answer at a pole, for points too close to
 // compute and for antipodes.

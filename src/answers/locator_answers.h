@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The answers to BR L, the locator of a position, and to BR C, the position of a locator.
 #pragma once
 

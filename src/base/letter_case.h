@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Letter case: the program takes letters as upper case wherever it compares them (the command
 // line, locators, hemisphere letters).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Number reading: the numeric value of a word the user typed.
 //
 // Every number in the program comes from a word through number_value: the line number in the

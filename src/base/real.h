@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real: the type of every stored number, and the one place a value is rounded to it.
 //
 // Arithmetic is done in double; a value is rounded to float (to nearest, ties to even) only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one exception type of the program: a run-time failure with its numeric code.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The routine lines of the gateway's log, one per session start and end and one per request,
 // written by the sessions and read back by `--stats` (stats.h): both sides take their words
 // from here.

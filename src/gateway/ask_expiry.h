@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Users' entries kept between runs (KEY.ASK) do not stay for ever: those left alone for longer
 // than the sysop's expiry are removed, the working directory looked through at most once a day.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station a session serves, from the call sign the host hands over.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's side of a session: lines in from the host, text out to it, both bounded in time.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FBB's PG protocol: the BBS runs the gateway again for every line the user types, until the
 // exit status says the session is over.
 #pragma once

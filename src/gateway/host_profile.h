@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How one kind of host wants the gateway's output: its line end, how much it takes in one
 // write, whether telnet negotiation may arrive mixed into the input, and whether the host
 // expands '$' in what a program prints.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text for the host: qeltra's CR LF lines, and the gateway's own, in the host's line ends.
 #pragma once
 

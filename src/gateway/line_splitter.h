@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cuts the bytes a host sends into lines. A line ends with CR, LF, CR LF or CR NUL (each counts
 // once), so every host's and client's habit gives the same lines. A line longer than the limit
 // is not kept: its bytes up to its end are dropped and it comes out as one overlong line. Where

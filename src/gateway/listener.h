@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gateway's own TCP listener, for a quick start and for systems without inetd or systemd:
 // a session per connection, each in a process of its own (POSIX) or a thread of its own
 // (Windows).

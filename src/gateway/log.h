@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the gateway tells the sysop what went wrong: standard error, or on POSIX the system log
 // (the journal) when standard error is the user's connection, as it is under inetd and ax25d,
 // or could be the user's terminal.

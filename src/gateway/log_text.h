@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pieces of the gateway's log lines that do not depend on the system: the time stamp, and
 // text from a peer made safe to show on one line.
 #pragma once

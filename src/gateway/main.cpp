@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qeltra-gateway: puts qeltra behind the packet nodes and BBSes sysops run (LinBPQ, BPQ32,
 // ax25d, URONode, LinFBB, inetd or systemd for TCP). Each request a user types becomes one run
 // of qeltra as a separate process; the reply goes back in the host's line ends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gateway's own texts, in CR LF lines like qeltra's replies (host_text converts both).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One run of qeltra for one request, as a separate process in the working directory, and the
 // reply it leaves in KEY.OUT.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How fast one session may have qeltra run: a steady rate with a small burst (a token bucket),
 // so that a user who pastes a few lines is answered at once and a flood of lines waits.
 #pragma once

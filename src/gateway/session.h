@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A gateway session: the user's lines in, one run of qeltra per request, the replies out.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One session per call sign at a time. A session claims its station key for as long as it is
 // connected; a second session of the same key, in this process or another (the listener's
 // sessions, inetd's, systemd's and ax25d's), finds the claim taken and is turned away. On POSIX

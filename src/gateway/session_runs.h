@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the requests of one session share: the station, the pace of its runs, and the count of
 // runs qeltra ended with one of its failures. The log shows the first of them as it came and
 // counts the rest when the session ends, rather than a line each: a user can repeat a failing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The address the gateway's listener binds, from its [ADDRESS:]PORT option, and the text that
 // names a bound address in the log.
 #pragma once

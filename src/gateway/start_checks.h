@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the gateway looks at before it serves anyone, so that a mistake in its settings shows
 // at start (in the log, or with --check) rather than as an apology to every user.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files of one station in the working directory as the gateway's runs of qeltra use them:
 // the lock that puts the runs of one key in order, and the reply file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `qeltra-gateway --stats`: how much the gateway was used, per day and call sign, read back
 // from its own log (activity_log.h) on standard error or from the system log.
 #pragma once

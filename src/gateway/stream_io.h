@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing the user's connection, each bounded in time: a file descriptor on POSIX
 // (a socket, a pipe or a terminal), a socket on Windows.
 #pragma once

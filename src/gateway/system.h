@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the gateway's entry point needs of the operating system beside runs, sockets and files.
 #pragma once
 

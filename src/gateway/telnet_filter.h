@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Takes telnet option negotiation (IAC sequences) out of the bytes a TCP client sends, so that
 // none of it is ever read as text. Sequences may be split across reads. The client's "erase
 // character" command comes out as a BS.

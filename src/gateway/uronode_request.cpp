@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gateway/uronode_request.h"
 
 #include "gateway/activity_log.h"

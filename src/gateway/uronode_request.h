@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // URONode's external command: the gateway is run once per request, with the words typed after
 // the node's command, and goes back to the node when it has answered.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one line a user typed asks the gateway to do.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checked sine and cosine: the trigonometry of the bearing answer, refusing angles too large to
 // mean anything.
 #pragma once

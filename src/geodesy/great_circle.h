@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Great circle: distance and azimuth along the short and the long path, the numbers of the
 // answer to BR Y.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Maidenhead grid locators: position to locator (BR L) and locator to position (BR C), and the
 // degrees and minutes their answers show.
 //

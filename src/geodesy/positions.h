@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Positions: the two positions of a bearing and range request.
 #pragma once
 

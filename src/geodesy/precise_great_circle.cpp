@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "geodesy/precise_great_circle.h"
 
 #include <cmath>

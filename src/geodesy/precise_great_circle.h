@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Precise great circle: distance and azimuth in double precision, the answer of the
 // precise-bearings setting.
 //

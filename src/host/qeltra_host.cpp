@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qeltra-host: plays the BBS for qeltra, so that a sysop or user can try it from a terminal or a
 // script. Every "BR ..." line runs qeltra once, exactly as the BBS would, and shows the reply.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing to a descriptor where a lost message must not stop the program: the console, and
 // the usage and version texts of main.
 #pragma once

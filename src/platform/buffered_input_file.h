@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An input file read in buffered pieces: the line rules of InputFile over any way of reading
 // the next bytes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line as the host wrote it, where the operating system keeps it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text console the program runs on: the cursor it puts back, and the line of a failure.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program was doing when the operating system refused, for the two mappings of system
 // errors to failure codes (posix_error.h for errno, win32_error.h for Win32 error codes).
 #pragma once

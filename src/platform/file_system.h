@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files of the working directory, as the program sees them.
 //
 // Every operation either succeeds or throws RunError with the code that names the failure

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LineEnds: where the lines of a text file end. CR LF, a lone LF or a lone CR ends a line;
 // every other byte, zero bytes included, belongs to the line.
 //

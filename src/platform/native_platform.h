@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file system and console of the operating system the program is built for.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console of a real process on a POSIX system: a terminal on standard output, or none.
 //
 // Without a terminal (the normal case under a BBS host) no terminal control is done at all:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mapping from errno values to the program's failure codes, as win32_error.h is for Win32
 // error codes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console of a real process on Windows: a console window on standard output, or none.
 //
 // Without a console (the normal case under a BBS host) no console control is done at all: lines

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mapping from Win32 error codes to the program's failure codes, as posix_error.h is for
 // errno.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The working directory through the Win32 API: every file binary, every name checked first.
 #pragma once
 

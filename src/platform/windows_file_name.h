@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which names Windows takes as plain files of the working directory.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A run on POSIX: fork and execve, the child in a process group of its own, every wait against
 // the run's deadline. All the child needs is made before fork, so that the child itself only
 // makes system calls that are safe between fork and exec in a program with threads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One program run as a child process, the one way every part of Qeltra starts one: no shell, the
 // command line as the caller wrote it, an empty environment, nothing to read unless a file is
 // named, output captured or passed on, and a time limit that ends everything the run started.

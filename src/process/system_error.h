@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the system says about an error number (errno on POSIX, a Win32 or Winsock error code on
 // Windows), for a message that says why something could not be done.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A run on Windows: CreateProcess with the command line as written, the process in a job object
 // of its own so that the time limit ends whatever it started, a thread per captured pipe.
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dispatch: routes the verb of a run to its handler, and writes the fixed replies.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Error trap: the one place a run-time failure is handled.
 //
 // The failure is shown on the console, every open file is closed (keeping what was written),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole run of one request, from the command text to the exit status.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DecimalExpansion: the 16 significant decimal digits of a Real, from which the number layout
 // rounds the 7 it shows.
 #pragma once

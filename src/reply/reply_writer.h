@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ReplyWriter: the reply file KEY.OUT and the layout of text and numbers in it.
 //
 // Every line ends with CR LF. Numbers bring their own blanks: a sign position in front ("-" or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The request line a host hands to qeltra, @KEY [CALLER] *VERB word word ..., and the names of
 // the files a run of one key answers in. The programs that start qeltra build the line here and
 // qeltra names its files here, so that a host looks for the reply where the run writes it.

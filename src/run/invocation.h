@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Invocation: the one request of a run, read from the command line the host passes.
 //
 // The host lays the line out as  @KEY [CALLER] *VERB word word ...  and the fields are found by

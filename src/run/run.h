@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Run: what one run of the program holds from its start to its end.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings: what the sysop's settings file (run/settings_file.h) turns on for every run.
 // Every setting is off by default, and with every one off each answer is the established one.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file: QELTRA.CFG in the working directory, beside QELTRA.REP, read at the start
 // of every run that is a request.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Coordinate entry: the entry words of a session, turned into two positions.
 //
 // Results are decimal degrees, North and East positive, each both as a Real and, in `entered`,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entry check: whether the words of one entry line can be a position, for the entry-checks
 // setting.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // EntryMode: the shape of one way of entering two positions, line by line over several runs.
 //
 // Mode "M" has four lines of four words (degrees, minutes, seconds, hemisphere letter): the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session file KEY.ASK: a user's entries between runs.
 //
 // The file holds the key, the caller and the entry mode, one per line, then one entry word per

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Worksheet: line-by-line entry of two positions over several runs, and their confirmation.
 //
 // BR M and BR D start a session and prompt for its first line. Each line entry stores its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Acceptance scenarios: what a user's runs leave in the host's working directory.
 //
 // A scenario is a folder under scenarios/:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bad input: odd keys, callers, words and numbers, damaged session files and odd help files.
 // Each run gives the reply the program's rules call for, or fails cleanly: exit status 1, one
 // console line and one well-formed ERROR.LOG entry. Never a crash, a signal or a hang: a run

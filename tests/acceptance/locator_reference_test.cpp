@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cross-check of both locator conversions on real places, against Hamlib's rotctl.
 //
 // For every location of the time-zone table (ISO 6709 coordinates), BR L must give the same

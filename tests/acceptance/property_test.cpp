@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Properties that hold over many inputs: locators survive the trip to a position and back,
 // printed numbers read back as the Real they stand for, and no request reaches any file but its
 // key's own, the error log and the help file.

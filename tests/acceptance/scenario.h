@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running the built program as the host does: one process per request, in a directory.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Many users at once in the host's one working directory: 2,000 runs over 50 keys, 32 at a time.
 //
 // Each key's runs follow one another as its user's requests do; the keys are interleaved. Every

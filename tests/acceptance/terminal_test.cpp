@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console on a real terminal: the program runs on a pseudo-terminal that this test plays,
 // answering the cursor-position request (ESC [ 6 n) as a terminal would.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What only Windows asks of the program: names that are devices or no plain file names, the
 // command line as the host wrote it, a session file replaced while it exists, a directory where
 // a file should be, and two runs of one key at once.

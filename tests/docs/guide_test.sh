@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when docs/guide.md differs from what tools/make-guide writes now with the programs of
 # this build, and shows the difference.
 #   guide_test.sh sessions|accuracy SOURCE_DIR QELTRA_HOST QELTRA CMAKE_CACHE

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The example help file is plain printable ASCII in lines of at most 79 characters, so that
 # every line fits an 80-column screen with the CR LF that the reply gives it.
 set -euo pipefail

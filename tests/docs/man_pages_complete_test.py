@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The man pages keep up with the programs: qeltra-host(1) documents every option that
 `qeltra-host --help` lists, and qeltra(1) every verb of the menu and, in its BUILD SETTINGS
 section, every build setting of cmake/BuildSettings.cmake.

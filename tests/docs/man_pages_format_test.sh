@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The man pages format without a single warning from groff (all warnings on), nor from man-db's
 # man when it is installed.
 set -euo pipefail

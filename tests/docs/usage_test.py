@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """qeltra's usage: --help and -h print it, no arguments prints it as an error; --version names the
 package version and the one the replies show; the README and qeltra(1) give the same synopsis
 and example as the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one way a fuzz target reports a broken property: a message and abort(), which libFuzzer
 // records as a crash and saves the input for.
 #pragma once

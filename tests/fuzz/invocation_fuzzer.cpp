@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command lines of any bytes: the scans must always give an invocation of the documented shape,
 // and the only failure is the refusal of a key that names another directory.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Both locator directions on fuzzed input: BR C on any word, the round trip through the centre
 // of any valid subsquare, and positions to locators, both as BR L answers them and directly.
 #include <cmath>

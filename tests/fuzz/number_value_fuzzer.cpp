@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Words of any bytes read as numbers: a value that is a finite number, or one of the two
 // failures a word can cause; and a few laws the reading rules imply, checked on the same word.
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every 32-bit pattern as a Real laid out as a number: the text has the documented form, reads
 // back (through the program's own reader) to within half a unit of its seventh digit, and
 // stores back as the Real nearest to the decimal it shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole runs in a real directory: a fuzzed command line, session file and help file, then the
 // files the run leaves and the status it returns.
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """qeltra-gateway against what users and hosts get wrong, over loopback TCP to its own
 listener: each case has one clear outcome, and the session (or the listener) goes on, for as
 many requests as a user makes.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """qeltra-gateway as a PG program of the real LinFBB daemon, xfbbd, from the Debian package fbb.
 
 The test builds a small BBS in a temporary directory (fbb.conf named by FBBCONF, the package's

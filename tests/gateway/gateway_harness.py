@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What the end-to-end tests of qeltra-gateway share: the programs, fresh working directories,
 direct runs of qeltra to compare with, the host lines of contrib/hosts, and a client that talks
 to the gateway line by line over a socket with bounded waits."""

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gateway's pieces that decide what a user's bytes mean and what the host gets back.
 #include <gtest/gtest.h>
 #include <sys/socket.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """qeltra-gateway against peers that mean harm and sysops' mistakes: one table of cases, each a
 fault a hostile peer or a careless set-up could cause, with short option values so that the
 whole table runs in seconds. The cases live by subject in hostile/*.py, each module a list

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """docs/hosts.md and qeltra-gateway(1) keep up with contrib/hosts and with the gateway: every
 sample file appears in hosts.md word for word and its host lines in the man page; the sample
 session is what the gateway built here shows (with the user's lines where the user types them);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pace of one session's runs: a burst at once, then the steady rate, turns in the order
 // asked, and a pause that fills the burst again but never beyond it.
 #include "gateway/run_pacing.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """qeltra-gateway under the hosts that start it per connection or per line, end to end with the
 host lines of contrib/hosts:
 

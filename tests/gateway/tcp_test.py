@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """qeltra-gateway on TCP, end to end, as LinBPQ's CMDPORT and telnet users reach it: through
 its own listener with socat as the client, and started per connection from the systemd units
 and the inetd line of contrib/hosts (by systemd-socket-activate) with the telnet client. The

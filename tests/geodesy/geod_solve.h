@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GeodSolve, GeographicLib's geodesic tool, as the reference the bearing and range answer is
 // checked against: its inverse problem on a sphere of the program's radius, 6371 km.
 #pragma once

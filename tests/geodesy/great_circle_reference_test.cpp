@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cross-check of the bearing and range answer on real places, against GeographicLib.
 //
 // Pairs of locations from the time-zone table (ISO 6709 coordinates) go through the answer and

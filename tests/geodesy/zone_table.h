@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real places for cross-checks against outside references: the locations of the time-zone
 // table, in ISO 6709 form (+DDMM+DDDMM or +DDMMSS+DDDMMSS).
 #pragma once

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Stands in for qeltra in the qeltra-host tests: records how it was run in the reply file.
 # Verbs that change its behaviour: *SILENT writes no reply, *FAIL exits 3, *KILL dies of SIGKILL,
 # *NONL ends its reply without a line end. Like qeltra, it names the reply after the key in upper

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the built qeltra-host against fake_qeltra.sh, which writes its arguments and working
 // directory into the reply file, so every test sees exactly how the host called the program.
 #include <fcntl.h>

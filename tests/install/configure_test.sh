@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures the project afresh in a scratch directory, the way a sysop's first build does.
 #   configure_test.sh googletest-sources|without-googletest|title-credit SOURCE_DIR CXX_COMPILER GENERATOR
 # googletest-sources: without the GoogleTest package, GoogleTest is built from Debian's

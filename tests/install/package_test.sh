@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the package from a build tree and checks it:
 #   package_test.sh BUILD_DIR VERSION contents [EMULATOR...]   unpacks it with dpkg -x into a
 #       scratch root and runs the installed programs there, under EMULATOR (qemu-user) for a

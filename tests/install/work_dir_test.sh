@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `make run` prepares its working folder with the Makefile's work-dir target: a new folder gets
 # the example help file; a folder that is already there keeps what it holds.
 #   work_dir_test.sh SOURCE_DIR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qeltra --check-settings [DIR]: the settings a run in DIR has, every problem, and the status.
 #include <gtest/gtest.h>
 #include <unistd.h>

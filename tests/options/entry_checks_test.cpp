@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry worksheet with the entry-checks setting: each refusal with its whole reply and
 // the session file left as it was, and the entries that must still be taken.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bearing and range answer of the precise-bearings setting: exact cases, the fixed
 // answers at their new limits, and a cross-check against GeographicLib on real places, on
 // seeded random pairs from 100 m to the antipodes, and on positions entered with 6 decimals.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built qeltra run with its arguments, under the emulator of a cross build where there is
 // one (qemu-user), found on PATH, as the process module does no search of its own. What it
 // prints comes back with LF line ends: a Windows program writes text with CR LF.

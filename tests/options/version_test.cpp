@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qeltra --version names both versions of the program, so that a reply can be matched to it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An in-memory working directory for tests, with failures that can be injected per operation.
 #pragma once
 

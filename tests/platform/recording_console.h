@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A console for tests: remembers what was done to it, and reports a chosen cursor.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A program for the process module's tests to start: each mode shows one thing a run is given.
 //   probe write TEXT        writes "out" to standard output, then TEXT to standard error; exit 3
 //   probe environment       writes its environment to standard error, one variable a line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The process module with a probe program: what a run is given (its command line, an empty
 // environment, no descriptor of the caller's), what it captures, and that the time limit ends
 // the whole run, a grandchild and a program that has closed its output included.

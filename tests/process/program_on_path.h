@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The programs a test starts by name (the reference tools, an emulator) or by their path from the
 // build: found on PATH as a shell finds a command, and started through the process module with
 // no shell between.

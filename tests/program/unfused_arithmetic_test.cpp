@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The float rule, checked on answers: a build that fuses a multiply and the add after it into
 // one instruction (g++ by default, or clang, given -march=native or -mfma) gets other digits.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows Sockets bring in windows.h, after themselves.
 #include "gateway/system.h"
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Hostile-peer cases: deadlines and sessions. A peer that drips bytes, never sends a call sign,
 never leaves, fills every slot or connects twice as one station; and what a user typing straight
 into a telnet client meets."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Hostile-peer cases: runs and files. A flood of requests is paced and its failures counted,
 a station lock another run keeps gives up at the run's time limit, no station file of the
 gateway's own outlives its session, old entries expire, a failing accept backs off, and the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Hostile-peer cases: logging_and_config. The log a sysop reads (who, when, from where, what,
 how long), the checks at start, the configuration file a careless set-up could hand the
 gateway, and a listener that only a decision opens to the network."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Hostile-peer cases: privileges, planted links and call signs that name devices.
 
 The cases that switch users need root (this machine's tests run as root); elsewhere they say

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """qeltra-gateway.exe under wine, end to end, as BPQ32's CMDPORT reaches it: its own listener
 on a loopback port, a real TCP connection from here, the first line the call sign, a whole
 session, every reply byte for byte (line ends apart) what a direct run of qeltra.exe gives.

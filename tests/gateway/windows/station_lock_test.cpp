@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lock that puts the runs of one station in order holds between the sessions of one
 // gateway, which on Windows are threads of one process: while one session holds KEY.LCK no
 // other handle can lock it, a second lock on it waits until the first is let go, and a lock on
