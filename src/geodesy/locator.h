@@ -35,6 +35,9 @@ struct TypedPositionLocator {
     DegreesMinutes lat;
     DegreesMinutes lon;
     std::string locator;
+    // The 10-character locator of the position in double precision, which at an edge may lie
+    // on the other side of it than the 6-character one.
+    std::string extended_locator;
 };
 
 // A minus sign on the degrees applies to the minutes too; on zero degrees it cannot show, so

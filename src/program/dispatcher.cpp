@@ -4,6 +4,7 @@
 #include <span>
 
 #include "answers/bearing_answer.h"
+#include "answers/grid_answer.h"
 #include "answers/locator_answers.h"
 #include "base/number_reading.h"
 #include "build_settings.h"
@@ -125,6 +126,8 @@ void dispatch_verb(Run& run) {
         } else {
             write_fixed_reply(run, POSITION_INSTRUCTIONS);
         }
+    } else if (verb == "G" && run.settings.grid_verbs) {
+        answer_grid_to_grid(run);
     } else if (const EntryMode* mode = entry_mode_named(verb)) {
         start_entries(run, *mode);
     } else if (verb == "Y") {
@@ -132,7 +135,7 @@ void dispatch_verb(Run& run) {
     } else if (const Real line_number = store_real(number_value(verb)); line_number > 0) {
         enter_line(run, line_number);
     } else {
-        write_menu(start_reply(run));
+        write_menu(start_reply(run), run.settings.grid_verbs);
     }
 }
 

@@ -7,8 +7,8 @@
 
 namespace qeltra {
 
-// Writes the menu into the open reply.
-void write_menu(ReplyWriter& reply);
+// Writes the menu into the open reply; with the grid verbs it names BR G too.
+void write_menu(ReplyWriter& reply, bool grid_verbs);
 // Writes the trailer (the short menu and the title line) into the open reply.
 void write_trailer(ReplyWriter& reply);
 
