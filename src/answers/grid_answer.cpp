@@ -37,8 +37,8 @@ std::string refusal_line(const std::string& word, const LocatorFault& fault) {
                "; a locator has 2, 4, 6, 8 or 10";
     }
     return "Sorry, " + word + " has " + word[fault.position - 1] + " at character " +
-           std::to_string(fault.position) + "; a locator has " + fault.first + " to " +
-           fault.last + " there";
+           std::to_string(fault.position) + "; a locator has " + fault.first + " to " + fault.last +
+           " there";
 }
 
 // "Contest distance (IARU Region 1): 43.17 km, 44 points".
@@ -86,8 +86,8 @@ void write_grid_to_grid(ReplyWriter& reply, std::string from, std::string to) {
     reply.write_line("");
     // A cell's centre is never a pole, so the answer always has an azimuth, or is too close
     // or antipodal.
-    write_path_answer(reply, precise_path_answer({from_centre.lat, from_centre.lon, to_centre.lat,
-                                                  to_centre.lon}));
+    write_path_answer(reply, precise_path_answer(
+                                 {from_centre.lat, from_centre.lon, to_centre.lat, to_centre.lon}));
     reply.write_line(contest_line(contest_distance(from_centre, to_centre)));
     reply.write_line("");
 }

@@ -39,7 +39,8 @@ struct AxisCell {
 AxisCell axis_cell(std::string_view locator, std::size_t axis) {
     AxisCell cell;
     for (std::size_t pair = 0; pair < locator.size() / 2; ++pair) {
-        cell.index = cell.index * PAIRS[pair].count + (locator[2 * pair + axis] - PAIRS[pair].first);
+        cell.index =
+            cell.index * PAIRS[pair].count + (locator[2 * pair + axis] - PAIRS[pair].first);
         cell.count *= PAIRS[pair].count;
     }
     return cell;
