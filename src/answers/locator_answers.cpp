@@ -75,7 +75,8 @@ void write_position_to_locator(ReplyWriter& reply, Real lat_deg, Real lat_min, R
     reply.write_line(located.locator);
     if (grid_verbs) {
         reply.write_text("The extended locator is ");
-        reply.write_line(located.extended_locator);
+        // East positive there.
+        reply.write_line(extended_locator_of(located.exact_lat, -located.exact_lon));
     }
     reply.write_line(LOCATOR_CREDIT);
     reply.write_line("");

@@ -85,9 +85,12 @@ TypedPositionLocator locate_typed_position(Real lat_deg, Real lat_min, Real lon_
     if (exceeds_limits(lat, LATITUDE_DEGREES_LIMIT)) {
         return {};
     }
-    // West positive here, East in the extended locator.
-    return {true, shown_entry(lat), shown_entry(lon), locator_of(lat.position, lon.position),
-            extended_locator_of(lat.exact_position, -lon.exact_position)};
+    return {true,
+            shown_entry(lat),
+            shown_entry(lon),
+            locator_of(lat.position, lon.position),
+            lat.exact_position,
+            lon.exact_position};
 }
 
 std::string locator_of(Real lat, Real lon) {
