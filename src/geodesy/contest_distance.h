@@ -4,7 +4,7 @@
 //
 // The rule takes the central angle from the spherical law of cosines, in degrees, at 111.2 km a
 // degree, and scores one point per whole kilometre plus one. Its own worked example is JO55WW
-// to JO65FR, 43.17 km and 44 points (GridAnswer.ContestDistanceOfTheRulesExample).
+// to JO65FR, 43.17 km and 44 points (ContestDistance.TheRulesWorkedExampleAndTheSameLocatorTwice).
 #pragma once
 
 #include <cstdint>

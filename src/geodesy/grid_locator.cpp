@@ -29,8 +29,8 @@ constexpr std::array<Pair, MAX_LOCATOR_LENGTH / 2> PAIRS{{
 constexpr double LON_SPAN = 360;
 constexpr double LAT_SPAN = 180;
 
-// The number of the cell of `pairs` pairs that the characters of one axis name, counted from
-// 0 at 180 W or the South Pole, and how many such cells the axis has.
+// The cell that a locator's characters of one axis name, numbered from 0 at 180 W or at the
+// South Pole, and how many cells of its size the axis has.
 struct AxisCell {
     std::int64_t index = 0;
     std::int64_t count = 1;

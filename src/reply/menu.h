@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The menu: the whole reply to a verb the program does not know, and in a shorter wording the
-// trailer that ends the answers to BR C, BR L and BR Y.
+// trailer that ends the answers to BR C, BR G, BR L and BR Y.
 #pragma once
 
 #include "reply/reply_writer.h"
