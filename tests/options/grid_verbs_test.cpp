@@ -170,7 +170,12 @@ TEST_F(GridVerbs, LocatorToPositionTakesEveryLength) {
     for (const auto& [word, lines] : cases) {
         EXPECT_EQ(grid(std::string("C ") + word), lines + CREDIT + "\r\n" + TRAILER) << word;
     }
-    // 4 and 6 characters, and refusals, as without the setting.
+    // BR C alone names the lengths; 4 and 6 characters, and refusals, as without the setting.
+    const std::string instructions = reply("C", "");
+    const std::string title = "Locator-to-Coordinate conversion routine for 4 and 6-Digit Locators";
+    ASSERT_EQ(instructions.rfind(title, 0), 0U) << instructions;
+    EXPECT_EQ(grid("C"), "Locator-to-Coordinate conversion routine for 2 to 10-Digit Locators" +
+                             instructions.substr(title.size()));
     for (const char* word : {"JO65", "JO65FR", "JO6", "JO65FR1", "JS65FR12", "JO65FR12ABC"}) {
         EXPECT_EQ(grid(std::string("C ") + word), reply(std::string("C ") + word, "")) << word;
     }
