@@ -47,7 +47,30 @@ void write_path_line(ReplyWriter& reply, std::string_view lead, Real km, Real mi
     reply.write_line("Deg. E of N");
 }
 
-void write_answer(ReplyWriter& reply, const BearingAnswer& answer) {
+}  // namespace
+
+void answer_bearing(Run& run) {
+    const std::optional<FinishedEntries> entries = finish_entries(run);
+    if (!entries) {
+        return;
+    }
+    ReplyWriter& reply = start_reply(run);
+    write_bearing_lines(
+        reply, entries->worksheet_text, entries->positions,
+        run.settings.precise_bearings ? Arithmetic::precise : Arithmetic::established);
+    write_trailer(reply);
+}
+
+void write_bearing_lines(ReplyWriter& reply, std::string_view worksheet_text,
+                         const Positions& positions, Arithmetic arithmetic) {
+    write_head(reply, worksheet_text, positions);
+    if (starts_at_pole(positions)) {
+        write_pole_lines(reply);
+    }
+    write_path_answer(reply, compute_bearing_answer(positions, arithmetic));
+}
+
+void write_path_answer(ReplyWriter& reply, const BearingAnswer& answer) {
     switch (answer.kind) {
         case BearingAnswer::Kind::pole:
             reply.write_text("    Short Path:");
@@ -74,29 +97,6 @@ void write_answer(ReplyWriter& reply, const BearingAnswer& answer) {
             reply.write_line("");
             return;
     }
-}
-
-}  // namespace
-
-void answer_bearing(Run& run) {
-    const std::optional<FinishedEntries> entries = finish_entries(run);
-    if (!entries) {
-        return;
-    }
-    ReplyWriter& reply = start_reply(run);
-    write_bearing_lines(
-        reply, entries->worksheet_text, entries->positions,
-        run.settings.precise_bearings ? Arithmetic::precise : Arithmetic::established);
-    write_trailer(reply);
-}
-
-void write_bearing_lines(ReplyWriter& reply, std::string_view worksheet_text,
-                         const Positions& positions, Arithmetic arithmetic) {
-    write_head(reply, worksheet_text, positions);
-    if (starts_at_pole(positions)) {
-        write_pole_lines(reply);
-    }
-    write_answer(reply, compute_bearing_answer(positions, arithmetic));
 }
 
 }  // namespace qeltra

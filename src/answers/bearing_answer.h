@@ -24,5 +24,8 @@ void answer_bearing(Run& run);
 // keeps the lines before it.
 void write_bearing_lines(ReplyWriter& reply, std::string_view worksheet_text,
                          const Positions& positions, Arithmetic arithmetic);
+// Writes into the open reply the lines of an answer after its head: the short and the long
+// path, or the fixed answer of its kind, each with the empty line it ends with, if any.
+void write_path_answer(ReplyWriter& reply, const BearingAnswer& answer);
 
 }  // namespace qeltra

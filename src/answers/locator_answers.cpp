@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/letter_case.h"
 #include "base/number_reading.h"
 #include "build_settings.h"
 #include "geodesy/locator.h"
@@ -48,18 +49,18 @@ void answer_position_to_locator(Run& run) {
     const Real lon_deg = store_real(number_value(invocation.word(3)));
     const Real lon_min = store_real(number_value(invocation.word(4)));
     ReplyWriter& reply = start_reply(run);
-    write_position_to_locator(reply, lat_deg, lat_min, lon_deg, lon_min);
+    write_position_to_locator(reply, lat_deg, lat_min, lon_deg, lon_min, run.settings.grid_verbs);
     write_trailer(reply);
 }
 
 void answer_locator_to_position(Run& run) {
     ReplyWriter& reply = start_reply(run);
-    write_locator_to_position(reply, run.invocation.word(1));
+    write_locator_to_position(reply, run.invocation.word(1), run.settings.grid_verbs);
     write_trailer(reply);
 }
 
 void write_position_to_locator(ReplyWriter& reply, Real lat_deg, Real lat_min, Real lon_deg,
-                               Real lon_min) {
+                               Real lon_min, bool grid_verbs) {
     const TypedPositionLocator located = locate_typed_position(lat_deg, lat_min, lon_deg, lon_min);
     if (!located.within_limits) {
         write_limits_refusal(reply);
@@ -72,24 +73,46 @@ void write_position_to_locator(ReplyWriter& reply, Real lat_deg, Real lat_min, R
                      located.lat.negative ? "S Latitude" : "N Latitude");
     reply.write_text("The Gridlocator is ");
     reply.write_line(located.locator);
+    if (grid_verbs) {
+        reply.write_text("The extended locator is ");
+        // East positive there.
+        reply.write_line(extended_locator_of(located.exact_lat, -located.exact_lon));
+    }
     reply.write_line(LOCATOR_CREDIT);
     reply.write_line("");
 }
 
-void write_locator_to_position(ReplyWriter& reply, std::string word) {
+void write_locator_to_position(ReplyWriter& reply, std::string word, bool grid_verbs) {
+    if (grid_verbs && word.size() != 4 && word.size() != 6) {
+        upper_case_letters(word);
+        if (is_grid_locator(word)) {
+            write_locator_position_lines(reply, word, shown_position(cell_centre(word)));
+            reply.write_line(LOCATOR_CREDIT);
+            reply.write_line("");
+            return;
+        }
+    }
     const std::optional<std::string> locator = full_locator(std::move(word));
     if (!locator) {
         reply.write_line("Sorry, cant calculate your entry, try again");
         return;
     }
-    const GridPosition position = position_of(*locator);
-    reply.write_text(*locator);
+    write_locator_position_lines(reply, *locator, position_of(*locator));
+    reply.write_line(LOCATOR_CREDIT);
+    reply.write_line("");
+}
+
+void write_locator_position_lines(ReplyWriter& reply, std::string_view locator,
+                                  const GridPosition& position) {
+    reply.write_text(locator);
     reply.write_text(" = ");
     write_position_part(reply, degrees_minutes_of(position.lon), "W LONG", "E LONG");
     reply.tab_to_column(10);
     write_position_part(reply, degrees_minutes_of(position.lat), "N LAT", "S LAT");
-    reply.write_line(LOCATOR_CREDIT);
-    reply.write_line("");
+}
+
+GridPosition shown_position(const CellCentre& centre) {
+    return {store_real(centre.lat), store_real(-centre.lon)};
 }
 
 }  // namespace qeltra

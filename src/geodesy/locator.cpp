@@ -2,27 +2,33 @@
 #include "geodesy/locator.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "base/letter_case.h"
+#include "geodesy/grid_locator.h"
 
 namespace qeltra {
 
 namespace {
 
-// One axis of a BR L request: the values as typed, made absolute, and the signed position.
+// The length of the locators BR C answers for and BR L gives.
+constexpr std::size_t FULL_LOCATOR_LENGTH = 6;
+
+// One axis of a BR L request: the values as typed, made absolute, and the signed position,
+// stored and in double precision.
 struct AxisEntry {
     Real abs_deg;
     Real abs_min;
     Real position;
+    double exact_position;
 };
 
 AxisEntry combine(Real degrees, Real minutes) {
     const Real abs_min = std::fabs(minutes);
     const Real abs_deg = std::fabs(degrees);
     const Real signed_min = degrees < 0 ? -abs_min : minutes;
-    return {abs_deg, abs_min, store_real(static_cast<double>(signed_min) / 60 + degrees)};
+    const double exact_position = static_cast<double>(signed_min) / 60 + degrees;
+    return {abs_deg, abs_min, store_real(exact_position), exact_position};
 }
 
 bool exceeds_limits(const AxisEntry& axis, Real degrees_limit) {
@@ -68,24 +74,6 @@ AxisCharacters axis_characters(Real fields) {
             character_of(std::floor(subsquares), 'A', SUBSQUARE_COUNT)};
 }
 
-// Inclusive bounds of the six characters: field letters, square digits, subsquare letters.
-constexpr std::array<char, 6> LOCATOR_LOWER = {'A', 'A', '0', '0', 'A', 'A'};
-constexpr std::array<char, 6> LOCATOR_UPPER = {'R', 'R', '9', '9', 'X', 'X'};
-
-bool is_locator(std::string_view text) {
-    if (text.size() != LOCATOR_LOWER.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < static_cast<unsigned char>(LOCATOR_LOWER[i]) ||
-            c > static_cast<unsigned char>(LOCATOR_UPPER[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 TypedPositionLocator locate_typed_position(Real lat_deg, Real lat_min, Real lon_deg, Real lon_min) {
@@ -97,7 +85,12 @@ TypedPositionLocator locate_typed_position(Real lat_deg, Real lat_min, Real lon_
     if (exceeds_limits(lat, LATITUDE_DEGREES_LIMIT)) {
         return {};
     }
-    return {true, shown_entry(lat), shown_entry(lon), locator_of(lat.position, lon.position)};
+    return {true,
+            shown_entry(lat),
+            shown_entry(lon),
+            locator_of(lat.position, lon.position),
+            lat.exact_position,
+            lon.exact_position};
 }
 
 std::string locator_of(Real lat, Real lon) {
@@ -113,7 +106,7 @@ std::optional<std::string> full_locator(std::string word) {
     if (word.size() == 4) {
         word += "MM";
     }
-    if (!is_locator(word)) {
+    if (word.size() != FULL_LOCATOR_LENGTH || !is_grid_locator(word)) {
         return std::nullopt;
     }
     return word;

@@ -35,6 +35,11 @@ struct TypedPositionLocator {
     DegreesMinutes lat;
     DegreesMinutes lon;
     std::string locator;
+    // The position in double precision, North and West positive, for the extended locator
+    // (geodesy/grid_locator.h), which at an edge may lie on the other side of it than the
+    // 6-character one.
+    double exact_lat = 0;
+    double exact_lon = 0;
 };
 
 // A minus sign on the degrees applies to the minutes too; on zero degrees it cannot show, so

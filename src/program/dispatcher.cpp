@@ -4,6 +4,7 @@
 #include <span>
 
 #include "answers/bearing_answer.h"
+#include "answers/grid_answer.h"
 #include "answers/locator_answers.h"
 #include "base/number_reading.h"
 #include "build_settings.h"
@@ -43,8 +44,13 @@ constexpr std::string_view INFO_REPLY[] = {
     TITLE_LINE,
 };
 // clang-format on
+// The first line of the BR C instructions names the lengths taken: 2 to 10 characters with
+// the grid verbs.
+constexpr std::string_view LOCATOR_INSTRUCTIONS_TITLE =
+    "Locator-to-Coordinate conversion routine for 4 and 6-Digit Locators";
+constexpr std::string_view GRID_LOCATOR_INSTRUCTIONS_TITLE =
+    "Locator-to-Coordinate conversion routine for 2 to 10-Digit Locators";
 constexpr std::string_view LOCATOR_INSTRUCTIONS[] = {
-    "Locator-to-Coordinate conversion routine for 4 and 6-Digit Locators",
     LOCATOR_CREDIT,
     "If 4 digits, approximate center of area is assumed.",
     "",
@@ -63,8 +69,13 @@ constexpr std::string_view POSITION_INSTRUCTIONS[] = {
     "IF 0 Degrees East or South, use minus sign ('-') with minutes",
     "(Examples:  -31 10.1    or     0  -10.1  )"};
 
-void write_fixed_reply(Run& run, std::span<const std::string_view> lines) {
+// The lines after `title`, when there is one.
+void write_fixed_reply(Run& run, std::span<const std::string_view> lines,
+                       std::string_view title = {}) {
     ReplyWriter& reply = start_reply(run);
+    if (!title.empty()) {
+        reply.write_line(title);
+    }
     for (const std::string_view line : lines) {
         reply.write_line(line);
     }
@@ -117,7 +128,9 @@ void dispatch_verb(Run& run) {
         if (has_words(run.invocation, 1)) {
             answer_locator_to_position(run);
         } else {
-            write_fixed_reply(run, LOCATOR_INSTRUCTIONS);
+            write_fixed_reply(run, LOCATOR_INSTRUCTIONS,
+                              run.settings.grid_verbs ? GRID_LOCATOR_INSTRUCTIONS_TITLE
+                                                      : LOCATOR_INSTRUCTIONS_TITLE);
         }
     } else if (verb == "L") {
         if (has_words(run.invocation, 4)) {
@@ -125,6 +138,8 @@ void dispatch_verb(Run& run) {
         } else {
             write_fixed_reply(run, POSITION_INSTRUCTIONS);
         }
+    } else if (verb == "G" && run.settings.grid_verbs) {
+        answer_grid_to_grid(run);
     } else if (const EntryMode* mode = entry_mode_named(verb)) {
         start_entries(run, *mode);
     } else if (verb == "Y") {
@@ -132,7 +147,7 @@ void dispatch_verb(Run& run) {
     } else if (const Real line_number = store_real(number_value(verb)); line_number > 0) {
         enter_line(run, line_number);
     } else {
-        write_menu(start_reply(run));
+        write_menu(start_reply(run), run.settings.grid_verbs);
     }
 }
 

@@ -11,7 +11,7 @@ inline constexpr std::string_view HELP_FILE_NAME = "QELTRA.REP";
 
 // Runs exactly one handler for the run's verb. The rule of every reply: its verb's handler
 // starts it (start_reply) and writes all of it, the trailer included where the verb has one
-// (BR C, BR L, BR Y); nothing is added once the handler returns. No handler closes the reply:
+// (BR C, BR G, BR L, BR Y); nothing is added once the handler returns. No handler closes the reply:
 // end_run does, or the error trap after a failure, keeping what was written.
 void dispatch_verb(Run& run);
 

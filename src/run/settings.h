@@ -13,9 +13,11 @@ struct Settings {
     bool precise_bearings = false;
     // An entry line whose words cannot be a position is refused (session/entry_check.h).
     bool entry_checks = false;
-    // Kept for the grid verbs; read and checked, used by nothing yet.
+    // BR G, locators of 2 to 10 characters in BR C, the extended locator in BR L, and BR G in
+    // the menu (answers/grid_answer.h).
     bool grid_verbs = false;
-    // The station's own locator, upper case; read and checked, used by nothing yet.
+    // The station's own locator, upper case, 2 to 10 characters: where BR G with one locator
+    // starts from.
     std::optional<std::string> home;
 };
 

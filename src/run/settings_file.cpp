@@ -6,6 +6,7 @@
 
 #include "base/letter_case.h"
 #include "base/run_error.h"
+#include "geodesy/grid_locator.h"
 
 namespace qeltra {
 
@@ -49,28 +50,6 @@ std::optional<bool> yes_or_no(std::string_view value) {
         return false;
     }
     return std::nullopt;
-}
-
-bool in_range(char c, char first, char last) {
-    return c >= first && c <= last;
-}
-
-// A Maidenhead locator of one to five pairs, upper case: field letters A to R, then digits,
-// then subsquare letters A to X, digits and letters again.
-bool is_locator(std::string_view text) {
-    if (text.size() < 2 || text.size() > 10 || text.size() % 2 != 0) {
-        return false;
-    }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::size_t pair = i / 2;
-        const bool fits = pair == 0       ? in_range(text[i], 'A', 'R')
-                          : pair % 2 == 1 ? in_range(text[i], '0', '9')
-                                          : in_range(text[i], 'A', 'X');
-        if (!fits) {
-            return false;
-        }
-    }
-    return true;
 }
 
 struct SettingName {
@@ -135,7 +114,7 @@ class SettingsReader {
         } else {
             std::string locator(value);
             upper_case_letters(locator);
-            if (!is_locator(locator)) {
+            if (!is_grid_locator(locator)) {
                 problem(number, "home: the value is no locator of 2 to 10 characters, not used");
                 return;
             }

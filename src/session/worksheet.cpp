@@ -199,7 +199,7 @@ void enter_line(Run& run, Real line_number) {
         return;
     }
     if (loaded.status != SessionStatus::loaded) {
-        write_menu(start_reply(run));
+        write_menu(start_reply(run), run.settings.grid_verbs);
         return;
     }
     SessionRecord& record = loaded.record;
@@ -233,7 +233,7 @@ void enter_line(Run& run, Real line_number) {
 std::optional<FinishedEntries> finish_entries(Run& run) {
     const LoadedSession loaded = load_session(run, 0);
     if (loaded.status != SessionStatus::loaded) {
-        write_menu(start_reply(run));
+        write_menu(start_reply(run), run.settings.grid_verbs);
         return std::nullopt;
     }
     if (run.settings.entry_checks) {

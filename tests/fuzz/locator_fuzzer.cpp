@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Both locator directions on fuzzed input: BR C on any word, the round trip through the centre
-// of any valid subsquare, and positions to locators, both as BR L answers them and directly.
+// of any valid subsquare, and positions to locators, both as BR L answers them and directly;
+// and the locators of 2 to 10 characters: their rule, their cells' centres and BR G.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "answers/grid_answer.h"
 #include "answers/locator_answers.h"
 #include "fuzz_check.h"
+#include "geodesy/grid_locator.h"
 #include "geodesy/locator.h"
 #include "platform/memory_file_system.h"
 #include "reply/reply_writer.h"
@@ -155,6 +159,73 @@ void check_encoder_answer(Real lat_deg, Real lat_min, Real lon_deg, Real lon_min
     FUZZ_CHECK(is_locator(locator) && text.compare(at + lead.size() + 6, 2, "\r\n") == 0, text);
 }
 
+// The rule of 2 to 10 characters, written out apart from the program's: pairs of field letters
+// A to R, digits, letters A to X, digits, letters A to X.
+bool is_grid_locator(std::string_view text) {
+    if (text.size() < 2 || text.size() > 10 || text.size() % 2 != 0) {
+        return false;
+    }
+    constexpr std::string_view FIRST = "AA00AA00AA";
+    constexpr std::string_view LAST = "RR99XX99XX";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] < FIRST[i] || text[i] > LAST[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A word, as BR G and BR C get it: the first blank-free run of bytes from `at`, upper-cased.
+std::string word_at(std::string_view bytes, std::size_t& at) {
+    while (at < bytes.size() && bytes[at] == ' ') {
+        ++at;
+    }
+    std::string word;
+    while (at < bytes.size() && bytes[at] != ' ' && bytes[at] != '\r' && bytes[at] != '\n' &&
+           word.size() < 16) {
+        const char c = bytes[at++];
+        word += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return word;
+}
+
+// The fault names a character outside its range, or the length; a locator's cell holds its
+// centre, and the extended locator of the centre begins with the locator.
+void check_grid_locator(const std::string& word) {
+    const std::optional<qeltra::LocatorFault> fault = qeltra::locator_fault(word);
+    FUZZ_CHECK(fault.has_value() != is_grid_locator(word), word);
+    if (fault) {
+        if (fault->kind == qeltra::LocatorFault::Kind::character) {
+            FUZZ_CHECK(fault->position >= 1 && fault->position <= word.size(), word);
+            const char c = word[fault->position - 1];
+            FUZZ_CHECK(c < fault->first || c > fault->last, word);
+        }
+        return;
+    }
+    const qeltra::CellCentre centre = qeltra::cell_centre(word);
+    FUZZ_CHECK(std::fabs(centre.lat) < 90 && std::fabs(centre.lon) < 180, word);
+    FUZZ_CHECK(
+        qeltra::extended_locator_of(centre.lat, centre.lon).compare(0, word.size(), word) == 0,
+        word);
+}
+
+// BR G on two words: the answer, ending with the contest line, or one refusal line.
+void check_grid_answer(const std::string& from, const std::string& to) {
+    qeltra::test::MemoryFileSystem files;
+    qeltra::ReplyWriter reply(files);
+    reply.open_reply(std::string(REPLY_NAME));
+    qeltra::write_grid_to_grid(reply, from, to);
+    const std::string text = reply_after(files, reply);
+    if (!is_grid_locator(from) || !is_grid_locator(to)) {
+        FUZZ_CHECK(text.rfind("Sorry, ", 0) == 0 && text.find("\r\n") == text.size() - 2, text);
+        return;
+    }
+    FUZZ_CHECK(text.rfind(from + " = ", 0) == 0, text);
+    const auto contest = text.find("Contest distance (IARU Region 1): ");
+    FUZZ_CHECK(contest != std::string::npos && text.find(" point", contest) != std::string::npos,
+               text);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -170,6 +241,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         folded[i] = static_cast<char>(LOWER[i] + (i < size ? data[i] : 0) % span);
     }
     check_round_trip(folded);
+
+    std::size_t at = 0;
+    const std::string first = word_at(bytes, at);
+    const std::string second = word_at(bytes, at);
+    check_grid_locator(first);
+    check_grid_answer(first, second);
 
     check_locator_of(real_at(data, size, 0), real_at(data, size, 4));
     check_encoder_answer(real_at(data, size, 0), real_at(data, size, 4), real_at(data, size, 8),

@@ -21,6 +21,7 @@
 #include "geodesy/great_circle.h"
 #include "geodesy/precise_great_circle.h"
 #include "geodesy/zone_table.h"
+#include "path_agreement.h"
 #include "platform/memory_file_system.h"
 #include "process/program_on_path.h"
 #include "session/coordinate_entry.h"
@@ -28,9 +29,11 @@
 namespace qeltra {
 namespace {
 
+using test::expect_agreement;
+using test::Pair;
+
 constexpr double RADIUS_KM = 6371;
 constexpr double HALF_CIRCUMFERENCE_KM = std::numbers::pi * RADIUS_KM;
-constexpr double KM_PER_MILE = 1.609344;
 
 // The answer proper: what follows the head, the blank line after the two positions.
 std::string answer_lines(const Positions& positions) {
@@ -141,38 +144,6 @@ TEST(PreciseBearings, AngleTooLargeIsStillFailureFive) {
 
 // --- The cross-check against GeographicLib ---
 
-struct Pair {
-    std::string name;
-    Positions positions;
-};
-
-using Reference = test::GeodSolveAnswer;
-
-// GeodSolve's inverse problem (the program at `program`) on the sphere of the same radius, once
-// for all pairs. It reads the positions as doubles, so they are printed with 17 significant
-// digits: the very values the answer computes from (the entered ones, or the Reals), which at
-// 100 m matter to the azimuth's tenths. The input file is named for the running test, so that
-// tests run side by side each have their own.
-std::vector<Reference> geod_solve(const std::string& program, const std::vector<Pair>& pairs) {
-    const std::string input_name = ::testing::TempDir() + "pairs_of_" +
-                                   ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                                   ".txt";
-    {
-        std::ofstream input(input_name);
-        char line[128];
-        for (const Pair& pair : pairs) {
-            const PrecisePositions p = positions_in_double(pair.positions);
-            std::snprintf(line, sizeof line, "%.17g %.17g %.17g %.17g\n", p.lat1, p.lon1, p.lat2,
-                          p.lon2);
-            input << line;
-        }
-    }
-    const std::vector<Reference> references =
-        test::geod_solve_inverse(program, input_name, {"-p", "6"});
-    std::remove(input_name.c_str());
-    return references;
-}
-
 // Uniform in [0, 1) from a fixed generator, the same on every standard library.
 class Draw {
   public:
@@ -263,88 +234,6 @@ std::vector<Pair> zone_pairs() {
     return pairs;
 }
 
-struct PathLine {
-    double km = std::nan("");
-    double miles = std::nan("");
-    double azimuth = std::nan("");
-};
-
-PathLine path_line(const std::string& answer, const char* format) {
-    PathLine line;
-    if (std::sscanf(answer.c_str(), format, &line.km, &line.miles, &line.azimuth) != 3) {
-        line.km = std::nan("");
-    }
-    return line;
-}
-
-// One unit in the seventh significant digit: the finest step the number layout prints.
-double seventh_digit(double value) {
-    return std::pow(10.0, std::floor(std::log10(std::fabs(value))) - 6);
-}
-
-// Shown within half the step it is rounded to, and one unit of its seventh digit for the
-// Real it is stored as and the digits printed.
-void expect_shown(double shown, double reference, double half_step, const std::string& what) {
-    EXPECT_LE(std::fabs(shown - reference), half_step + seventh_digit(reference))
-        << what << ": shown " << shown << ", reference " << reference;
-}
-
-double azimuth_difference(double a, double b) {
-    const double difference = std::fabs(std::remainder(a - b, 360.0));
-    return difference;
-}
-
-// Every pair's answer within what its rounding allows of GeodSolve's (the program at
-// `program`): distances in full, an azimuth within 0.05 of the reference, as a tenth rounded
-// from it can be, and a little more for the digits GeodSolve prints. Returns the shortest
-// distance and the nearest to the antipodes among the references.
-std::pair<double, double> expect_agreement(const std::string& program,
-                                           const std::vector<Pair>& pairs) {
-    const std::vector<Reference> references = geod_solve(program, pairs);
-    if (references.size() != pairs.size()) {
-        ADD_FAILURE() << "GeodSolve answered " << references.size() << " of " << pairs.size();
-        return {0, 0};
-    }
-    constexpr double AZIMUTH_BOUND = 0.05 + 1e-6;
-    double shortest = HALF_CIRCUMFERENCE_KM;
-    double nearest_antipodes = HALF_CIRCUMFERENCE_KM;
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-        const Pair& pair = pairs[i];
-        const Reference& ref = references[i];
-        const std::string answer = answer_lines(pair.positions);
-        const PathLine short_path =
-            path_line(answer, "Short Path: %lf km ( %lf mi. ) %lf Deg. E of N");
-        const auto long_at = answer.find("\r\nLong Path:");
-        if (long_at == std::string::npos) {
-            ADD_FAILURE() << pair.name << "\n" << answer;
-            continue;
-        }
-        const PathLine long_path =
-            path_line(answer.substr(long_at + 2), "Long Path: %lf km ( %lf mi. ) %lf Deg. E of N");
-        if (std::isnan(short_path.km) || std::isnan(long_path.km)) {
-            ADD_FAILURE() << pair.name << "\n" << answer;
-            continue;
-        }
-
-        const double long_km = 2 * HALF_CIRCUMFERENCE_KM - ref.s12_km;
-        expect_shown(short_path.km, ref.s12_km, 0.05, pair.name + " short km");
-        expect_shown(short_path.miles, ref.s12_km / KM_PER_MILE, 0.005, pair.name + " short miles");
-        expect_shown(long_path.km, long_km, 0, pair.name + " long km");
-        expect_shown(long_path.miles, long_km / KM_PER_MILE, 0, pair.name + " long miles");
-        EXPECT_LE(azimuth_difference(short_path.azimuth, ref.azi1), AZIMUTH_BOUND)
-            << pair.name << ": short path " << short_path.azimuth << " vs " << ref.azi1;
-        EXPECT_LE(azimuth_difference(long_path.azimuth, ref.azi1 + 180), AZIMUTH_BOUND)
-            << pair.name << ": long path " << long_path.azimuth << " vs " << ref.azi1;
-        EXPECT_TRUE(short_path.azimuth >= 0 && short_path.azimuth < 360 && long_path.azimuth >= 0 &&
-                    long_path.azimuth < 360)
-            << pair.name << "\n"
-            << answer;
-        shortest = std::min(shortest, ref.s12_km);
-        nearest_antipodes = std::min(nearest_antipodes, HALF_CIRCUMFERENCE_KM - ref.s12_km);
-    }
-    return {shortest, nearest_antipodes};
-}
-
 TEST(PreciseBearings, AgreesWithGeographicLib) {
     const std::optional<std::string> geod_solve_path = test::find_on_path("GeodSolve");
     if (!geod_solve_path) {
@@ -354,7 +243,8 @@ TEST(PreciseBearings, AgreesWithGeographicLib) {
     const std::vector<Pair> places = zone_pairs();
     ASSERT_GT(places.size(), 800U) << test::ZONE_TABLE;
     pairs.insert(pairs.end(), places.begin(), places.end());
-    const auto [shortest, nearest_antipodes] = expect_agreement(*geod_solve_path, pairs);
+    const auto [shortest, nearest_antipodes] = expect_agreement(
+        *geod_solve_path, pairs, [](const Pair& pair) { return answer_lines(pair.positions); });
     // The pairs reach both ends of the range.
     EXPECT_LT(shortest, 0.2);
     EXPECT_LT(nearest_antipodes, 0.2);
@@ -413,7 +303,8 @@ TEST(PreciseBearings, EnteredDecimalsAgreeWithGeographicLib) {
     std::vector<Pair> pairs = entered_random_pairs();
     pairs.push_back(entered_pair("polar", POLAR_WORDS));
     pairs.push_back(entered_pair("Victoria", VICTORIA_WORDS));
-    const auto [shortest, nearest_antipodes] = expect_agreement(*geod_solve_path, pairs);
+    const auto [shortest, nearest_antipodes] = expect_agreement(
+        *geod_solve_path, pairs, [](const Pair& pair) { return answer_lines(pair.positions); });
     EXPECT_LT(shortest, 0.2);
     EXPECT_LT(nearest_antipodes, HALF_CIRCUMFERENCE_KM - 19000);
 }

@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "answers/grid_answer.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "answers/bearing_answer.h"
+#include "answers/locator_answers.h"
+#include "base/letter_case.h"
+#include "build_settings.h"
+#include "geodesy/contest_distance.h"
+#include "geodesy/grid_locator.h"
+#include "geodesy/precise_great_circle.h"
+#include "reply/menu.h"
+
+namespace qeltra {
+
+namespace {
+
+constexpr std::string_view GRID_INSTRUCTIONS[] = {
+    "Locator-to-Locator bearing and distance for 2 to 10-Digit Locators",
+    LOCATOR_CREDIT,
+    "The center of each locator's area is used.",
+    "",
+    "Enter the two Locators as follows",
+    "",
+    "BR G Locator1 Locator2"};
+
+std::string counted(std::size_t count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+// The refusal of a word that is no locator: what is wrong, and what a locator has instead.
+std::string refusal_line(const std::string& word, const LocatorFault& fault) {
+    if (fault.kind == LocatorFault::Kind::length) {
+        return "Sorry, " + word + " has " + counted(word.size(), "character", "characters") +
+               "; a locator has 2, 4, 6, 8 or 10";
+    }
+    return "Sorry, " + word + " has " + word[fault.position - 1] + " at character " +
+           std::to_string(fault.position) + "; a locator has " + fault.first + " to " + fault.last +
+           " there";
+}
+
+// "Contest distance (IARU Region 1): 43.17 km, 44 points".
+std::string contest_line(const ContestDistance& distance) {
+    const std::int64_t cents = distance.hundredths_km % 100;
+    return "Contest distance (IARU Region 1): " + std::to_string(distance.hundredths_km / 100) +
+           (cents < 10 ? ".0" : ".") + std::to_string(cents) + " km, " +
+           (distance.points == 1 ? std::string("1 point")
+                                 : std::to_string(distance.points) + " points");
+}
+
+}  // namespace
+
+void answer_grid_to_grid(Run& run) {
+    const Invocation& invocation = run.invocation;
+    const std::optional<std::string>& home = run.settings.home;
+    ReplyWriter& reply = start_reply(run);
+    if (invocation.word(1).empty()) {
+        write_grid_instructions(reply, home);
+        return;
+    }
+    if (!invocation.word(2).empty()) {
+        write_grid_to_grid(reply, invocation.word(1), invocation.word(2));
+    } else if (home) {
+        write_grid_to_grid(reply, *home, invocation.word(1));
+    } else {
+        reply.write_line("Sorry, no home locator is set here: enter two, BR G Locator1 Locator2");
+    }
+    write_trailer(reply);
+}
+
+void write_grid_to_grid(ReplyWriter& reply, std::string from, std::string to) {
+    upper_case_letters(from);
+    upper_case_letters(to);
+    for (const std::string* word : {&from, &to}) {
+        if (const std::optional<LocatorFault> fault = locator_fault(*word)) {
+            reply.write_line(refusal_line(*word, *fault));
+            return;
+        }
+    }
+    const CellCentre from_centre = cell_centre(from);
+    const CellCentre to_centre = cell_centre(to);
+    write_locator_position_lines(reply, from, shown_position(from_centre));
+    write_locator_position_lines(reply, to, shown_position(to_centre));
+    reply.write_line("");
+    // A cell's centre is never a pole, so the answer always has an azimuth, or is too close
+    // or antipodal.
+    write_path_answer(reply, precise_path_answer(
+                                 {from_centre.lat, from_centre.lon, to_centre.lat, to_centre.lon}));
+    reply.write_line(contest_line(contest_distance(from_centre, to_centre)));
+    reply.write_line("");
+}
+
+void write_grid_instructions(ReplyWriter& reply, const std::optional<std::string>& home) {
+    for (const std::string_view line : GRID_INSTRUCTIONS) {
+        reply.write_line(line);
+    }
+    if (home) {
+        reply.write_line("BR G Locator           from the home locator " + *home);
+    }
+}
+
+}  // namespace qeltra
