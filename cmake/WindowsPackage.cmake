@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows zip, qeltra-<version>-windows-x86_64.zip: the program, the gateway that BPQ32
 # reaches it through, an example help file, the settings file, the README for Windows sysops,
-# Qeltra's licence and that of winpthreads, which mingw-w64 links into both programs, all at
+# Qeltra's licence and those of the mingw-w64 runtime and winpthreads, linked into both programs, all at
 # the top of the zip. `make package PRESET=windows-package` builds it without the tests, and so
 # without GoogleTest or wine; `make package PRESET=windows` from the tested build.
 install(TARGETS qeltra qeltra-gateway RUNTIME DESTINATION .)
@@ -10,7 +10,7 @@ install(TARGETS qeltra qeltra-gateway RUNTIME DESTINATION .)
 # is configured (and again whenever a source changes); a copy that is already the same is left
 # untouched.
 set(QELTRA_WINDOWS_TEXTS docs/QELTRA.REP docs/QELTRA.CFG docs/README-Windows.txt
-    docs/WINPTHREADS-LICENSE.txt LICENSE:LICENSE.txt)
+    docs/MINGW-W64-LICENSE.txt LICENSE:LICENSE.txt)
 foreach(text ${QELTRA_WINDOWS_TEXTS})
     # Each is a file of the source tree, or FILE:NAME where the zip names it otherwise.
     string(REPLACE ":" ";" text_names ${text})

@@ -113,6 +113,7 @@ int answer_logged_once(const RunSettings& settings, const Log& log, const std::s
 int main(int count, char** values) {
     std::vector<std::string> arguments = command_line_arguments(count, values);
     std::vector<char*> words;
+    words.reserve(arguments.size() + 1);
     for (std::string& argument : arguments) {
         words.push_back(argument.data());
     }

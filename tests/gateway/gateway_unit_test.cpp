@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gateway/call_sign.h"
+#include "gateway/command_words.h"
 #include "gateway/host_text.h"
 #include "gateway/line_splitter.h"
 #include "gateway/telnet_filter.h"
@@ -210,6 +211,29 @@ TEST(HostText, ReplyLinesTakeTheHostsLineEndsAndNothingElseChanges) {
     EXPECT_EQ(host_text(reply, ONCE_HOST), bytes("A $1\n\nB\0\xB0\nlast\n"));
     EXPECT_EQ(host_text(reply, FBB_HOST), bytes("A $$1\n\nB\0\xB0\nlast\n"));
     EXPECT_EQ(host_text("", TCP_HOST), "");
+}
+
+// A Windows command line as a sysop types it into a shortcut or cmd.exe: a quote begins or
+// ends a quoted part wherever it stands, and every backslash is the path's.
+TEST(CommandWords, AQuotedFolderMayEndInABackslash) {
+    struct Case {
+        std::string line;
+        std::vector<std::string> words;
+    };
+    const std::vector<Case> cases = {
+        {R"(gw.exe --dir "C:\BPQ\Qeltra Work\" --listen 63000)",
+         {"gw.exe", "--dir", R"(C:\BPQ\Qeltra Work\)", "--listen", "63000"}},
+        {R"("C:\Program Files\gw.exe" --dir C:\BPQ\ --check)",
+         {R"(C:\Program Files\gw.exe)", "--dir", R"(C:\BPQ\)", "--check"}},
+        {R"(gw.exe --dir="C:\My Folder"\x "")"
+         "\t end",
+         {"gw.exe", R"(--dir=C:\My Folder\x)", "", "end"}},
+        {R"(gw.exe --dir "C:\a b)", {"gw.exe", "--dir", R"(C:\a b)"}},
+        {"  ", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(command_words(c.line), c.words) << c.line;
+    }
 }
 
 }  // namespace
