@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows zip, qeltra-<version>-windows-x86_64.zip: the program, the gateway that BPQ32
 # reaches it through, an example help file, the settings file, the README for Windows sysops,
-# Qeltra's licence and those of the mingw-w64 runtime and winpthreads, linked into both programs, all at
-# the top of the zip. `make package PRESET=windows-package` builds it without the tests, and so
-# without GoogleTest or wine; `make package PRESET=windows` from the tested build.
+# Qeltra's licence and the notices of the mingw-w64 runtime and winpthreads, which are linked
+# into both programs, all at the top of the zip. `make package PRESET=windows-package` builds
+# it without the tests, and so without GoogleTest or wine; `make package PRESET=windows` from
+# the tested build.
 install(TARGETS qeltra qeltra-gateway RUNTIME DESTINATION .)
 
 # The text files with CR LF line ends, as Windows editors expect them, converted when the build

@@ -49,6 +49,7 @@ constexpr std::string_view DESCRIPTION =
 std::string usage() {
     return std::string(SYNOPSIS) + std::string(DESCRIPTION) + std::string(MANUAL);
 }
+
 constexpr int USAGE_STATUS = 2;
 
 // How the system writes a file's name in a folder, for the name --check-settings shows.

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The Windows zip, made by CPack from the build into a scratch folder: the seven files at its
 top; every text file with CR LF line ends, the last line too, and no other CR; the licence as
-LICENSE.txt, word for word the source tree's; the notices of the mingw-w64 runtime and winpthreads; two 64-bit Windows
-programs; the settings file with its three settings; README-Windows.txt naming every file.
+LICENSE.txt, word for word the source tree's; the notices of the mingw-w64 runtime and
+winpthreads; two 64-bit Windows programs; the settings file with its three settings;
+README-Windows.txt naming every file.
 
     zip_test.py BUILD_DIR VERSION SOURCE_DIR
 """
@@ -59,8 +60,11 @@ def main():
     if files.get("LICENSE.txt") != licence or b"GNU GENERAL PUBLIC LICENSE" not in licence:
         problems.append("LICENSE.txt is not the GPL text of LICENSE with CR LF line ends")
     notice = files.get("MINGW-W64-LICENSE.txt", b"")
-    if b"winpthreads" not in notice or b"Permission is hereby granted" not in notice:
-        problems.append("MINGW-W64-LICENSE.txt does not hold the notices of the mingw-w64 runtime and winpthreads")
+    for part in (b"License: ZPL-2.1", b"License: Lucent", b"winpthreads",
+                 b"Permission is hereby granted"):
+        if part not in notice:
+            problems.append(f"MINGW-W64-LICENSE.txt lacks {part.decode()!r} of the notices of "
+                            "the mingw-w64 runtime and winpthreads")
     for name in PROGRAMS:
         if pe_machine(files.get(name, b"")) != PE_MACHINE_X86_64:
             problems.append(f"{name}: not a 64-bit Windows program")
