@@ -37,11 +37,12 @@ def windows_path(path):
 
 def start_gateway(setup, work):
     """The listener on a free loopback port, with qeltra.exe beside it by default; the process
-    and the port it reports."""
+    and the port it reports. Its log is read unbuffered, a byte at a time, so that a wait for
+    the next line (select) never misses one already read."""
     process = subprocess.Popen(setup.launcher + [setup.gateway, "--listen", "127.0.0.1:0",
                                                  "--dir", windows_path(work)],
                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.PIPE)
+                               stderr=subprocess.PIPE, bufsize=0)
     line = process.stderr.readline().decode()
     if "listening on 127.0.0.1:" not in line:
         stop(process)
