@@ -8,7 +8,8 @@ the first one's connection stays open, so that sessions run at once. Ctrl+C (win
 into it) then says how many sessions still run, takes no new connection and lets the last
 session finish. Before that, what a sysop's command lines meet at start, each typed into a
 batch file that cmd.exe runs as it stands: a missing working folder or program, a quoted
-folder that ends in a backslash, a port another program holds.
+folder that ends in a backslash, a settings file as Notepad saves it, a port another program
+holds.
 
     listener_test.py GATEWAY_EXE QELTRA_EXE SOURCE_DIR EMULATOR...
 """
@@ -81,6 +82,10 @@ def check_start(failures, setup):
     gateway = f'"{windows_path(setup.gateway)}"'
     spaced = setup.work_dir("Qeltra Work")
     program = windows_path(setup.qeltra)
+    # As Notepad saves it: a byte-order mark first, CR LF line ends, a comment.
+    config = setup.scratch / "gateway.cfg"
+    config.write_bytes(b"\xef\xbb\xbf# the BPQ32 gateway\r\ndir = " +
+                       windows_path(spaced).encode() + b"\r\ntimeout = 900\r\n")
     held = socket.socket()
     held.bind(("127.0.0.1", 0))
     held.listen()
@@ -99,6 +104,8 @@ def check_start(failures, setup):
          f"ready: {program} in {windows_path(spaced)}\\\r\n"),
         (f'--listen 127.0.0.1:0 --dir "{windows_path(spaced)}" --program "{program}" --check',
          0, f"ready: {program} in {windows_path(spaced)}\r\n"),
+        (f'--listen 127.0.0.1:0 --config "{windows_path(config)}" --check', 0,
+         f"ready: {program} in {windows_path(spaced)}\r\n"),
         (f"--listen 127.0.0.1:{held_port}", 1,
          f"cannot listen on 127.0.0.1:{held_port}: port {held_port} is in use by another "
          "program"),
