@@ -1,15 +1,25 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows zip, qeltra-<version>-windows-x86_64.zip: the program, the gateway that BPQ32
-# reaches it through, an example help file, the settings file and the README for Windows
-# sysops, all at the top of the zip (`make package PRESET=windows`).
+# reaches it through, an example help file, the settings file, the README for Windows sysops,
+# Qeltra's licence and the notices of the mingw-w64 runtime and winpthreads, which are linked
+# into both programs, all at the top of the zip. `make package PRESET=windows-package` builds
+# it without the tests, and so without GoogleTest or wine; `make package PRESET=windows` from
+# the tested build.
 install(TARGETS qeltra qeltra-gateway RUNTIME DESTINATION .)
 
 # The text files with CR LF line ends, as Windows editors expect them, converted when the build
 # is configured (and again whenever a source changes); a copy that is already the same is left
 # untouched.
-foreach(text QELTRA.REP QELTRA.CFG README-Windows.txt)
-    set(qeltra_source ${PROJECT_SOURCE_DIR}/docs/${text})
-    set(qeltra_windows_text ${PROJECT_BINARY_DIR}/windows-text/${text})
+set(QELTRA_WINDOWS_TEXTS docs/QELTRA.REP docs/QELTRA.CFG docs/README-Windows.txt
+    docs/MINGW-W64-LICENSE.txt LICENSE:LICENSE.txt)
+foreach(text ${QELTRA_WINDOWS_TEXTS})
+    # Each is a file of the source tree, or FILE:NAME where the zip names it otherwise.
+    string(REPLACE ":" ";" text_names ${text})
+    list(GET text_names 0 source_name)
+    list(GET text_names -1 zip_name)
+    get_filename_component(zip_name ${zip_name} NAME)
+    set(qeltra_source ${PROJECT_SOURCE_DIR}/${source_name})
+    set(qeltra_windows_text ${PROJECT_BINARY_DIR}/windows-text/${zip_name})
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${qeltra_source})
     file(READ ${qeltra_source} qeltra_text)
     string(REPLACE "\r\n" "\n" qeltra_text "${qeltra_text}")

@@ -16,10 +16,21 @@
 
 namespace {
 
-// The brackets around CALLER are typed as they are, so they are quoted as a shell needs them.
-constexpr std::string_view USAGE =
+// The synopsis and its example as the user types them: a POSIX shell needs the brackets and
+// the asterisk quoted; cmd.exe passes quotes on to the program, and needs none there. Then
+// where the manual is.
+#ifdef _WIN32
+constexpr std::string_view SYNOPSIS =
+    "usage: qeltra @KEY [CALLER] *VERB WORD...\n"
+    "example: qeltra @7 [N0CALL] *L 42 21.5 71 3.7\n";
+constexpr std::string_view MANUAL = "See README-Windows.txt, beside qeltra.exe in its zip.\n";
+#else
+constexpr std::string_view SYNOPSIS =
     "usage: qeltra @KEY '[CALLER]' *VERB WORD...\n"
-    "example: qeltra @7 '[N0CALL]' '*L' 42 21.5 71 3.7\n"
+    "example: qeltra @7 '[N0CALL]' '*L' 42 21.5 71 3.7\n";
+constexpr std::string_view MANUAL = "See qeltra(1).\n";
+#endif
+constexpr std::string_view DESCRIPTION =
     "Answers one BR request of a BBS user into KEY.OUT in the working directory: the caller\n"
     "between brackets, then what the user typed after BR, the verb after the asterisk and up\n"
     "to nine words. KEY.ASK keeps the user's entries between runs.\n"
@@ -33,8 +44,12 @@ constexpr std::string_view USAGE =
     "\n"
     "  qeltra --check-settings [DIR]   show the settings of DIR's QELTRA.CFG (default: the\n"
     "                                  current directory) and every problem; exit 1 on one\n"
-    "  qeltra --version                show the version\n"
-    "See qeltra(1).\n";
+    "  qeltra --version                show the version\n";
+
+std::string usage() {
+    return std::string(SYNOPSIS) + std::string(DESCRIPTION) + std::string(MANUAL);
+}
+
 constexpr int USAGE_STATUS = 2;
 
 // How the system writes a file's name in a folder, for the name --check-settings shows.
@@ -67,7 +82,7 @@ int check_settings(const char* directory) {
 
 int main(int argc, char** argv) {
     if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-        qeltra::best_effort_write(STDOUT_FILENO, USAGE);
+        qeltra::best_effort_write(STDOUT_FILENO, usage());
         return 0;
     }
     if (argc == 2 && std::string_view(argv[1]) == "--version") {
@@ -81,7 +96,7 @@ int main(int argc, char** argv) {
         return check_settings(argc == 3 ? argv[2] : nullptr);
     }
     if (argc < 2) {
-        qeltra::best_effort_write(STDERR_FILENO, USAGE);
+        qeltra::best_effort_write(STDERR_FILENO, usage());
         return USAGE_STATUS;
     }
     qeltra::NativeFileSystem files;

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <fstream>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "gateway/activity_log.h"
 #include "gateway/call_sign.h"
@@ -76,6 +78,22 @@ int print_check(const RunSettings& settings) {
     return fatal ? 1 : 0;
 }
 
+// The problems that stop the gateway at start where the system wants that (system.h), on
+// standard error; whether there was one.
+bool stopped_by_start_problems(const RunSettings& settings) {
+    if (!stops_at_start_problems()) {
+        return false;
+    }
+    bool fatal = false;
+    for (const StartProblem& problem : start_problems(settings)) {
+        if (problem.fatal) {
+            std::cerr << "qeltra-gateway: " << problem.text << '\n';
+            fatal = true;
+        }
+    }
+    return fatal;
+}
+
 int answer_logged_once(const RunSettings& settings, const Log& log, const std::string& call,
                        const std::vector<std::string>& words) {
     const auto asked = std::chrono::steady_clock::now();
@@ -92,7 +110,17 @@ int answer_logged_once(const RunSettings& settings, const Log& log, const std::s
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int count, char** values) {
+    std::vector<std::string> arguments = command_line_arguments(count, values);
+    std::vector<char*> words;
+    words.reserve(arguments.size() + 1);
+    for (std::string& argument : arguments) {
+        words.push_back(argument.data());
+    }
+    words.push_back(nullptr);
+    const int argc = static_cast<int>(arguments.size());
+    char** const argv = words.data();
+
     Options options;
     if (const auto exit_status = parse_options(argc, argv, options)) {
         return *exit_status;
@@ -120,6 +148,9 @@ int main(int argc, char** argv) {
     const RunSettings settings = settings_of(options);
     if (options.check) {
         return print_check(settings);
+    }
+    if (stopped_by_start_problems(settings)) {
+        return 2;
     }
     if (const auto refusal = check_working_directory(settings.directory)) {
         std::cerr << "qeltra-gateway: " << *refusal << '\n';

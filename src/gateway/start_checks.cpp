@@ -11,6 +11,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view HELP_FILE = "QELTRA.REP";
+#ifdef _WIN32
+constexpr std::string_view PROGRAM_FIX =
+    "put qeltra.exe beside qeltra-gateway.exe or name it with --program";
+#else
+constexpr std::string_view PROGRAM_FIX = "install qeltra or name it with --program";
+#endif
 
 bool can_run(const fs::file_status& status) {
 #ifdef _WIN32
@@ -39,9 +45,9 @@ std::vector<StartProblem> start_problems(const RunSettings& settings) {
                                        ": BR H answers without one"});
     }
     if (!can_run(fs::status(settings.program, error))) {
-        problems.push_back({true, "the program " + settings.program +
-                                      " is no program this user can run: install qeltra or "
-                                      "name it with --program"});
+        problems.push_back(
+            {true, "the program " + settings.program +
+                       " is no program this user can run: " + std::string(PROGRAM_FIX)});
     }
     return problems;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gateway/options.h"
 #include "gateway/stream_io.h"
@@ -34,6 +35,17 @@ std::optional<std::string> check_working_directory(const std::string& directory)
 
 // Whether this system offers the mode: Windows offers the gateway's own listener only.
 bool offers_mode(Mode mode);
+
+// The gateway's arguments, its own name first: argv on POSIX; on Windows the words of the
+// command line the system keeps (command_words.h), so that a quoted folder may end in a
+// backslash.
+std::vector<std::string> command_line_arguments(int argc, char** argv);
+
+// Whether a start problem that would make every request fail (start_checks.h) stops the
+// gateway before it serves: on Windows, where the sysop starts it by hand and reads its
+// console; on POSIX a service manager or a host starts it, and the problem is logged while it
+// serves, so that a folder made later, or settings read again, mend it without a restart.
+bool stops_at_start_problems();
 
 // The qeltra installed beside the gateway, found from the executable itself rather than from
 // PATH or the current directory, which the hosts set in different ways or not at all.

@@ -47,7 +47,7 @@ std::string reply_of(const WorkingDirectory& work, const std::string& command) {
 TEST(LocatorReference, AgreesWithHamlibOnRealPlaces) {
     const std::optional<std::string> rotctl = find_on_path("rotctl");
     if (!rotctl) {
-        GTEST_SKIP() << "rotctl (Debian package libhamlib-utils) is not installed";
+        GTEST_SKIP() << missing_reference_program("rotctl", "libhamlib-utils");
     }
     std::vector<ZonePlace> places;
     for (const ZonePlace& place : zone_places()) {

@@ -93,7 +93,7 @@ struct Worst {
 TEST(GreatCircleReference, AgreesWithGeographicLibOnTimeZonePlaces) {
     const std::optional<std::string> geod_solve = test::find_on_path("GeodSolve");
     if (!geod_solve) {
-        GTEST_SKIP() << "GeodSolve (Debian package geographiclib-tools) is not installed";
+        GTEST_SKIP() << test::missing_reference_program("GeodSolve", "geographiclib-tools");
     }
     const std::vector<Place> places = zone_places();
     ASSERT_GT(places.size(), 200U) << test::ZONE_TABLE;

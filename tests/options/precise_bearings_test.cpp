@@ -237,7 +237,7 @@ std::vector<Pair> zone_pairs() {
 TEST(PreciseBearings, AgreesWithGeographicLib) {
     const std::optional<std::string> geod_solve_path = test::find_on_path("GeodSolve");
     if (!geod_solve_path) {
-        GTEST_SKIP() << "GeodSolve (Debian package geographiclib-tools) is not installed";
+        GTEST_SKIP() << test::missing_reference_program("GeodSolve", "geographiclib-tools");
     }
     std::vector<Pair> pairs = random_pairs();
     const std::vector<Pair> places = zone_pairs();
@@ -298,7 +298,7 @@ std::vector<Pair> entered_random_pairs() {
 TEST(PreciseBearings, EnteredDecimalsAgreeWithGeographicLib) {
     const std::optional<std::string> geod_solve_path = test::find_on_path("GeodSolve");
     if (!geod_solve_path) {
-        GTEST_SKIP() << "GeodSolve (Debian package geographiclib-tools) is not installed";
+        GTEST_SKIP() << test::missing_reference_program("GeodSolve", "geographiclib-tools");
     }
     std::vector<Pair> pairs = entered_random_pairs();
     pairs.push_back(entered_pair("polar", POLAR_WORDS));

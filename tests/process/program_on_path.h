@@ -61,6 +61,18 @@ inline std::optional<std::string> find_on_path(const std::string& name) {
     return std::nullopt;
 }
 
+// Why a comparison with the reference program `name` (Debian package `package`) is skipped
+// when find_on_path finds none. A Windows build, under wine, sees the Windows PATH only, and
+// the Debian tools are Linux programs it cannot start: the native builds compare.
+inline std::string missing_reference_program(const std::string& name, const std::string& package) {
+#ifdef _WIN32
+    return "no " + name + ".exe on PATH: the Linux " + name + " (Debian package " + package +
+           ") is no program a Windows build can start, so the native builds make this comparison";
+#else
+    return name + " (Debian package " + package + ") is not installed";
+#endif
+}
+
 // The words that start `program` with `arguments` under `emulator`, the words of a cross
 // build's emulator (qemu-user) or none.
 inline std::vector<std::string> emulated_words(const std::string& emulator,

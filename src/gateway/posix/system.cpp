@@ -154,6 +154,14 @@ bool offers_mode(Mode /*mode*/) {
     return true;
 }
 
+std::vector<std::string> command_line_arguments(int argc, char** argv) {
+    return {argv, argv + argc};
+}
+
+bool stops_at_start_problems() {
+    return false;
+}
+
 std::string program_beside_gateway() {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);

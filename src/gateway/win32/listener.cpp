@@ -85,6 +85,23 @@ void keep_from_runs(SOCKET socket) {
                            HANDLE_FLAG_INHERIT, 0);
 }
 
+// Why the listener could not bind or listen, in words for the two a sysop meets: the port
+// taken by another program (a gateway started already, say), or kept from this one, which
+// Windows does for a port another program holds for itself and for the ranges it reserves.
+std::string listen_failure(int error, const sockaddr_storage& wanted) {
+    const std::string bound = describe_address(wanted);
+    const std::string port = "port " + bound.substr(bound.rfind(':') + 1);
+    if (error == WSAEADDRINUSE) {
+        return port + " is in use by another program (a gateway started already?): stop it, " +
+               "or choose another port";
+    }
+    if (error == WSAEACCES) {
+        return port + " is held by another program for itself or reserved by Windows (netsh " +
+               "interface ipv4 show excludedportrange protocol=tcp): choose another port";
+    }
+    return system_error_text(error);
+}
+
 SOCKET open_listener(const std::string& address, const Log& log) {
     socklen_t size = 0;
     const auto wanted = socket_address(address, size);
@@ -104,8 +121,8 @@ SOCKET open_listener(const std::string& address, const Log& log) {
                     ::bind(listener, reinterpret_cast<const sockaddr*>(&*wanted), size) == 0 &&
                     ::listen(listener, BACKLOG) == 0;
     if (!ok) {
-        log.write("",
-                  "cannot listen on " + address + ": " + system_error_text(::WSAGetLastError()));
+        log.write("", "cannot listen on " + address + ": " +
+                          listen_failure(::WSAGetLastError(), *wanted));
         if (listener != INVALID_SOCKET) {
             ::closesocket(listener);
         }
@@ -166,6 +183,28 @@ void tend_turned_away(std::vector<TurnedAway>& turned_away) {
         }
         return false;
     });
+}
+
+std::string sessions_text(int sessions) {
+    return std::to_string(sessions) + (sessions == 1 ? " session" : " sessions");
+}
+
+// After a stop request: the running sessions are left to finish, each within its own
+// deadlines (the idle time, the session limit); the log says how many there are whenever that
+// changes, and when the last has ended.
+void wait_for_sessions(const std::atomic<int>& running, const Log& log) {
+    int left = running;
+    log.write("", left == 0 ? std::string("stopping: no session is running")
+                            : "stopping: no new connections; " + sessions_text(left) +
+                                  " still running (Ctrl+C again ends them at once)");
+    while (left > 0) {
+        ::Sleep(FINISH_POLL_MS);
+        if (const int now = running; now != left) {
+            left = now;
+            log.write("", "stopping: " + sessions_text(left) + " still running");
+        }
+    }
+    log.write("", "stopped");
 }
 
 bool connection_waiting(SOCKET listener) {
@@ -239,9 +278,7 @@ int serve_listener(const std::string& address, const RunSettings& settings,
     }
     ::closesocket(listener);
     // The sessions use the settings and the log: the gateway ends when the last of them has.
-    while (running > 0) {
-        ::Sleep(FINISH_POLL_MS);
-    }
+    wait_for_sessions(running, log);
     ::WSACleanup();
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "gateway/command_words.h"
 #include "gateway/win32/text.h"
 
 namespace qeltra::gateway {
@@ -46,6 +47,18 @@ std::optional<std::string> check_working_directory(const std::string& /*director
 
 bool offers_mode(Mode mode) {
     return mode == Mode::Listen;
+}
+
+std::vector<std::string> command_line_arguments(int argc, char** argv) {
+    std::vector<std::string> words = command_words(ansi_text(::GetCommandLineW()));
+    if (words.empty()) {
+        words.assign(argv, argv + argc);
+    }
+    return words;
+}
+
+bool stops_at_start_problems() {
+    return true;
 }
 
 std::string program_beside_gateway() {
