@@ -16,5 +16,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # under the cross compiler's root.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${QELTRA_QEMU} -L /usr/${QELTRA_TRIPLET})
 
-# dpkg names the build machine's architecture; the package is for the target's.
-set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${QELTRA_DEB_ARCH})
+# QELTRA_DEB_ARCH, the target's Debian architecture, is the one the package tests build the
+# Debian packages for (dpkg-buildpackage -a).
