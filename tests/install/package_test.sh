@@ -69,8 +69,6 @@ if [ "$check" = zip ]; then
         cat "$scratch/cpack.log" >&2
         exit 1
     }
-fi
-if [ "$check" = zip ]; then
     zip=$scratch/package/qeltra-$version-windows-x86_64.zip
     [ -e "$zip" ] || fail "no $(basename "$zip") in: $(ls "$scratch/package")"
     python3 -m zipfile -e "$zip" "$scratch/root"
@@ -142,8 +140,6 @@ if [ "$check" = hardening ]; then
     # The Debian build's own tree, with the programs before they were stripped.
     build=$(echo "$dir"/qeltra/obj-*)
     [ -e "$build/CMakeCache.txt" ] || fail "no build tree of the packages in $dir/qeltra"
-fi
-if [ "$check" = hardening ]; then
     unit=$root/lib/systemd/system/qeltra-gateway@.service
     systemd-analyze security --offline=true --no-pager "$unit" >"$scratch/security" 2>&1 ||
         { cat "$scratch/security" >&2; fail "systemd-analyze security failed"; }
@@ -241,8 +237,9 @@ if len(made) < 10 or refused:
     print(f"system calls the unit refuses: {refused}" if refused else f"too few calls: {made}")
     sys.exit(1)
 CHECK
-    echo "packages $(basename "$qeltra_deb") $(basename "$gateway_deb"): the service unit's exposure is $exposure; hardening-check" \
-         "passes on the programs${no_cfi:+ (control-flow marks left out: the start files lack them)}"
+    echo "packages $(basename "$qeltra_deb") $(basename "$gateway_deb"): the service unit's" \
+         "exposure is $exposure; hardening-check passes on the programs" \
+         "${no_cfi:+(control-flow marks left out: the start files lack them)}"
     exit 0
 fi
 # What each package holds: qeltra the program, the host, their man pages and the documents;
