@@ -31,8 +31,9 @@ test: build
 # source tree (what a clone holds, without build/) in DEB_DIR, where they are left with the
 # .changes file: for PRESET=arm64 or armhf cross-built for that Debian architecture, with
 # nocheck (their presets run every test under qemu-user). DEB_BUILD_OPTIONS passes on
-# (nocheck: no tests, and the build profile nocheck with it); DEB_JOBS is dpkg-buildpackage's -J. For a preset whose name begins with
-# windows, the zip, qeltra-<version>-windows-x86_64.zip, in build/$(PRESET)/package.
+# (nocheck: no tests, and the build profile nocheck with it); DEB_JOBS is dpkg-buildpackage's
+# -J. For a preset whose name begins with windows, the zip,
+# qeltra-<version>-windows-x86_64.zip, in build/$(PRESET)/package.
 DEB_NATIVE_ARCH := $(shell dpkg --print-architecture 2>/dev/null)
 DEB_ARCH ?= $(or $(filter arm64 armhf,$(PRESET)),$(DEB_NATIVE_ARCH))
 DEB_DIR ?= build/debian/$(DEB_ARCH)
