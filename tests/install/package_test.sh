@@ -312,9 +312,10 @@ grep -q $'^The Gridlocator is FN42LI\r$' "$work/7.OUT" || fail "BR L answered wr
 # emulator, through a script that adds it.
 program=()
 if [ ${#emulator[@]} -gt 0 ]; then
-    printf '#!/bin/sh\nexec %s "%s" "$@"\n' "${emulator[*]}" "$root/usr/bin/qeltra" >"$scratch/qeltra"
-    chmod +x "$scratch/qeltra"
-    program=(--program "$scratch/qeltra")
+    printf '#!/bin/sh\nexec %s "%s" "$@"\n' "${emulator[*]}" "$root/usr/bin/qeltra" \
+        >"$scratch/emulated-qeltra"
+    chmod +x "$scratch/emulated-qeltra"
+    program=(--program "$scratch/emulated-qeltra")
 fi
 printf 'BR H\n' | run "$root/usr/bin/qeltra-host" "${program[@]}" --dir "$work" --key 8 \
     >"$scratch/host.out"
