@@ -3,7 +3,8 @@
 # Builds the Debian packages from the source tree and checks them:
 #   package_test.sh DEBS VERSION build SOURCE_DIR ARCH   builds them into the folder DEBS as
 #       `make package` does, with nocheck, for ARCH (native, or a Debian architecture to
-#       cross-build for); skipped without dpkg-buildpackage or the build dependencies
+#       cross-build for); skipped without dpkg-buildpackage or the build dependencies. With
+#       QELTRA_TEST_DEBS naming the folder of packages `make package` made, those are checked.
 #   package_test.sh DEBS VERSION contents BUILD_DIR [EMULATOR...]   unpacks them with dpkg -x
 #       into a scratch root and runs the installed programs there, under EMULATOR (qemu-user)
 #       for a cross build; checks what each package holds, its dependencies and its conffile;
@@ -40,6 +41,20 @@ if [ "$check" = build ]; then
     rm -rf "$dir"
     arch_option=() make_arch=()
     [ "$arch" = native ] || { arch_option=(-a "$arch"); make_arch=(DEB_ARCH="$arch"); }
+    # Packages that `make package` has built already (CI builds them first) are checked as they
+    # are, in place, when they are of this version and architecture.
+    if [ -n "${QELTRA_TEST_DEBS:-}" ]; then
+        from=$(realpath "$QELTRA_TEST_DEBS")
+        [ "$arch" != native ] || arch=$(dpkg --print-architecture)
+        for name in qeltra qeltra-gateway; do
+            [ -e "$from/${name}_${version}_$arch.deb" ] ||
+                fail "QELTRA_TEST_DEBS=$QELTRA_TEST_DEBS holds no ${name}_${version}_$arch.deb"
+        done
+        mkdir -p "$(dirname "$dir")"
+        ln -s "$from" "$dir"
+        echo "checking the packages of $from (QELTRA_TEST_DEBS)"
+        exit 0
+    fi
     host_type=$(dpkg-architecture "${arch_option[@]}" -qDEB_HOST_GNU_TYPE 2>/dev/null)
     if ! command -v "$host_type-g++" >/dev/null; then
         echo "skipped: no compiler $host_type-g++ (Debian package crossbuild-essential-$arch)"
