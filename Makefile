@@ -27,11 +27,35 @@ work-dir:
 test: build
 	ctest --preset $(PRESET)
 
-# The Debian package, qeltra_<version>_<arch>.deb, in build/$(PRESET)/package; for
-# PRESET=windows the zip, qeltra-<version>-windows-x86_64.zip.
+# The Debian packages qeltra and qeltra-gateway, built by dpkg-buildpackage from a copy of the
+# source tree (what a clone holds, without build/) in DEB_DIR, where they are left with the
+# .changes file: for PRESET=arm64 or armhf cross-built for that Debian architecture, with
+# nocheck (their presets run every test under qemu-user). DEB_BUILD_OPTIONS passes on
+# (nocheck: no tests, and the build profile nocheck with it); DEB_JOBS is dpkg-buildpackage's
+# -J. For a preset whose name begins with windows, the zip,
+# qeltra-<version>-windows-x86_64.zip, in build/$(PRESET)/package.
+DEB_NATIVE_ARCH := $(shell dpkg --print-architecture 2>/dev/null)
+DEB_ARCH ?= $(or $(filter arm64 armhf,$(PRESET)),$(DEB_NATIVE_ARCH))
+DEB_DIR ?= build/debian/$(DEB_ARCH)
+DEB_JOBS ?= auto
+DEB_CROSS := $(filter-out $(DEB_NATIVE_ARCH),$(DEB_ARCH))
+DEB_OPTIONS := $(strip $(DEB_BUILD_OPTIONS) $(if $(DEB_CROSS),nocheck))
+
+ifneq ($(filter windows%,$(PRESET)),)
 package: build
 	cpack --config $(BUILD_DIR)/CPackConfig.cmake -B $(BUILD_DIR)/package
 	@ls $(BUILD_DIR)/package/qeltra[-_]*
+else
+package:
+	rm -rf '$(DEB_DIR)'
+	mkdir -p '$(DEB_DIR)/qeltra'
+	tar -c --exclude=./build --exclude=./.git --exclude='./$(WORK_DIR)' . | tar -x -C '$(DEB_DIR)/qeltra'
+	cd '$(DEB_DIR)/qeltra' && \
+	    DEB_BUILD_OPTIONS='$(DEB_OPTIONS)' dpkg-buildpackage -us -uc -b -J$(DEB_JOBS) \
+	    $(if $(DEB_CROSS),-a$(DEB_CROSS)) $(if $(filter nocheck,$(DEB_OPTIONS)),-Pnocheck)
+	@echo 'The Debian packages, in $(DEB_DIR):'
+	@ls '$(DEB_DIR)'/*.deb '$(DEB_DIR)'/*.changes
+endif
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

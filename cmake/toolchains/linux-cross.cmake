@@ -13,8 +13,20 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The program is static; the test programs find the target's dynamic loader and libraries
-# under the cross compiler's root.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${QELTRA_QEMU} -L /usr/${QELTRA_TRIPLET})
+# under the cross compiler's root. Where the target's C library is installed as a foreign
+# architecture (multiarch, as the Debian cross build of the packages has it), a loader looks
+# there first, so the loader is taken from there too: the cross compiler's loader with the
+# multiarch C library, of another build, hangs the child of a fork.
+if(EXISTS /lib/${QELTRA_TRIPLET}/libc.so.6)
+    set(QELTRA_TARGET_ROOT /)
+    if(NOT EXISTS /lib/${QELTRA_TRIPLET}/libstdc++.so.6)
+        message(WARNING "the C library of ${QELTRA_DEB_ARCH} is installed but not its C++ "
+                        "library: the tests need libstdc++6:${QELTRA_DEB_ARCH}")
+    endif()
+else()
+    set(QELTRA_TARGET_ROOT /usr/${QELTRA_TRIPLET})
+endif()
+set(CMAKE_CROSSCOMPILING_EMULATOR ${QELTRA_QEMU} -L ${QELTRA_TARGET_ROOT})
 
-# dpkg names the build machine's architecture; the package is for the target's.
-set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${QELTRA_DEB_ARCH})
+# QELTRA_DEB_ARCH, the target's Debian architecture, is the one the package tests build the
+# Debian packages for (dpkg-buildpackage -a).

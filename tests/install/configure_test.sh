@@ -5,7 +5,7 @@
 # googletest-sources: without the GoogleTest package, GoogleTest is built from Debian's
 #   googletest sources, and the C++ tests are built and run with it (skipped without them).
 # without-googletest: with neither the package nor the sources, configure says once what to
-#   install; the programs and the package still build; the tests run by scripts are registered,
+#   install; the programs still build and install; the tests run by scripts are registered,
 #   and one test in place of the C++ tests fails with that line.
 # title-credit: a QELTRA_TITLE_CREDIT without its leading blank gets a warning at configure
 #   time; the default one gets none.
@@ -56,19 +56,19 @@ case $case_name in
         }
         "$scratch/build/qeltra" --version >/dev/null || fail "the program built does not run"
         "$scratch/build/qeltra-host" --version >/dev/null || fail "the host built does not run"
-        cpack --config "$scratch/build/CPackConfig.cmake" -B "$scratch/package" \
-              >"$scratch/cpack.log" 2>&1 || { cat "$scratch/cpack.log" >&2; fail "cpack failed"; }
-        deb=$(ls "$scratch"/package/qeltra_*.deb) || fail "cpack made no package"
+        cmake --install "$scratch/build" --prefix "$scratch/installed" >"$scratch/install.log" 2>&1 ||
+            { cat "$scratch/install.log" >&2; fail "cmake --install failed"; }
+        [ -x "$scratch/installed/bin/qeltra-gateway" ] || fail "cmake --install left out the gateway"
         # The tests themselves are not run here: among them is this one.
         ctest --test-dir "$scratch/build" -N >"$scratch/tests.log"
-        for name in googletest_missing docs_usage gateway_bad_input package_lintian; do
+        for name in googletest_missing docs_usage gateway_bad_input package_build; do
             grep -q ": $name\$" "$scratch/tests.log" || { cat "$scratch/tests.log"; fail "$name is not registered"; }
         done
         ! ctest --test-dir "$scratch/build" -R '^googletest_missing$' --output-on-failure \
               >"$scratch/ctest.log" 2>&1 || fail "googletest_missing passes"
         grep -q "$missing" "$scratch/ctest.log" ||
             { cat "$scratch/ctest.log"; fail "googletest_missing does not say what to install"; }
-        echo "without GoogleTest: one configure message, programs built, $(basename "$deb")," \
+        echo "without GoogleTest: one configure message, programs built and installed," \
              "$(grep -c 'Test *#' "$scratch/tests.log") tests registered, googletest_missing fails"
         ;;
     title-credit)

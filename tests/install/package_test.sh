@@ -1,58 +1,89 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the package from a build tree and checks it:
-#   package_test.sh BUILD_DIR VERSION contents [EMULATOR...]   unpacks it with dpkg -x into a
-#       scratch root and runs the installed programs there, under EMULATOR (qemu-user) for a
-#       cross build; installs with `cmake --install --prefix` too and reads the man page it
-#       installed
-#   package_test.sh BUILD_DIR VERSION lintian    runs lintian on it: no error, no warning
+# Builds the Debian packages from the source tree and checks them:
+#   package_test.sh DEBS VERSION build SOURCE_DIR ARCH   builds them into the folder DEBS as
+#       `make package` does, with nocheck, for ARCH (native, or a Debian architecture to
+#       cross-build for); skipped without dpkg-buildpackage or the build dependencies. With
+#       QELTRA_TEST_DEBS naming the folder of packages `make package` made, those are checked.
+#   package_test.sh DEBS VERSION contents BUILD_DIR [EMULATOR...]   unpacks them with dpkg -x
+#       into a scratch root and runs the installed programs there, under EMULATOR (qemu-user)
+#       for a cross build; checks what each package holds, its dependencies and its conffile;
+#       installs BUILD_DIR with `cmake --install --prefix` too and reads the man page it installed
+#   package_test.sh DEBS VERSION lintian    runs lintian --pedantic on the .changes: nothing
+#       found that no override explains
+#   package_test.sh DEBS VERSION hardening BUILD_DIR [EMULATOR...]   rates the service unit with
+#       systemd-analyze security (at most 2.0) and the programs with hardening-check
+#       (devscripts), and traces a session to see that the unit's system call filter lets it
+#       through
 #   package_test.sh BUILD_DIR VERSION zip        the Windows zip: its files at the top, its text
 #       files with CR LF line ends, the settings file as the Debian package has it
-#   package_test.sh BUILD_DIR VERSION hardening  rates its service unit with systemd-analyze
-#       security (at most 2.0) and its programs with hardening-check (devscripts), and traces a
-#       session to see that the unit's system call filter lets it through
 set -euo pipefail
-build=$1 version=$2 check=$3
+dir=$1 version=$2 check=$3
 shift 3
-emulator=("$@")
-run() { "${emulator[@]}" "$@"; }
 case $check in
 lintian) tool=lintian ;;
 zip) tool=python3 ;;
+build) tool=dpkg-buildpackage ;;
 *) tool=dpkg ;;
 esac
 if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed (Debian package $tool): the package is not checked"
+    echo "skipped: $tool is not installed (Debian package ${tool/dpkg-buildpackage/dpkg-dev}):" \
+         "the package is not checked"
     exit 77
-fi
-if [ "$check" = hardening ]; then
-    for tool in systemd-analyze:systemd hardening-check:devscripts readelf:binutils strace:strace; do
-        if ! command -v "${tool%:*}" >/dev/null; then
-            echo "skipped: ${tool%:*} is not installed (Debian package ${tool#*:})"
-            exit 77
-        fi
-    done
-    if [ ${#emulator[@]} -gt 0 ]; then
-        echo "skipped: the programs of a cross build are rated in the native build"
-        exit 77
-    fi
-    for setting in QELTRA_SANITIZE:ON QELTRA_HARDENING:OFF; do
-        if grep -qx "${setting%:*}:BOOL=${setting#*:}" "$build/CMakeCache.txt"; then
-            echo "skipped: a build with ${setting%:*}=${setting#*:} is not hardened as a package is"
-            exit 77
-        fi
-    done
 fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "package: $*" >&2; exit 1; }
 
-cpack --config "$build/CPackConfig.cmake" -B "$scratch/package" >"$scratch/cpack.log" 2>&1 || {
-    cat "$scratch/cpack.log" >&2
-    exit 1
-}
+if [ "$check" = build ]; then
+    source=$1 arch=$2
+    # Packages of an earlier build are not left for the other tests to check.
+    rm -rf "$dir"
+    arch_option=() make_arch=()
+    [ "$arch" = native ] || { arch_option=(-a "$arch"); make_arch=(DEB_ARCH="$arch"); }
+    # Packages that `make package` has built already (CI builds them first) are checked as they
+    # are, in place, when they are of this version and architecture.
+    if [ -n "${QELTRA_TEST_DEBS:-}" ]; then
+        from=$(realpath "$QELTRA_TEST_DEBS")
+        [ "$arch" != native ] || arch=$(dpkg --print-architecture)
+        for name in qeltra qeltra-gateway; do
+            [ -e "$from/${name}_${version}_$arch.deb" ] ||
+                fail "QELTRA_TEST_DEBS=$QELTRA_TEST_DEBS holds no ${name}_${version}_$arch.deb"
+        done
+        mkdir -p "$(dirname "$dir")"
+        ln -s "$from" "$dir"
+        echo "checking the packages of $from (QELTRA_TEST_DEBS)"
+        exit 0
+    fi
+    host_type=$(dpkg-architecture "${arch_option[@]}" -qDEB_HOST_GNU_TYPE 2>/dev/null)
+    if ! command -v "$host_type-g++" >/dev/null; then
+        echo "skipped: no compiler $host_type-g++ (Debian package crossbuild-essential-$arch)"
+        exit 77
+    fi
+    if ! (cd "$source" && dpkg-checkbuilddeps "${arch_option[@]}" -P nocheck) >"$scratch/deps" 2>&1; then
+        echo "skipped: $(sed 's/^dpkg-checkbuilddeps: error: //' "$scratch/deps")"
+        echo "(apt-get build-dep ${arch_option[*]} -P nocheck ./ installs them)"
+        exit 77
+    fi
+    # The tests are left out (nocheck): this test is among them.
+    make --no-print-directory -C "$source" package "${make_arch[@]}" DEB_DIR="$dir" \
+        DEB_BUILD_OPTIONS=nocheck >"$scratch/build.log" 2>&1 || {
+        tail -n 60 "$scratch/build.log" >&2
+        fail "the Debian build failed"
+    }
+    for name in qeltra qeltra-gateway; do
+        ls "$dir/${name}_${version}"_*.deb >/dev/null 2>&1 || fail "no ${name}_${version}_*.deb in $dir"
+    done
+    echo "built $(cd "$dir" && echo *.deb)"
+    exit 0
+fi
 
 if [ "$check" = zip ]; then
+    build=$dir
+    cpack --config "$build/CPackConfig.cmake" -B "$scratch/package" >"$scratch/cpack.log" 2>&1 || {
+        cat "$scratch/cpack.log" >&2
+        exit 1
+    }
     zip=$scratch/package/qeltra-$version-windows-x86_64.zip
     [ -e "$zip" ] || fail "no $(basename "$zip") in: $(ls "$scratch/package")"
     python3 -m zipfile -e "$zip" "$scratch/root"
@@ -76,26 +107,55 @@ LINES
     echo "package $(basename "$zip"): its five files, the text files with CR LF line ends"
     exit 0
 fi
-deb=$(ls "$scratch"/package/qeltra_"$version"_*.deb)
+qeltra_deb=$(ls "$dir/qeltra_${version}"_*.deb 2>/dev/null) &&
+    gateway_deb=$(ls "$dir/qeltra-gateway_${version}"_*.deb 2>/dev/null) || {
+    echo "skipped: no packages in $dir: package_build did not build them (it says why)"
+    exit 77
+}
 
 if [ "$check" = lintian ]; then
-    # As root lintian says so on standard error; that is no finding.
+    changes=$(ls "$dir/qeltra_${version}"_*.changes)
+    # As root lintian says so on standard error; that is no finding. What an override explains
+    # is not shown; every other tag, of any level, is.
     status=0
-    lintian --fail-on error,warning "$deb" >"$scratch/lintian.out" 2>"$scratch/lintian.err" ||
-        status=$?
+    lintian --pedantic --info --fail-on error,warning,info,pedantic "$changes" >"$scratch/lintian.out" \
+        2>"$scratch/lintian.err" || status=$?
     cat "$scratch/lintian.out"
     grep -v 'running with root privileges' "$scratch/lintian.err" >&2 || true
     [ $status -eq 0 ] && [ ! -s "$scratch/lintian.out" ] || fail "lintian found the above"
-    echo "package $(basename "$deb"): lintian finds nothing"
+    echo "packages of $(basename "$changes"): lintian --pedantic finds nothing"
     exit 0
 fi
 
-dpkg -x "$deb" "$scratch/root"
+build=$1
+shift
+emulator=("$@")
+run() { "${emulator[@]}" "$@"; }
+# Each package on its own, to see what it holds, and both in one root, as installed.
 root=$scratch/root
+for deb in "$qeltra_deb" "$gateway_deb"; do
+    name=$(dpkg-deb -f "$deb" Package)
+    dpkg -x "$deb" "$scratch/$name"
+    dpkg -x "$deb" "$root"
+    dpkg-deb -e "$deb" "$scratch/$name.control"
+done
 doc=usr/share/doc/qeltra
 
 if [ "$check" = hardening ]; then
-    unit=$root/usr/lib/systemd/system/qeltra-gateway@.service
+    for tool in systemd-analyze:systemd hardening-check:devscripts readelf:binutils strace:strace; do
+        if ! command -v "${tool%:*}" >/dev/null; then
+            echo "skipped: ${tool%:*} is not installed (Debian package ${tool#*:})"
+            exit 77
+        fi
+    done
+    if [ ${#emulator[@]} -gt 0 ]; then
+        echo "skipped: the programs of a cross build are rated in the native build"
+        exit 77
+    fi
+    # The Debian build's own tree, with the programs before they were stripped.
+    build=$(echo "$dir"/qeltra/obj-*)
+    [ -e "$build/CMakeCache.txt" ] || fail "no build tree of the packages in $dir/qeltra"
+    unit=$root/lib/systemd/system/qeltra-gateway@.service
     systemd-analyze security --offline=true --no-pager "$unit" >"$scratch/security" 2>&1 ||
         { cat "$scratch/security" >&2; fail "systemd-analyze security failed"; }
     exposure=$(sed -n 's/^.*Overall exposure level for .*: \([0-9.]*\) .*$/\1/p' "$scratch/security")
@@ -192,21 +252,52 @@ if len(made) < 10 or refused:
     print(f"system calls the unit refuses: {refused}" if refused else f"too few calls: {made}")
     sys.exit(1)
 CHECK
-    echo "package $(basename "$deb"): the service unit's exposure is $exposure; hardening-check" \
-         "passes on the programs${no_cfi:+ (control-flow marks left out: the start files lack them)}"
+    echo "packages $(basename "$qeltra_deb") $(basename "$gateway_deb"): the service unit's" \
+         "exposure is $exposure; hardening-check passes on the programs" \
+         "${no_cfi:+(control-flow marks left out: the start files lack them)}"
     exit 0
 fi
+# What each package holds: qeltra the program, the host, their man pages and the documents;
+# qeltra-gateway the gateway, its units, configuration file, host samples and set-up files.
 for file in usr/bin/qeltra usr/bin/qeltra-host usr/share/man/man1/qeltra.1.gz \
             usr/share/man/man1/qeltra-host.1.gz $doc/README.md $doc/QELTRA.REP $doc/guide.md \
-            $doc/accuracy.png $doc/copyright $doc/changelog.gz; do
-    [ -e "$root/$file" ] || fail "$file is missing"
+            $doc/accuracy.png $doc/copyright $doc/changelog.gz usr/share/qeltra/QELTRA.CFG \
+            usr/share/lintian/overrides/qeltra; do
+    [ -e "$scratch/qeltra/$file" ] || fail "$file is missing from qeltra"
+done
+for file in usr/bin/qeltra-gateway usr/share/man/man1/qeltra-gateway.1.gz $doc/hosts.md \
+            $doc/hosts/inetd.conf $doc/hosts/ax25d.conf $doc/hosts/uronode.conf \
+            $doc/hosts/linbpq.cfg $doc/hosts/fbb-pg-qeltra lib/systemd/system/qeltra-gateway.socket \
+            lib/systemd/system/qeltra-gateway@.service usr/share/qeltra/QELTRA.REP \
+            etc/qeltra-gateway.conf $doc/hosts/qeltra-gateway.conf \
+            usr/share/doc/qeltra-gateway/copyright usr/share/doc/qeltra-gateway/changelog.gz; do
+    [ -e "$scratch/qeltra-gateway/$file" ] || fail "$file is missing from qeltra-gateway"
+done
+[ ! -e "$scratch/qeltra/usr/bin/qeltra-gateway" ] && [ ! -e "$scratch/qeltra/etc" ] &&
+    [ ! -e "$scratch/qeltra.control/postinst" ] || fail "qeltra holds a part of the gateway"
+[ ! -e "$scratch/qeltra-gateway/usr/bin/qeltra" ] || fail "qeltra-gateway holds the program"
+grep -q '^qeltra: statically-linked-binary' "$scratch/qeltra/usr/share/lintian/overrides/qeltra" ||
+    fail "qeltra lost its lintian override"
+# The licence, as a Debian copyright file gives it.
+for copyright in "$scratch"/qeltra{/$doc,-gateway/usr/share/doc/qeltra-gateway}/copyright; do
+    grep -qx 'License: GPL-3.0-or-later' "$copyright" &&
+        grep -qF /usr/share/common-licenses/GPL-3 "$copyright" ||
+        fail "$copyright does not give the GPL, version 3 or later"
 done
 [[ $(run "$root/usr/bin/qeltra" --version) == "qeltra $version "* ]] || fail "qeltra --version"
 [ "$(gzip -dc "$root/$doc/changelog.gz" | head -n 1)" = "qeltra ($version) unstable; urgency=medium" ] ||
     fail "the changelog does not begin with version $version"
-maintainer=$(sed -n 's/^QELTRA_PACKAGE_MAINTAINER:STRING=//p' "$build/CMakeCache.txt")
-[ "$(dpkg-deb -f "$deb" Maintainer)" = "$maintainer" ] ||
-    fail "Maintainer is not the build setting QELTRA_PACKAGE_MAINTAINER ($maintainer)"
+# Dependencies: the gateway on this very qeltra; every library by the version whose symbols the
+# programs use (dpkg-shlibdeps), or the package installs where the programs cannot start.
+[[ ", $(dpkg-deb -f "$gateway_deb" Depends), " == *", qeltra (= $version), "* ]] ||
+    fail "qeltra-gateway does not depend on qeltra (= $version): $(dpkg-deb -f "$gateway_deb" Depends)"
+for deb in "$qeltra_deb" "$gateway_deb"; do
+    depends=$(dpkg-deb -f "$deb" Depends)
+    [[ ", $depends" == *", libc6 (>= "* && ", $depends" == *", libstdc++6 (>= "* ]] ||
+        fail "$(basename "$deb") does not depend on versions of libc6 and libstdc++6: $depends"
+    unversioned=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//' | grep '^lib' | grep -v ' (>= ' || true)
+    [ -z "$unversioned" ] || fail "$(basename "$deb") depends on libraries of any version: $unversioned"
+done
 
 # The man pages name the doc folder where the files are: the package's, and that of another
 # installation prefix.
@@ -236,50 +327,47 @@ grep -q $'^The Gridlocator is FN42LI\r$' "$work/7.OUT" || fail "BR L answered wr
 # emulator, through a script that adds it.
 program=()
 if [ ${#emulator[@]} -gt 0 ]; then
-    printf '#!/bin/sh\nexec %s "%s" "$@"\n' "${emulator[*]}" "$root/usr/bin/qeltra" >"$scratch/qeltra"
-    chmod +x "$scratch/qeltra"
-    program=(--program "$scratch/qeltra")
+    printf '#!/bin/sh\nexec %s "%s" "$@"\n' "${emulator[*]}" "$root/usr/bin/qeltra" \
+        >"$scratch/emulated-qeltra"
+    chmod +x "$scratch/emulated-qeltra"
+    program=(--program "$scratch/emulated-qeltra")
 fi
 printf 'BR H\n' | run "$root/usr/bin/qeltra-host" "${program[@]}" --dir "$work" --key 8 \
     >"$scratch/host.out"
 head -n 1 "$work/QELTRA.REP" | tr -d '\r' >"$scratch/first-line"
 grep -qF -f "$scratch/first-line" "$scratch/host.out" || fail "qeltra-host did not show the help file"
 
-# The gateway: its files, the set-up scripts, and an answer through the installed qeltra.
-for file in usr/bin/qeltra-gateway usr/share/man/man1/qeltra-gateway.1.gz $doc/hosts.md \
-            $doc/hosts/inetd.conf $doc/hosts/ax25d.conf $doc/hosts/uronode.conf \
-            $doc/hosts/linbpq.cfg $doc/hosts/fbb-pg-qeltra usr/lib/systemd/system/qeltra-gateway.socket \
-            usr/lib/systemd/system/qeltra-gateway@.service usr/share/qeltra/QELTRA.REP \
-            etc/qeltra-gateway.conf $doc/hosts/qeltra-gateway.conf; do
-    [ -e "$root/$file" ] || fail "$file is missing"
-done
+# The gateway: the set-up scripts, and an answer through the installed qeltra.
 [ -x "$root/$doc/hosts/fbb-pg-qeltra" ] || fail "the PG wrapper is not executable"
-dpkg-deb -e "$deb" "$scratch/control"
+control=$scratch/qeltra-gateway.control
 for script in postinst prerm postrm; do
-    [ -x "$scratch/control/$script" ] || fail "no $script"
-    sh -n "$scratch/control/$script" || fail "$script is no shell script"
+    [ -x "$control/$script" ] || fail "no $script"
+    sh -n "$control/$script" || fail "$script is no shell script"
 done
-grep -q 'useradd --system' "$scratch/control/postinst" || fail "postinst creates no user"
-grep -q 'install -d -o qeltra -g qeltra -m 0750 /var/lib/qeltra' "$scratch/control/postinst" ||
+grep -q 'useradd --system' "$control/postinst" || fail "postinst creates no user"
+grep -q 'install -d -o qeltra -g qeltra -m 0750 /var/lib/qeltra' "$control/postinst" ||
     fail "postinst creates no private working directory"
-grep -q 'install -o root -g root -m 0644 /usr/share/qeltra/QELTRA.REP' "$scratch/control/postinst" ||
+grep -q 'install -o root -g root -m 0644 /usr/share/qeltra/QELTRA.REP' "$control/postinst" ||
     fail "postinst does not give the help file to root"
 # The settings file: made from the package's copy when absent, kept when present (upgrade).
-grep -q 'if \[ ! -e /var/lib/qeltra/QELTRA.CFG \]; then' "$scratch/control/postinst" ||
+grep -q 'if \[ ! -e /var/lib/qeltra/QELTRA.CFG \]; then' "$control/postinst" ||
     fail "postinst does not make the settings file only when it is absent"
 grep -q 'install -o root -g root -m 0644 /usr/share/qeltra/QELTRA.CFG /var/lib/qeltra/' \
-    "$scratch/control/postinst" || fail "postinst does not give the settings file to root"
-if grep -q 'systemctl.*enable' "$scratch/control/postinst"; then fail "postinst enables a unit"; fi
+    "$control/postinst" || fail "postinst does not give the settings file to root"
+if grep -q 'systemctl.*enable\|deb-systemd-helper.* enable' "$control/postinst"; then
+    fail "postinst enables a unit"
+fi
 grep -q "deb-systemd-invoke stop qeltra-gateway.socket 'qeltra-gateway@\*.service'" \
-    "$scratch/control/prerm" || fail "prerm does not stop the units"
+    "$control/prerm" || fail "prerm does not stop the units"
 grep -q 'rm -f /etc/systemd/system/sockets.target.wants/qeltra-gateway.socket' \
-    "$scratch/control/prerm" || fail "prerm does not disable the socket unit"
-grep -q "^WantedBy=sockets.target$" "$root/usr/lib/systemd/system/qeltra-gateway.socket" ||
+    "$control/prerm" || fail "prerm does not disable the socket unit"
+grep -q "^WantedBy=sockets.target$" "$root/lib/systemd/system/qeltra-gateway.socket" ||
     fail "the socket unit is not wanted by sockets.target, whose link prerm removes"
 # The configuration file is a conffile holding nothing but comments, the defaults, and the
 # gateway reads it.
-[ "$(cat "$scratch/control/conffiles")" = /etc/qeltra-gateway.conf ] ||
-    fail "conffiles does not name /etc/qeltra-gateway.conf alone"
+[ "$(cat "$control/conffiles")" = /etc/qeltra-gateway.conf ] &&
+    [ ! -e "$scratch/qeltra.control/conffiles" ] ||
+    fail "the conffiles of the packages are not /etc/qeltra-gateway.conf alone"
 if grep -qv '^\(#.*\)\?$' "$root/etc/qeltra-gateway.conf"; then
     fail "/etc/qeltra-gateway.conf sets something: $(grep -v '^\(#.*\)\?$' "$root/etc/qeltra-gateway.conf")"
 fi
@@ -320,4 +408,5 @@ grep -q '^Lines 1, 2, 3 and 4 are still empty' "$set_up/9.OUT" ||
     fail "with the packaged QELTRA.CFG, BR Y computed an empty worksheet: $(head -n 1 "$set_up/9.OUT")"
 grep -qi 'too close' "$work/9.OUT" ||
     fail "without a settings file, BR Y did not give the established answer to an empty worksheet"
-echo "package $(basename "$deb"): installs and runs; cmake --install --prefix names its own doc folder"
+echo "packages $(basename "$qeltra_deb") $(basename "$gateway_deb"): install and run, versioned" \
+     "dependencies; cmake --install --prefix names its own doc folder"
