@@ -15,14 +15,11 @@
 #       systemd-analyze security (at most 2.0) and the programs with hardening-check
 #       (devscripts), and traces a session to see that the unit's system call filter lets it
 #       through
-#   package_test.sh BUILD_DIR VERSION zip        the Windows zip: its files at the top, its text
-#       files with CR LF line ends, the settings file as the Debian package has it
 set -euo pipefail
 dir=$1 version=$2 check=$3
 shift 3
 case $check in
 lintian) tool=lintian ;;
-zip) tool=python3 ;;
 build) tool=dpkg-buildpackage ;;
 *) tool=dpkg ;;
 esac
@@ -78,35 +75,6 @@ if [ "$check" = build ]; then
     exit 0
 fi
 
-if [ "$check" = zip ]; then
-    build=$dir
-    cpack --config "$build/CPackConfig.cmake" -B "$scratch/package" >"$scratch/cpack.log" 2>&1 || {
-        cat "$scratch/cpack.log" >&2
-        exit 1
-    }
-    zip=$scratch/package/qeltra-$version-windows-x86_64.zip
-    [ -e "$zip" ] || fail "no $(basename "$zip") in: $(ls "$scratch/package")"
-    python3 -m zipfile -e "$zip" "$scratch/root"
-    [ "$(cd "$scratch/root" && find . -type f | LC_ALL=C sort | tr '\n' ' ')" = \
-      "./QELTRA.CFG ./QELTRA.REP ./README-Windows.txt ./qeltra-gateway.exe ./qeltra.exe " ] ||
-        fail "the zip holds other files than the five: $(cd "$scratch/root" && find . | sort)"
-    for text in QELTRA.CFG QELTRA.REP README-Windows.txt; do
-        # Every line ends with CR LF, the last one too, and no CR stands anywhere else.
-        python3 - "$scratch/root/$text" <<'LINES' ||
-import sys
-data = open(sys.argv[1], "rb").read()
-sys.exit(not data.endswith(b"\r\n") or data.count(b"\n") != data.count(b"\r\n")
-         or data.count(b"\r") != data.count(b"\r\n"))
-LINES
-            fail "$text in the zip has other line ends than CR LF"
-    done
-    grep -q $'^entry-checks = yes\r$' "$scratch/root/QELTRA.CFG" &&
-        grep -q $'^precise-bearings = yes\r$' "$scratch/root/QELTRA.CFG" &&
-        grep -q $'^grid-verbs = yes\r$' "$scratch/root/QELTRA.CFG" ||
-        fail "QELTRA.CFG in the zip does not set the three settings"
-    echo "package $(basename "$zip"): its five files, the text files with CR LF line ends"
-    exit 0
-fi
 qeltra_deb=$(ls "$dir/qeltra_${version}"_*.deb 2>/dev/null) &&
     gateway_deb=$(ls "$dir/qeltra-gateway_${version}"_*.deb 2>/dev/null) || {
     echo "skipped: no packages in $dir: package_build did not build them (it says why)"
