@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -18,6 +19,10 @@ namespace qeltra::gateway {
 // moment in which what it sends is read and dropped, so that the closing does not reset the
 // connection before the peer has read why.
 inline constexpr int MAX_SESSIONS = 100;
+// How long a turned-away connection is given to read why before it is closed, and how many
+// wait so at once: with more, the oldest is closed anyway.
+inline constexpr std::chrono::seconds TURN_AWAY_TIME{2};
+inline constexpr std::size_t MAX_TURNED_AWAY = 32;
 
 // Listens on `address` ([ADDRESS:]PORT, the address 127.0.0.1 when left out) until SIGTERM or
 // SIGINT (POSIX), Ctrl+C or Ctrl+Break (Windows, where the gateway ends when the running

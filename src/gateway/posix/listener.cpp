@@ -85,9 +85,6 @@ struct TurnedAway {
     int fd;
     std::chrono::steady_clock::time_point until;
 };
-constexpr std::chrono::seconds TURN_AWAY_TIME{2};
-// More at once than this, and the oldest is closed anyway.
-constexpr std::size_t MAX_TURNED_AWAY = 32;
 
 void turn_away(int client, std::vector<TurnedAway>& turned_away) {
     const std::string busy = host_text(BUSY, TCP_HOST);
