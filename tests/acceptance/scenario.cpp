@@ -67,11 +67,9 @@ StartedProgram start_program(const std::string& program, const std::vector<std::
     return StartedProgram(command);
 }
 
-ProgramResult finish_program(StartedProgram& run) {
-    process::Result ended = run.finish();
-    if (ended.ending == process::Ending::not_started) {
-        throw std::runtime_error(ended.failure);
-    }
+namespace {
+
+ProgramResult program_result(process::Result ended) {
     ProgramResult result;
     result.exit_status =
         ended.ending == process::Ending::exited ? static_cast<int>(ended.code) : -1;
@@ -79,8 +77,29 @@ ProgramResult finish_program(StartedProgram& run) {
     return result;
 }
 
+}  // namespace
+
+ProgramResult finish_program(StartedProgram& run) {
+    process::Result ended = run.finish();
+    if (ended.ending == process::Ending::not_started) {
+        throw std::runtime_error(ended.failure);
+    }
+    return program_result(std::move(ended));
+}
+
 ProgramResult run_program(const std::string& program, const std::vector<std::string>& arguments,
                           const std::filesystem::path& directory) {
+#ifdef _WIN32
+    // Under wine, CreateProcess now and then fails with "Internal error" while many programs
+    // start at once; a start that fails three times running is a real failure.
+    for (int attempt = 1; attempt < 3; ++attempt) {
+        StartedProgram run = start_program(program, arguments, directory);
+        process::Result ended = run.finish();
+        if (ended.ending != process::Ending::not_started) {
+            return program_result(std::move(ended));
+        }
+    }
+#endif
     StartedProgram run = start_program(program, arguments, directory);
     return finish_program(run);
 }
