@@ -1,15 +1,19 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """qeltra-gateway against peers that mean harm and sysops' mistakes: one table of cases, each a
-fault a hostile peer or a careless set-up could cause, with short option values so that the
-whole table runs in seconds. The cases live by subject in hostile/*.py, each module a list
-CASES of (name, function); a function takes (setup, failures) and checks one outcome.
+fault a hostile peer or a careless set-up could cause, with short option values so that each
+case runs in seconds. The cases live by subject in hostile/*.py, each module a list CASES of
+(name, function); a function takes (setup, failures) and checks one outcome.
 
-    hostile_peer_test.py GATEWAY QELTRA SOURCE_DIR [NAME...]
+    hostile_peer_test.py --list                         the row of every case, one a line
+    hostile_peer_test.py GATEWAY QELTRA SOURCE_DIR [ROW...]
 
-With names, only the cases of those names run.
+A case's row is its name in lower case with every run of other characters than letters and
+digits made one "_"; ctest runs each row as a test of its own, so that the rows run side by
+side. With rows (or names), only those cases run; without, the whole table.
 """
 
+import re
 import sys
 
 from gateway_harness import Failures, Setup
@@ -18,16 +22,28 @@ from hostile import deadlines, files, logging_and_config, privileges
 TABLE = deadlines.CASES + files.CASES + privileges.CASES + logging_and_config.CASES
 
 
+def row(name):
+    return re.sub(r"[^a-z0-9]+", "_", name.lower()).strip("_")
+
+
 def main():
+    rows = [row(name) for name, _ in TABLE]
+    if not rows or len(set(rows)) != len(rows):
+        print("FAIL: the table holds no case, or two cases of one row:", rows)
+        return 1
+    if sys.argv[1:] == ["--list"]:
+        print("\n".join(rows))
+        return 0
     setup = Setup(sys.argv[:4])
     chosen = set(sys.argv[4:])
-    failures = Failures()
-    if not TABLE:
-        print("FAIL: the table holds no case")
+    unknown = chosen - set(rows) - {name for name, _ in TABLE}
+    if unknown:
+        print("FAIL: no such case:", ", ".join(sorted(unknown)))
         return 1
+    failures = Failures()
     try:
         for name, case in TABLE:
-            if chosen and name not in chosen:
+            if chosen and name not in chosen and row(name) not in chosen:
                 continue
             before = len(failures.problems)
             try:
