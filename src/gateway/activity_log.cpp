@@ -9,10 +9,12 @@ std::string from_peer(const std::string& peer) {
     return peer.empty() ? std::string() : " from " + peer;
 }
 
-std::string request_line(std::string_view verb, bool complete,
+std::string request_line(std::string_view verb, RequestOutcome outcome,
                          std::chrono::steady_clock::duration took, const std::string& peer) {
-    return std::string(REQUEST) + shown_text(verb, SHOWN_VERB) +
-           (complete ? std::string(": ok in ") : std::string(REQUEST_FAILED)) +
+    const std::string_view how = outcome == RequestOutcome::Ok       ? ": ok in "
+                                 : outcome == RequestOutcome::Failed ? REQUEST_FAILED
+                                                                     : REQUEST_NOT_SENT;
+    return std::string(REQUEST) + shown_text(verb, SHOWN_VERB) + std::string(how) +
            shown_seconds(took) + " s" + from_peer(peer);
 }
 

@@ -15,6 +15,7 @@ inline constexpr std::string_view SESSION_STARTED = "session started";
 inline constexpr std::string_view SESSION_ENDED = "session ended";
 inline constexpr std::string_view REQUEST = "request ";
 inline constexpr std::string_view REQUEST_FAILED = ": failed in ";
+inline constexpr std::string_view REQUEST_NOT_SENT = ": not sent in ";
 inline constexpr std::string_view REFUSED_CALL_SIGN = "refused the call sign";
 // How much of a refused call sign or a verb the log shows.
 inline constexpr std::size_t SHOWN_CALL_SIGN = 16;
@@ -23,8 +24,12 @@ inline constexpr std::size_t SHOWN_VERB = 8;
 // " from ADDRESS:PORT", or nothing when the peer is not known (a pipe, a terminal, AX.25).
 std::string from_peer(const std::string& peer);
 
-// "request "VERB": ok in 0.012 s from PEER"
-std::string request_line(std::string_view verb, bool complete,
+// How a request ended: answered and its reply sent; qeltra did not answer in full (the reply
+// sent with an apology); or the reply could not be sent, the host gone or taking nothing.
+enum class RequestOutcome { Ok, Failed, NotSent };
+
+// "request "VERB": ok in 0.012 s from PEER" ("failed in", "not sent in")
+std::string request_line(std::string_view verb, RequestOutcome outcome,
                          std::chrono::steady_clock::duration took, const std::string& peer);
 
 // "refused the call sign "..." (N bytes) from PEER"

@@ -2,7 +2,7 @@
 #include "gateway/fbb_session.h"
 
 #include <charconv>
-#include <chrono>
+#include <string_view>
 
 #include "gateway/activity_log.h"
 #include "gateway/call_sign.h"
@@ -10,8 +10,6 @@
 #include "gateway/host_text.h"
 #include "gateway/messages.h"
 #include "gateway/options.h"
-#include "gateway/session.h"
-#include "gateway/user_line.h"
 
 namespace qeltra::gateway {
 
@@ -25,6 +23,12 @@ constexpr std::size_t MAX_SHOWN = 24;
 }  // namespace
 
 FbbNext fbb_step(const RunSettings& settings, const Log& log, const std::vector<std::string>& args,
+                 std::ostream& out) {
+    QeltraRunner runner(settings);
+    return fbb_step(runner, log, args, out);
+}
+
+FbbNext fbb_step(Runner& runner, const Log& log, const std::vector<std::string>& args,
                  std::ostream& out) {
     const auto key = station_key(args[0]);
     if (!key) {
@@ -44,6 +48,7 @@ FbbNext fbb_step(const RunSettings& settings, const Log& log, const std::vector<
         log.write(*key, "refused the FBB level '" + shown +
                             (level_text.size() > MAX_SHOWN ? "...'" : "'") + ": too large");
         out << host_text(APOLOGY, FBB_HOST) << std::flush;
+        log.note(*key, SESSION_ENDED);
         return FbbNext::BackToBbs;
     }
     const FbbNext again =
@@ -53,38 +58,28 @@ FbbNext fbb_step(const RunSettings& settings, const Log& log, const std::vector<
         out << host_text(BANNER, FBB_HOST) << PROMPT << std::flush;
         return again;
     }
-    std::string line = joined_words(args.begin() + 4, args.end());
+    std::string line = line_of_words(args.begin() + 4, args.end());
     // xfbbd leaves the CR that ended the user's line on the last word; without this, BYE would
     // be a request and the user could not leave the session.
-    if (line.ends_with("\r ")) {
-        line.erase(line.size() - 2, 1);
+    if (line.ends_with('\r')) {
+        line.pop_back();
     }
-    if (line.size() > MAX_LINE) {
-        out << host_text(line_too_long(MAX_LINE), FBB_HOST) << PROMPT << std::flush;
-        return again;
+    bool goes_on = true;
+    {
+        Requests requests(runner, log, FBB_HOST, Dialogue::FbbSession, *key);
+        goes_on = requests
+                      .take_line(line, false,
+                                 [&out](std::string_view text) {
+                                     return static_cast<bool>(out << text << std::flush);
+                                 })
+                      .goes_on;
     }
-    const UserLine request = read_user_line(line);
-    switch (request.kind) {
-        case LineKind::Nothing:
-            out << PROMPT << std::flush;
-            return again;
-        case LineKind::Quit:
-            out << host_text(GOODBYE, FBB_HOST) << std::flush;
-            return FbbNext::BackToBbs;
-        case LineKind::Request:
-            break;
-    }
-    SessionRuns runs(settings, log, *key);
-    const auto asked = std::chrono::steady_clock::now();
-    const HostReply reply = answer_request(runs, request.words, FBB_HOST);
-    log.note(*key, request_line(request.words.front(), reply.complete,
-                                std::chrono::steady_clock::now() - asked, ""));
-    out << reply.text;
-    if (request.ends_session) {
-        out << host_text(GOODBYE, FBB_HOST) << std::flush;
+    if (!goes_on) {
+        // Each line is a run of its own: the time and the requests of the whole session are
+        // not known here, their lines are in the log one by one.
+        log.note(*key, SESSION_ENDED);
         return FbbNext::BackToBbs;
     }
-    out << PROMPT << std::flush;
     return again;
 }
 

@@ -9,6 +9,7 @@
 
 #include "gateway/log.h"
 #include "gateway/qeltra_run.h"
+#include "gateway/request.h"
 
 namespace qeltra::gateway {
 
@@ -20,8 +21,12 @@ enum class FbbNext {
 };
 
 // One call of a PG session: `args` are the BBS's (call sign, level, user flags, record number,
-// the words of the line). Level 0 greets; later levels answer the line.
+// the words of the line). Level 0 greets and logs the session's start; later levels answer the
+// line, and the one that takes the user back to the BBS logs its end.
 FbbNext fbb_step(const RunSettings& settings, const Log& log, const std::vector<std::string>& args,
+                 std::ostream& out);
+// The same with the runs of qeltra made by `runner`.
+FbbNext fbb_step(Runner& runner, const Log& log, const std::vector<std::string>& args,
                  std::ostream& out);
 
 }  // namespace qeltra::gateway

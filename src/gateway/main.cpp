@@ -2,14 +2,13 @@
 // qeltra-gateway: puts qeltra behind the packet nodes and BBSes sysops run (LinBPQ, BPQ32,
 // ax25d, URONode, LinFBB, inetd or systemd for TCP). Each request a user types becomes one run
 // of qeltra as a separate process; the reply goes back in the host's line ends.
-#include <chrono>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gateway/activity_log.h"
-#include "gateway/call_sign.h"
 #include "gateway/connection.h"
 #include "gateway/fbb_session.h"
 #include "gateway/listener.h"
@@ -22,7 +21,6 @@
 #include "gateway/stats.h"
 #include "gateway/system.h"
 #include "gateway/uronode_request.h"
-#include "gateway/user_line.h"
 
 namespace {
 
@@ -94,20 +92,6 @@ bool stopped_by_start_problems(const RunSettings& settings) {
     return fatal;
 }
 
-int answer_logged_once(const RunSettings& settings, const Log& log, const std::string& call,
-                       const std::vector<std::string>& words) {
-    const auto asked = std::chrono::steady_clock::now();
-    const int status = answer_once(settings, log, call, words, std::cout);
-    const auto key = station_key(call);
-    const UserLine request = read_user_line(joined_words(words.begin(), words.end()));
-    if (key && request.kind != LineKind::Quit) {
-        const std::string verb = request.words.empty() ? std::string() : request.words.front();
-        log.note(*key,
-                 request_line(verb, status == 0, std::chrono::steady_clock::now() - asked, ""));
-    }
-    return status;
-}
-
 }  // namespace
 
 int main(int count, char** values) {
@@ -161,13 +145,19 @@ int main(int count, char** values) {
 
     switch (options.mode) {
         case Mode::Once:
-            return answer_logged_once(settings, log, options.call.value_or(""), options.words);
+            return answer_once(settings, log, options.call.value_or(""), options.words, std::cout);
         case Mode::Fbb:
             return static_cast<int>(fbb_step(settings, log, options.words, std::cout));
         case Mode::Listen: {
             const auto reread = [&](RunSettings& current, SessionLimits& current_limits) {
                 Options fresh;
-                if (const auto error = reread_options(argc, argv, fresh)) {
+                if (auto error = reread_options(argc, argv, fresh)) {
+                    // Said as on the command line, the program's name first: the log line
+                    // names it already.
+                    constexpr std::string_view NAME = "qeltra-gateway: ";
+                    if (error->starts_with(NAME)) {
+                        error->erase(0, NAME.size());
+                    }
                     log.write("", "kept the settings as they were: " + *error);
                     return false;
                 }

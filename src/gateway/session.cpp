@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "gateway/activity_log.h"
 #include "gateway/call_sign.h"
@@ -11,7 +12,6 @@
 #include "gateway/messages.h"
 #include "gateway/options.h"
 #include "gateway/session_claim.h"
-#include "gateway/user_line.h"
 
 namespace qeltra::gateway {
 
@@ -52,26 +52,6 @@ std::optional<std::string> read_call_sign(Connection& connection, bool& overlong
 
 }  // namespace
 
-HostReply answer_request(SessionRuns& runs, const std::vector<std::string>& words,
-                         const HostProfile& host) {
-    const bool tell_waiting = runs.wait_for_turn();
-    const Answer answer = run_qeltra(runs.settings(), runs.key(), words);
-    HostReply reply{host_text(answer.reply, host), answer.complete};
-    if (answer.cut) {
-        reply.text += host_text(reply_cut(MAX_REPLY), host);
-    }
-    if (tell_waiting) {
-        reply.text.insert(0, host_text(slow_down(runs.settings().rate), host));
-    }
-    if (!answer.complete) {
-        if (!answer.qeltra_failed || runs.count_failure()) {
-            runs.log().write(runs.key(), answer.problem);
-        }
-        reply.text += host_text(APOLOGY, host);
-    }
-    return reply;
-}
-
 namespace {
 
 // The session's requests, counted for the line its end leaves in the log.
@@ -99,16 +79,17 @@ class SessionRecord {
         log_.write("", overlong ? refused_overlong_call_sign_line(MAX_LINE, peer_)
                                 : refused_call_sign_line(call, peer_));
     }
+    // A second session of a call sign already connected: turned away before it started.
+    void refused_second(const std::string& key) {
+        refused_ = true;
+        log_.write(key, "refused a second session of the call sign" + from_peer(peer_));
+    }
     void started(const std::string& key) {
         key_ = key;
         log_.note(key_, std::string(SESSION_STARTED) + from_peer(peer_));
     }
-    void answered(std::string_view verb, bool complete,
-                  std::chrono::steady_clock::time_point asked) {
-        ++requests_;
-        log_.note(key_,
-                  request_line(verb, complete, std::chrono::steady_clock::now() - asked, peer_));
-    }
+    // A request, logged by itself once its reply was sent.
+    void answered() { ++requests_; }
 
   private:
     const Log& log_;
@@ -123,6 +104,12 @@ class SessionRecord {
 
 int serve_session(Connection& connection, const RunSettings& settings, const Log& log,
                   std::optional<std::string> call, const std::string& peer) {
+    QeltraRunner runner(settings);
+    return serve_session(connection, settings, runner, log, std::move(call), peer);
+}
+
+int serve_session(Connection& connection, const RunSettings& settings, Runner& runner,
+                  const Log& log, std::optional<std::string> call, const std::string& peer) {
     const HostProfile& host = connection.host();
     SessionRecord record(log, peer);
     std::string line;
@@ -139,17 +126,18 @@ int serve_session(Connection& connection, const RunSettings& settings, const Log
         connection.send(host_text(NOT_A_CALL_SIGN, host));
         return 1;
     }
-    record.started(*key);
     const SessionClaim claim(settings.directory, *key);
     if (claim.taken()) {
-        log.write(*key, "refused a second session of the call sign");
+        record.refused_second(*key);
         connection.send(host_text(already_connected(*key), host));
         return 0;
     }
+    record.started(*key);
     if (!connection.send(host_text(BANNER, host) + std::string(PROMPT))) {
         return 0;
     }
-    SessionRuns runs(settings, log, *key);
+    Requests requests(runner, log, host, Dialogue::Session, *key, peer);
+    const SendText send = [&connection](std::string_view text) { return connection.send(text); };
     while (true) {
         const ReadStatus status = connection.read_line(line);
         if (status == ReadStatus::End) {
@@ -163,28 +151,11 @@ int serve_session(Connection& connection, const RunSettings& settings, const Log
             connection.send(host_text(session_over(connection.limits().life.count()), host));
             return 0;
         }
-        std::string reply;
-        bool ends = false;
-        if (status == ReadStatus::Overlong) {
-            reply = host_text(line_too_long(MAX_LINE), host);
-        } else {
-            const UserLine request = read_user_line(line);
-            if (request.kind == LineKind::Nothing) {
-                continue;
-            }
-            if (request.kind == LineKind::Quit) {
-                connection.send(host_text(GOODBYE, host));
-                return 0;
-            }
-            const auto asked = std::chrono::steady_clock::now();
-            const HostReply answer = answer_request(runs, request.words, host);
-            record.answered(request.words.empty() ? std::string_view() : request.words.front(),
-                            answer.complete, asked);
-            reply = answer.text;
-            ends = request.ends_session;
+        const LineOutcome outcome = requests.take_line(line, status == ReadStatus::Overlong, send);
+        if (outcome.request) {
+            record.answered();
         }
-        reply += ends ? host_text(GOODBYE, host) : std::string(PROMPT);
-        if (!connection.send(reply) || ends) {
+        if (!outcome.goes_on) {
             return 0;
         }
     }

@@ -9,24 +9,17 @@
 #include "gateway/connection.h"
 #include "gateway/log.h"
 #include "gateway/qeltra_run.h"
-#include "gateway/session_runs.h"
+#include "gateway/request.h"
 
 namespace qeltra::gateway {
-
-// The reply to one request in the host's line ends, with a one-line apology after it when qeltra
-// did not answer in full (the trouble logged, or a failure reply counted). A run that had to
-// wait for its turn first says so to the user, once while they keep it waiting.
-struct HostReply {
-    std::string text;
-    bool complete = false;
-};
-HostReply answer_request(SessionRuns& runs, const std::vector<std::string>& words,
-                         const HostProfile& host);
 
 // An interactive session until the user quits, goes idle or disconnects. Without `call` the
 // first line the host sends is the call sign. Returns the exit status: 0, or 1 when the call
 // sign was refused. `peer` names the other end of a TCP connection for the log ("" when none).
 int serve_session(Connection& connection, const RunSettings& settings, const Log& log,
                   std::optional<std::string> call, const std::string& peer = "");
+// The same with the runs of qeltra made by `runner`.
+int serve_session(Connection& connection, const RunSettings& settings, Runner& runner,
+                  const Log& log, std::optional<std::string> call, const std::string& peer = "");
 
 }  // namespace qeltra::gateway

@@ -1,18 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gateway/uronode_request.h"
 
+#include <string_view>
+
 #include "gateway/activity_log.h"
 #include "gateway/call_sign.h"
 #include "gateway/host_profile.h"
 #include "gateway/host_text.h"
 #include "gateway/messages.h"
-#include "gateway/options.h"
-#include "gateway/session.h"
-#include "gateway/user_line.h"
 
 namespace qeltra::gateway {
 
 int answer_once(const RunSettings& settings, const Log& log, const std::string& call,
+                const std::vector<std::string>& words, std::ostream& out) {
+    QeltraRunner runner(settings);
+    return answer_once(runner, log, call, words, out);
+}
+
+int answer_once(Runner& runner, const Log& log, const std::string& call,
                 const std::vector<std::string>& words, std::ostream& out) {
     const auto key = station_key(call);
     if (!key) {
@@ -20,24 +25,11 @@ int answer_once(const RunSettings& settings, const Log& log, const std::string& 
         out << host_text(NOT_A_CALL_SIGN, ONCE_HOST) << std::flush;
         return 1;
     }
-    const std::string line = joined_words(words.begin(), words.end());
-    // The joining's blank after the last word is none the user typed.
-    if (line.size() > MAX_LINE + (line.empty() ? 0 : 1)) {
-        out << host_text(line_too_long(MAX_LINE), ONCE_HOST) << std::flush;
-        return 1;
-    }
-    const UserLine request = read_user_line(line);
-    if (request.kind == LineKind::Quit) {
-        out << host_text(GOODBYE, ONCE_HOST) << std::flush;
-        return 0;
-    }
-    // Nothing typed after the command is a bare BR: the menu.
-    const std::vector<std::string> menu{std::string()};
-    SessionRuns runs(settings, log, *key);
-    const HostReply reply =
-        answer_request(runs, request.kind == LineKind::Request ? request.words : menu, ONCE_HOST);
-    out << reply.text << std::flush;
-    return reply.complete ? 0 : 1;
+    Requests requests(runner, log, ONCE_HOST, Dialogue::Single, *key);
+    const LineOutcome outcome = requests.take_line(
+        line_of_words(words.begin(), words.end()), false,
+        [&out](std::string_view text) { return static_cast<bool>(out << text << std::flush); });
+    return outcome.ok ? 0 : 1;
 }
 
 }  // namespace qeltra::gateway

@@ -11,8 +11,8 @@
 #include "gateway/command_words.h"
 #include "gateway/host_text.h"
 #include "gateway/line_splitter.h"
+#include "gateway/request.h"
 #include "gateway/telnet_filter.h"
-#include "gateway/user_line.h"
 
 namespace qeltra::gateway {
 namespace {

@@ -133,6 +133,7 @@ def config_reread_on_sighup(setup, failures):
     failures.check("read the settings again" in log and
                    "kept the settings as they were:" in log and "timeout must be" in log,
                    f"sighup: log {log!r}")
+    failures.check("as they were: qeltra-gateway:" not in log, f"sighup: prefix twice: {log!r}")
 
 
 def options_after_once(setup, failures):
@@ -297,6 +298,86 @@ def stats(setup, failures):
         failures.equal((run.returncode, rows), (0, wanted), f"stats {args}")
 
 
+def unsent_reply(setup, failures):
+    """A reply the host no longer takes is logged as not sent, never as ok, in every mode: the
+    user's line is in, then the other end goes away before the reply."""
+    work = setup.work_dir("unsent")
+    for mode, kind, end in (("--ax25", socket.SOCK_SEQPACKET, b"\r"),
+                            (None, socket.SOCK_STREAM, b"\r\n")):
+        ours, theirs = socket.socketpair(socket.AF_UNIX, kind)
+        args = [mode, "G4ABC"] if mode else []
+        gateway = subprocess.Popen([setup.gateway, *setup.settings(work), *args], stdin=theirs,
+                                   stdout=theirs, stderr=subprocess.PIPE)
+        theirs.close()
+        ours.settimeout(10)
+        client = LineClient(ours)
+        if not mode:
+            ours.sendall(b"G4ABC" + end)
+        client.read_until(PROMPT)
+        ours.sendall(b"BR H" + end)
+        ours.close()
+        _, log = gateway.communicate(timeout=20)
+        failures.check(re.search(rb'G4ABC: request "H": not sent in \d+\.\d{3} s$', log, re.M),
+                       f"unsent {mode or 'stdio'}: log {log!r}")
+    for args in (["--once", "--call", "G4ABC", "BR", "H"],
+                 ["--fbb", "G4ABC", "1", "0", "0", "BR", "H"]):
+        read_end, write_end = os.pipe()
+        os.close(read_end)
+        run = subprocess.run([setup.gateway, *setup.settings(work), *args], stdout=write_end,
+                             stderr=subprocess.PIPE, timeout=20)
+        os.close(write_end)
+        failures.check(re.search(rb'G4ABC: request "H": not sent in ', run.stderr) and
+                       b": ok in " not in run.stderr, f"unsent {args[0]}: log {run.stderr!r}")
+        if args[0] == "--once":
+            failures.equal(run.returncode, 1, "unsent --once: status")
+
+
+def second_session_log(setup, failures):
+    """A second session of a call sign that is turned away is logged as refused: no start, no
+    end, and --stats counts the one session there was."""
+    work = setup.work_dir("second")
+    listener, port = start_listener(setup, work)
+    try:
+        first = LineClient(connect(port))
+        first.ask(b"G4ABC")
+        second = LineClient(connect(port))
+        second.sock.sendall(b"g4abc\r\n")
+        failures.check(b"already connected" in second.read_to_end(), "second: not refused")
+        second.sock.close()
+        first.sock.sendall(b"BYE\r\n")
+        first.read_to_end()
+        first.sock.close()
+        time.sleep(0.5)
+    finally:
+        stop(listener)
+    log = listener.stderr.read().decode()
+    failures.equal((log.count("G4ABC: session started"), log.count("G4ABC: session ended"),
+                    log.count("G4ABC: refused a second session")), (1, 1, 1), f"second: {log!r}")
+    path = work.parent / "second.log"
+    path.write_text(log)
+    run = run_gateway(setup, ["--stats", str(path)])
+    rows = [line.split() for line in run.stdout.decode().splitlines()[1:]]
+    failures.equal([r[1:3] for r in rows], [["G4ABC", "1"], ["(all)", "1"]], "second: --stats")
+
+
+def fbb_session_end(setup, failures):
+    """FBB runs the gateway once per line: the line that takes the user back to the BBS (B, BYE,
+    BR Q) logs the session's end; any other line does not."""
+    work = setup.work_dir("fbb-end")
+
+    def call(level, *words):
+        run = run_gateway(setup, [*setup.settings(work), "--fbb", "F6FBB-0", str(level), "0",
+                                  "0", *words], timeout=20)
+        return run.returncode, run.stderr.decode()
+
+    for words in (["BYE\r"], ["B"], ["BR", "Q"]):
+        logs = [call(0)[1], call(1, "BR", "C", "FN42")[1], call(2)[1]]
+        status, last = call(3, *words)
+        failures.check(status == 0 and re.search(STAMP + "F6FBB: session ended$", last, re.M),
+                       f"fbb end {words}: {status} {last!r}")
+        failures.check(not any("session ended" in log for log in logs), f"fbb end: {logs!r}")
+
+
 CASES = [
     ("config files: directory, /dev/zero, size, line, NUL, comment, BOM", config_files),
     ("config file read by default, --config instead", default_config_file),
@@ -307,4 +388,7 @@ CASES = [
     ("log: the peer of an inetd session", peer_of_inetd_session),
     ("start checks and --check", start_checks),
     ("--stats per day and call sign", stats),
+    ("log: a reply not sent is logged so, in every mode", unsent_reply),
+    ("log: a refused second session is no session", second_session_log),
+    ("log: the end of an FBB session", fbb_session_end),
 ]
