@@ -2,7 +2,8 @@
 // qeltra-gateway: puts qeltra behind the packet nodes and BBSes sysops run (LinBPQ, BPQ32,
 // ax25d, URONode, LinFBB, inetd or systemd for TCP). Each request a user types becomes one run
 // of qeltra as a separate process; the reply goes back in the host's line ends.
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -49,16 +50,17 @@ bool listen_address_allowed(const Options& options) {
 
 int print_stats(const std::string& file) {
     if (file.empty()) {
-        std::cout << summarise_log(std::cin);
-        return 0;
+        return print_log_summary(stdin, "standard input", std::cout, std::cerr);
     }
-    std::ifstream log(file);
-    if (!log) {
-        std::cerr << "qeltra-gateway: cannot read " << file << '\n';
+    std::FILE* const log = std::fopen(file.c_str(), "rb");
+    if (log == nullptr) {
+        std::cerr << "qeltra-gateway: cannot read " << file << ": " << system_error_text(errno)
+                  << '\n';
         return 1;
     }
-    std::cout << summarise_log(log);
-    return 0;
+    const int status = print_log_summary(log, file, std::cout, std::cerr);
+    static_cast<void>(std::fclose(log));
+    return status;
 }
 
 // --check: every problem on standard output; status 1 when one of them stops the gateway.

@@ -3,13 +3,11 @@
 
 #include <array>
 #include <cctype>
-#include <cstdio>
-#include <map>
+#include <cerrno>
 #include <optional>
-#include <string_view>
-#include <utility>
 
 #include "gateway/activity_log.h"
+#include "gateway/log.h"
 
 namespace qeltra::gateway {
 
@@ -21,20 +19,19 @@ constexpr std::size_t DATE_SIZE = 10;  // YYYY-MM-DD
 constexpr std::string_view REFUSED = "(refused)";
 constexpr std::string_view ALL = "(all)";
 
-struct Counts {
-    long long sessions = 0;
-    long long requests = 0;
-    long long failed = 0;
-    long long refused = 0;
+using Counts = LogSummary::Counts;
 
-    Counts& operator+=(const Counts& other) {
-        sessions += other.sessions;
-        requests += other.requests;
-        failed += other.failed;
-        refused += other.refused;
-        return *this;
-    }
-};
+void add(Counts& total, const Counts& more) {
+    total.sessions += more.sessions;
+    total.requests += more.requests;
+    total.failed += more.failed;
+    total.refused += more.refused;
+}
+
+// The reading is done in pieces of this size.
+constexpr std::size_t READ_SIZE = std::size_t{64} << 10U;
+// journalctl's own lines among the entries: "-- No entries --", "-- Boot 1a2b... --".
+constexpr std::string_view JOURNAL_NOTE = "-- ";
 
 bool is_date(std::string_view text) {
     if (text.size() < DATE_SIZE) {
@@ -70,37 +67,6 @@ std::optional<std::string_view> message_of(std::string_view line) {
     return rest.substr(2);
 }
 
-void count_line(std::string_view line,
-                std::map<std::pair<std::string, std::string>, Counts>& table) {
-    if (!is_date(line)) {
-        return;
-    }
-    const auto message = message_of(line);
-    if (!message) {
-        return;
-    }
-    const std::string day(line.substr(0, DATE_SIZE));
-    if (message->substr(0, REFUSED_CALL_SIGN.size()) == REFUSED_CALL_SIGN) {
-        ++table[{day, std::string(REFUSED)}].refused;
-        return;
-    }
-    const auto colon = message->find(": ");
-    if (colon == std::string_view::npos || colon == 0 ||
-        message->substr(0, colon).find(' ') != std::string_view::npos) {
-        return;
-    }
-    const std::string_view what = message->substr(colon + 2);
-    if (what.substr(0, SESSION_STARTED.size()) == SESSION_STARTED) {
-        ++table[{day, std::string(message->substr(0, colon))}].sessions;
-    } else if (what.substr(0, REQUEST.size()) == REQUEST) {
-        Counts& counts = table[{day, std::string(message->substr(0, colon))}];
-        ++counts.requests;
-        if (what.find(REQUEST_FAILED) != std::string_view::npos) {
-            ++counts.failed;
-        }
-    }
-}
-
 std::string row(std::string_view day, std::string_view call, const Counts& counts) {
     std::array<char, 128> text{};
     static_cast<void>(std::snprintf(
@@ -112,16 +78,93 @@ std::string row(std::string_view day, std::string_view call, const Counts& count
 
 }  // namespace
 
-std::string summarise_log(std::istream& log) {
-    std::map<std::pair<std::string, std::string>, Counts> table;
-    std::string line;
-    while (std::getline(log, line)) {
-        count_line(line, table);
+void LogSummary::count_line(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
     }
+    if (line.empty() || line.substr(0, JOURNAL_NOTE.size()) == JOURNAL_NOTE) {
+        return;
+    }
+    ++lines_;
+    if (!is_date(line)) {
+        return;
+    }
+    const auto message = message_of(line);
+    if (!message) {
+        return;
+    }
+    ++log_lines_;
+    const std::string day(line.substr(0, DATE_SIZE));
+    if (message->substr(0, REFUSED_CALL_SIGN.size()) == REFUSED_CALL_SIGN) {
+        ++table_[{day, std::string(REFUSED)}].refused;
+        return;
+    }
+    const auto colon = message->find(": ");
+    if (colon == std::string_view::npos || colon == 0 ||
+        message->substr(0, colon).find(' ') != std::string_view::npos) {
+        return;
+    }
+    const std::string_view what = message->substr(colon + 2);
+    if (what.substr(0, SESSION_STARTED.size()) == SESSION_STARTED) {
+        ++table_[{day, std::string(message->substr(0, colon))}].sessions;
+    } else if (what.substr(0, REQUEST.size()) == REQUEST) {
+        Counts& counts = table_[{day, std::string(message->substr(0, colon))}];
+        ++counts.requests;
+        if (what.find(REQUEST_FAILED) != std::string_view::npos ||
+            what.find(REQUEST_NOT_SENT) != std::string_view::npos) {
+            ++counts.failed;
+        }
+    }
+}
+
+bool LogSummary::feed(std::string_view bytes) {
+    if (zero_byte_) {
+        return false;
+    }
+    while (!bytes.empty()) {
+        const auto end = bytes.find_first_of(std::string_view("\n\0", 2));
+        const std::string_view part = bytes.substr(0, end);
+        if (!overlong_ && line_.size() + part.size() <= MAX_LOG_LINE) {
+            line_ += part;
+        } else {
+            overlong_ = true;
+            line_.clear();
+        }
+        if (end == std::string_view::npos) {
+            return true;
+        }
+        if (bytes[end] == '\0') {
+            zero_byte_ = true;
+            return false;
+        }
+        end_line();
+        bytes.remove_prefix(end + 1);
+    }
+    return true;
+}
+
+void LogSummary::finish() {
+    if (!line_.empty() || overlong_) {
+        end_line();
+    }
+}
+
+void LogSummary::end_line() {
+    if (overlong_) {
+        ++skipped_;
+        ++lines_;
+    } else {
+        count_line(line_);
+    }
+    line_.clear();
+    overlong_ = false;
+}
+
+std::string LogSummary::table() const {
     std::string text = "day         call sign     sessions  requests  failed  refused\n";
     std::string day;
     Counts total;
-    for (const auto& [key, counts] : table) {
+    for (const auto& [key, counts] : table_) {
         if (key.first != day) {
             if (!day.empty()) {
                 text += row(day, ALL, total);
@@ -130,12 +173,49 @@ std::string summarise_log(std::istream& log) {
             total = Counts{};
         }
         text += row(key.first, key.second, counts);
-        total += counts;
+        add(total, counts);
     }
     if (!day.empty()) {
         text += row(day, ALL, total);
     }
     return text;
+}
+
+int print_log_summary(std::FILE* input, std::string_view name, std::ostream& out,
+                      std::ostream& errors) {
+    const std::string program = "qeltra-gateway: ";
+    LogSummary summary;
+    std::string buffer(READ_SIZE, '\0');
+    while (true) {
+        const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), input);
+        if (!summary.feed(std::string_view(buffer.data(), got))) {
+            break;
+        }
+        if (got < buffer.size()) {
+            if (std::ferror(input) != 0) {
+                errors << program << "cannot read " << name << ": " << system_error_text(errno)
+                       << '\n';
+                return 1;
+            }
+            break;
+        }
+    }
+    summary.finish();
+    if (summary.zero_byte()) {
+        errors << program << name << " holds a zero byte: it is no log of the gateway's\n";
+        return 1;
+    }
+    if (summary.no_log_line()) {
+        errors << program << name << " holds no line of the gateway's log\n";
+        return 1;
+    }
+    out << summary.table();
+    if (summary.skipped() > 0) {
+        errors << program << "warning: skipped " << summary.skipped()
+               << (summary.skipped() == 1 ? " line" : " lines") << " longer than "
+               << (MAX_LOG_LINE >> 10U) << " KiB in " << name << '\n';
+    }
+    return out ? 0 : 1;
 }
 
 }  // namespace qeltra::gateway

@@ -298,6 +298,46 @@ def stats(setup, failures):
         failures.equal((run.returncode, rows), (0, wanted), f"stats {args}")
 
 
+def stats_bounded(setup, failures):
+    """--stats reads in pieces: a line of 300 MB under a 200 MB memory limit is skipped and
+    counted, the days around it summed; what is no log, or cannot be read, is an error."""
+    import resource
+    work = setup.work_dir("stats-bounded")
+    line = ("2026-01-02T10:00:00Z qeltra-gateway: PA3ABC: session started\n").encode()
+    path = work.parent / "huge.log"
+    with open(path, "wb") as log:
+        log.write(line)
+        log.write(b"x" * (300 << 20) + b"\n")
+        log.write(line.replace(b"01-02", b"01-03"))
+    limit = 200 << 20
+    run = subprocess.run([setup.gateway, "--stats", str(path)], capture_output=True, timeout=60,
+                         preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
+    rows = [r.split()[:3] for r in run.stdout.decode().splitlines()[1:]]
+    failures.equal((run.returncode, rows), (0, [["2026-01-02", "PA3ABC", "1"],
+                                                ["2026-01-02", "(all)", "1"],
+                                                ["2026-01-03", "PA3ABC", "1"],
+                                                ["2026-01-03", "(all)", "1"]]), "stats: huge line")
+    failures.check(b"skipped 1 line" in run.stderr, f"stats: huge line not told: {run.stderr!r}")
+    path.unlink()
+    other = work.parent / "other.log"
+    other.write_bytes(b"Jan  2 10:00:00 host sshd[13]: session opened\n")
+    cases = [  # (input, data, words of the message)
+        ("/dev/zero", b"", "zero byte"),
+        (str(work), b"", "cannot read"),
+        (str(other), b"", "no line of"),
+        ("-", line + b"\0", "zero byte"),
+        (str(work / "none"), b"", "cannot read"),
+    ]
+    for name, data, words in cases:
+        args = ["--stats"] if name == "-" else ["--stats", name]
+        run = run_gateway(setup, args, data, timeout=20)
+        failures.check(run.returncode == 1 and run.stdout == b"" and
+                       words in run.stderr.decode(), f"stats {name}: {run.returncode} "
+                       f"{run.stdout[:80]!r} {run.stderr!r}")
+    run = run_gateway(setup, ["--stats"], b"")
+    failures.equal((run.returncode, len(run.stdout.splitlines())), (0, 1), "stats: empty input")
+
+
 def unsent_reply(setup, failures):
     """A reply the host no longer takes is logged as not sent, never as ok, in every mode: the
     user's line is in, then the other end goes away before the reply."""
@@ -388,6 +428,7 @@ CASES = [
     ("log: the peer of an inetd session", peer_of_inetd_session),
     ("start checks and --check", start_checks),
     ("--stats per day and call sign", stats),
+    ("--stats in bounded memory; what is no log is an error", stats_bounded),
     ("log: a reply not sent is logged so, in every mode", unsent_reply),
     ("log: a refused second session is no session", second_session_log),
     ("log: the end of an FBB session", fbb_session_end),
