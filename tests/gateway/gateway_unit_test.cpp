@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "gateway/host_text.h"
 #include "gateway/line_splitter.h"
 #include "gateway/request.h"
+#include "gateway/stats.h"
 #include "gateway/telnet_filter.h"
 
 namespace qeltra::gateway {
@@ -233,6 +235,71 @@ TEST(CommandWords, AQuotedFolderMayEndInABackslash) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(command_words(c.line), c.words) << c.line;
+    }
+}
+
+// --stats reads its input in pieces of any size: a line is the same cut anywhere, a line over
+// the bound is skipped whole (and counted) however it comes, and a zero byte stops the reading.
+TEST(LogSummary, ReadsALogInPiecesWithEachLineBounded) {
+    const std::string started = "2026-01-02T10:00:00Z qeltra-gateway: G4ABC: session started\n";
+    const std::string request =
+        "2026-01-02 10:00:01 host qeltra-gateway[7]: G4ABC: request \"C\": not sent in 0.001 s\r\n";
+    const std::string huge(MAX_LOG_LINE + 1, 'x');
+    struct Case {
+        std::string what;
+        std::vector<std::string> pieces;
+        std::vector<std::string> rows;  // the table's rows after its heading
+        bool zero_byte = false;
+        bool no_log_line = false;
+        long long skipped = 0;
+    };
+    const std::string g4abc = "2026-01-02  G4ABC                1         1       1        0";
+    const std::string all = "2026-01-02  (all)                1         1       1        0";
+    const std::vector<Case> cases = {
+        {"whole", {started + request}, {g4abc, all}},
+        {"byte by byte", {}, {g4abc, all}},
+        {"a huge line between", {started, huge, "\n", request}, {g4abc, all}, false, false, 1},
+        {"a huge last line", {started + request + huge}, {g4abc, all}, false, false, 1},
+        {"a line just within",
+         {started, std::string(MAX_LOG_LINE, 'y'), "\n", request},
+         {g4abc, all}},
+        {"empty", {}, {}},
+        {"the journal's note", {"-- No entries --\n"}, {}},
+        {"no line of the gateway's",
+         {"Jan  2 host sshd[3]: G4ABC: session started\n"},
+         {},
+         false,
+         true},
+        {"only a huge line", {huge}, {}, false, true, 1},
+        {"a zero byte", {started, std::string("x\0y", 3), request}, {}, true},
+    };
+    for (Case c : cases) {
+        if (c.what == "byte by byte") {
+            for (const char b : started + request) {
+                c.pieces.emplace_back(1, b);
+            }
+        }
+        LogSummary summary;
+        bool going = true;
+        for (const std::string& piece : c.pieces) {
+            going = going && summary.feed(piece);
+        }
+        summary.finish();
+        EXPECT_EQ(going, !c.zero_byte) << c.what;
+        EXPECT_EQ(summary.zero_byte(), c.zero_byte) << c.what;
+        EXPECT_EQ(summary.no_log_line(), c.no_log_line) << c.what;
+        EXPECT_EQ(summary.skipped(), c.skipped) << c.what;
+        if (c.zero_byte) {
+            continue;
+        }
+        std::vector<std::string> rows;
+        std::istringstream table(summary.table());
+        for (std::string row; std::getline(table, row);) {
+            rows.push_back(row);
+        }
+        ASSERT_FALSE(rows.empty()) << c.what;
+        rows.erase(rows.begin());
+        EXPECT_EQ(rows, c.rows) << c.what;
     }
 }
 
