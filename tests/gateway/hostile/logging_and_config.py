@@ -307,11 +307,22 @@ def stats_bounded(setup, failures):
     path = work.parent / "huge.log"
     with open(path, "wb") as log:
         log.write(line)
-        log.write(b"x" * (300 << 20) + b"\n")
+        for _ in range(300):  # in pieces: the test's own memory stays small
+            log.write(b"x" * (1 << 20))
+        log.write(b"\n")
         log.write(line.replace(b"01-02", b"01-03"))
     limit = 200 << 20
+
+    def limited():
+        resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+
+    # A sanitizer's shadow memory does not fit in the limit: then the peak alone tells.
+    probe = subprocess.run([setup.gateway, "--version"], capture_output=True, timeout=10,
+                           preexec_fn=limited)
     run = subprocess.run([setup.gateway, "--stats", str(path)], capture_output=True, timeout=60,
-                         preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
+                         preexec_fn=limited if probe.returncode == 0 else None)
+    peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss << 10
+    failures.check(peak < limit, f"stats: huge line: {peak >> 20} MiB at the peak")
     rows = [r.split()[:3] for r in run.stdout.decode().splitlines()[1:]]
     failures.equal((run.returncode, rows), (0, [["2026-01-02", "PA3ABC", "1"],
                                                 ["2026-01-02", "(all)", "1"],
