@@ -2,10 +2,11 @@
 """Hostile-peer cases: runs and files. A flood of requests is paced and its failures counted,
 a station lock another run keeps gives up at the run's time limit, no station file of the
 gateway's own outlives its session, old entries expire, a failing accept backs off, the
-host's numbers and words are read as given, and ERROR.LOG stays bounded."""
+host's numbers and words are read as given, and the files a run writes stay bounded."""
 
 import fcntl
 import os
+import signal
 import socket
 import subprocess
 import threading
@@ -228,6 +229,31 @@ def error_log_is_bounded(setup, failures):
                    f"{new.count(OVERFLOW_ENTRY)} entries, where 8 entries were wanted")
 
 
+def endless_help_file(setup, failures):
+    """A help file that never ends (a link to /dev/zero) makes a run write no more than a run
+    may write to a file, in a single run and in a session: qeltra is stopped at that size long
+    before its time limit, the user gets the apology and the log says why."""
+    work = setup.work_dir("endless", help_file=False)
+    (work / "QELTRA.REP").symlink_to("/dev/zero")
+    stopped = f"signal {int(signal.SIGXFSZ)}".encode()
+    result = once(setup, work, "H")
+    failures.check(APOLOGY in result.stdout, f"endless: reply {result.stdout[-200:]!r}")
+    failures.check(stopped in result.stderr, f"endless: log {result.stderr!r}")
+    listener, port = start_listener(setup, work)
+    try:
+        client = LineClient(connect(port))
+        client.ask(b"N0CALL")
+        reply = client.ask(b"BR H")
+        client.sock.sendall(b"BYE\r\n")
+        client.read_to_end()
+    finally:
+        stop(listener)
+    failures.check(APOLOGY in reply, f"endless session: reply {reply[-200:]!r}")
+    log = listener.stderr.read()
+    failures.check(stopped in log, f"endless session: log {log!r}")
+    failures.equal(files_left(work), [".qeltra-locks", "QELTRA.REP"], "endless: files left")
+
+
 CASES = [
     ("flood_is_paced", flood_is_paced),
     ("one_station_many_runs", one_station_many_runs),
@@ -237,4 +263,5 @@ CASES = [
     ("host_numbers_and_words", host_numbers_and_words),
     ("lock_gives_up_at_the_limit", lock_gives_up_at_the_limit),
     ("error_log_is_bounded", error_log_is_bounded),
+    ("endless_help_file", endless_help_file),
 ]
