@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -46,6 +47,7 @@ process::Command command_of(const RunSettings& settings, std::string_view key,
     command.error = process::Output::captured;
     command.time_limit = time_limit;
     command.capture_limit = MAX_CONSOLE;
+    command.file_size_limit = MAX_RUN_FILE_SIZE;
     return command;
 }
 
@@ -57,6 +59,12 @@ std::string describe(const process::Result& result) {
     std::string ending;
     if (result.ending == process::Ending::signalled) {
         ending = "qeltra was ended by signal " + std::to_string(result.code);
+#ifdef SIGXFSZ
+        if (result.code == SIGXFSZ) {
+            ending += " (a file reached " + std::to_string(MAX_RUN_FILE_SIZE) +
+                      " bytes, the most a run may write)";
+        }
+#endif
     } else if (result.code >= FIRST_EXCEPTION_CODE) {
         std::array<char, 24> hex{};
         static_cast<void>(std::snprintf(hex.data(), hex.size(), "0x%08llX",

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,10 @@ struct Answer {
 
 // The reply file is read up to this size; a help file longer than this is cut there.
 inline constexpr std::size_t MAX_REPLY = std::size_t{1} << 20;
+// The most a run may write to any one file (POSIX only): room for a reply longer than is relayed,
+// which is cut, and for ERROR.LOG, which qeltra begins afresh at 1 MiB, with the entries of runs
+// at once. A run that writes more (a help file that never ends) is ended there and apologised for.
+inline constexpr std::uint64_t MAX_RUN_FILE_SIZE = std::uint64_t{4} * MAX_REPLY;
 
 // Runs `qeltra @KEY [CALLER] *VERB words...` without a shell, with nothing to read, an empty
 // environment and the working directory as its current directory. `key` must be a station key

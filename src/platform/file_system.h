@@ -5,6 +5,7 @@
 // (see posix_error.h and win32_error.h). Names are plain file names in the working directory.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,8 +44,13 @@ class FileSystem {
     virtual ~FileSystem() = default;
     // Creates the file, or empties an existing one, for writing.
     virtual std::unique_ptr<OutputFile> create(const std::string& name) = 0;
-    // Opens the file for appending, creating it when absent. Each write is one append.
-    virtual std::unique_ptr<OutputFile> append(const std::string& name) = 0;
+    // Opens the file for appending, creating it when absent. Each write is one append. A file
+    // that already holds `bound` bytes or more is first renamed to `previous` (replacing the
+    // file of that name) and begun afresh, so that the two keep the newest bytes written and not
+    // much more than twice the bound. Of runs that find the file full at the same moment, one
+    // renames it; the others append to it under the one name or the other.
+    virtual std::unique_ptr<OutputFile> append(const std::string& name, const std::string& previous,
+                                               std::uint64_t bound) = 0;
     // Creates a file named `prefix` followed by a suffix with lower-case letters (so that it can
     // never be the name of a key's files, which are upper case), one that no file has yet; a
     // prefix too long for that is cut.

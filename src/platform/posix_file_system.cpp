@@ -2,12 +2,14 @@
 #include "platform/posix_file_system.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -49,6 +51,8 @@ class PosixOutputFile final : public OutputFile {
             ::close(fd_);
         }
     }
+
+    [[nodiscard]] int descriptor() const { return fd_; }
 
     void write(std::string_view bytes) override {
         while (!bytes.empty()) {
@@ -110,9 +114,41 @@ std::unique_ptr<OutputFile> PosixFileSystem::create(const std::string& name) {
         open_or_throw(name, O_CREAT | O_TRUNC, FileOperation::create));
 }
 
-std::unique_ptr<OutputFile> PosixFileSystem::append(const std::string& name) {
-    return std::make_unique<PosixOutputFile>(
+std::unique_ptr<OutputFile> PosixFileSystem::append(const std::string& name,
+                                                    const std::string& previous,
+                                                    std::uint64_t bound) {
+    // A file renamed by another run before this one looked at its size is opened again under
+    // its name; after a few such turns the bytes go to the file that is open.
+    constexpr int LOOKS = 3;
+    auto file = std::make_unique<PosixOutputFile>(
         open_or_throw(name, O_CREAT | O_APPEND, FileOperation::append));
+    for (int look = 1; look < LOOKS; ++look) {
+        struct stat opened {};
+        if (::fstat(file->descriptor(), &opened) != 0) {
+            throw_posix_error(errno, FileOperation::append);
+        }
+        if (static_cast<std::uint64_t>(std::max<off_t>(opened.st_size, 0)) < bound) {
+            break;
+        }
+        // The lock on the full file picks the one run that renames it, and is let go when that
+        // run closes it. A run that finds it taken appends to the file as it is, which is being
+        // renamed that moment. Where the file system has no such locks, the look at the name
+        // below still keeps a run from renaming a file begun afresh by another.
+        if (::flock(file->descriptor(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            break;
+        }
+        // Only the holder of a file's lock renames it, so the name found here still names the
+        // file at the rename.
+        struct stat named {};
+        if (::lstat(name.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+            named.st_ino == opened.st_ino && std::rename(name.c_str(), previous.c_str()) != 0 &&
+            errno != ENOENT) {
+            throw_posix_error(errno, FileOperation::rename);
+        }
+        file = std::make_unique<PosixOutputFile>(
+            open_or_throw(name, O_CREAT | O_APPEND, FileOperation::append));
+    }
+    return file;
 }
 
 TemporaryFile PosixFileSystem::create_temporary(const std::string& prefix) {

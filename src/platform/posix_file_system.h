@@ -9,7 +9,8 @@ namespace qeltra {
 class PosixFileSystem final : public FileSystem {
   public:
     std::unique_ptr<OutputFile> create(const std::string& name) override;
-    std::unique_ptr<OutputFile> append(const std::string& name) override;
+    std::unique_ptr<OutputFile> append(const std::string& name, const std::string& previous,
+                                       std::uint64_t bound) override;
     TemporaryFile create_temporary(const std::string& prefix) override;
     std::unique_ptr<InputFile> open_read(const std::string& name) override;
     void remove(const std::string& name) override;

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 #include "base/run_error.h"
@@ -83,6 +84,8 @@ class Win32OutputFile final : public OutputFile {
         }
     }
 
+    [[nodiscard]] HANDLE handle() const { return handle_; }
+
     void write(std::string_view bytes) override {
         // One WriteFile for the whole text where it fits, so an appended entry is one append.
         while (!bytes.empty()) {
@@ -147,6 +150,30 @@ HANDLE open_for_writing(const std::wstring& path, DWORD access, DWORD dispositio
     return handle;
 }
 
+// Whether `path` names the file open as `handle`.
+bool names_file(const std::wstring& path, HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION open_file{};
+    if (::GetFileInformationByHandle(handle, &open_file) == 0) {
+        return false;
+    }
+    const HANDLE named = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, SHARE_ALL, nullptr,
+                                       OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (named == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION named_file{};
+    const bool same = ::GetFileInformationByHandle(named, &named_file) != 0 &&
+                      named_file.dwVolumeSerialNumber == open_file.dwVolumeSerialNumber &&
+                      named_file.nFileIndexHigh == open_file.nFileIndexHigh &&
+                      named_file.nFileIndexLow == open_file.nFileIndexLow;
+    ::CloseHandle(named);
+    return same;
+}
+
+// The byte that a run renaming a full file locks: far beyond any size a file reaches, so that
+// the lock never stands in the way of a write (Windows locks are enforced on reads and writes).
+constexpr DWORD RENAME_LOCK_OFFSET_HIGH = 0x7FFFFFFF;
+
 }  // namespace
 
 Win32FileSystem::Win32FileSystem() {
@@ -183,10 +210,54 @@ std::unique_ptr<OutputFile> Win32FileSystem::create(const std::string& name) {
         open_for_writing(path_of(name), GENERIC_WRITE, CREATE_ALWAYS, FileOperation::create));
 }
 
-std::unique_ptr<OutputFile> Win32FileSystem::append(const std::string& name) {
-    // Append access alone: the system puts every write at the end of the file at that moment.
-    return std::make_unique<Win32OutputFile>(
-        open_for_writing(path_of(name), FILE_APPEND_DATA, OPEN_ALWAYS, FileOperation::append));
+std::unique_ptr<OutputFile> Win32FileSystem::append(const std::string& name,
+                                                    const std::string& previous,
+                                                    std::uint64_t bound) {
+    // As on POSIX, with a lock on a byte of the full file in place of a lock on the whole file.
+    constexpr int LOOKS = 3;
+    const std::wstring path = path_of(name);
+    const std::wstring previous_path = path_of(previous);
+    // Append access, so that the system puts every write at the end of the file at that moment;
+    // read access only for the lock, which needs it.
+    const auto open = [&path] {
+        return std::make_unique<Win32OutputFile>(open_for_writing(
+            path, FILE_APPEND_DATA | GENERIC_READ, OPEN_ALWAYS, FileOperation::append));
+    };
+    auto file = open();
+    for (int look = 1; look < LOOKS; ++look) {
+        LARGE_INTEGER size{};
+        if (::GetFileSizeEx(file->handle(), &size) == 0) {
+            throw_win32_error(::GetLastError(), FileOperation::append);
+        }
+        if (static_cast<std::uint64_t>(std::max<LONGLONG>(size.QuadPart, 0)) < bound) {
+            break;
+        }
+        OVERLAPPED lock_place{};
+        lock_place.OffsetHigh = RENAME_LOCK_OFFSET_HIGH;
+        const bool locked =
+            ::LockFileEx(file->handle(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1,
+                         0, &lock_place) != 0;
+        if (!locked && ::GetLastError() == ERROR_LOCK_VIOLATION) {
+            break;
+        }
+        // Every handle of a run's file shares deletion, so the file renames while others have it
+        // open.
+        const DWORD error =
+            !names_file(path, file->handle()) ? 0 : with_retries(previous_path, [&]() -> DWORD {
+                return ::MoveFileExW(path.c_str(), previous_path.c_str(),
+                                     MOVEFILE_REPLACE_EXISTING) == 0
+                           ? ::GetLastError()
+                           : 0;
+            });
+        if (locked) {
+            ::UnlockFileEx(file->handle(), 0, 1, 0, &lock_place);
+        }
+        if (error != 0 && error != ERROR_FILE_NOT_FOUND) {
+            throw_failure(error, FileOperation::rename, previous_path);
+        }
+        file = open();
+    }
+    return file;
 }
 
 TemporaryFile Win32FileSystem::create_temporary(const std::string& prefix) {

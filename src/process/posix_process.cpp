@@ -76,7 +76,7 @@ void above_standard(Descriptor& descriptor) {
 }
 
 // What the child reports through its report pipe when it cannot become the program.
-enum Step : int { ENTER = 1, RUN = 2 };
+enum Step : int { ENTER = 1, RUN = 2, LIMIT = 3 };
 
 // Everything the child does, prepared by the parent.
 struct ChildPlan {
@@ -89,6 +89,8 @@ struct ChildPlan {
     int error = -1;
     bool output_with_error = false;
     bool own_group = true;
+    bool limit_files = false;
+    rlim_t file_size_limit = RLIM_INFINITY;
     int report = -1;
     int highest_descriptor = 0;  // for closing the others when close_range is missing
 };
@@ -128,6 +130,14 @@ void close_others(int keep, int highest) {
     struct sigaction default_action {};
     default_action.sa_handler = SIG_DFL;
     ::sigaction(SIGPIPE, &default_action, nullptr);
+    ::sigaction(SIGXFSZ, &default_action, nullptr);
+    if (plan.limit_files) {
+        const rlimit file_size{plan.file_size_limit, plan.file_size_limit};
+        const rlimit no_core{0, 0};
+        if (::setrlimit(RLIMIT_FSIZE, &file_size) != 0 || ::setrlimit(RLIMIT_CORE, &no_core) != 0) {
+            report_and_leave(plan.report, LIMIT, errno);
+        }
+    }
 
     ::dup2(plan.input, STDIN_FILENO);
     if (plan.output >= 0) {
@@ -154,6 +164,15 @@ int highest_descriptor() {
         ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY ? limit.rlim_cur
                                                                                    : FALLBACK;
     return static_cast<int>(std::min<rlim_t>(highest, 1 << 20)) - 1;
+}
+
+// The file size limit the child can be given: the one asked for, or the caller's hard limit
+// where that is lower, since only a privileged process may raise it.
+rlim_t file_size_limit_of(std::uint64_t wanted) {
+    rlimit current{};
+    const rlim_t hard = ::getrlimit(RLIMIT_FSIZE, &current) == 0 ? current.rlim_max : RLIM_INFINITY;
+    const rlim_t limit = wanted < RLIM_INFINITY ? static_cast<rlim_t>(wanted) : RLIM_INFINITY - 1;
+    return hard == RLIM_INFINITY ? limit : std::min(limit, hard);
 }
 
 bool is_terminal_stream(Output output, int fd) {
@@ -284,6 +303,8 @@ Process::Process(const Command& command) : state_(std::make_unique<State>()) {
                          target(command.error, error_end),
                          command.output == Output::with_error,
                          state.own_group,
+                         command.file_size_limit.has_value(),
+                         file_size_limit_of(command.file_size_limit.value_or(0)),
                          report_end.get(),
                          highest_descriptor()};
 
@@ -365,7 +386,9 @@ Result Process::finish() {
     if (report.size() == sizeof step_and_error) {
         std::memcpy(step_and_error.data(), report.data(), report.size());
         const bool entering = step_and_error[0] == ENTER;
-        result.failure = std::string(entering ? "cannot enter " : "cannot run ") +
+        result.failure = std::string(entering                     ? "cannot enter "
+                                     : step_and_error[0] == LIMIT ? "cannot limit the files of "
+                                                                  : "cannot run ") +
                          (entering ? state.directory : state.program) + ": " +
                          system_error_text(step_and_error[1]);
     }

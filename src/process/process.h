@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ struct Command {
     std::chrono::milliseconds time_limit{std::chrono::seconds(30)};
     // The bytes of each captured stream that are kept; the rest is read and dropped.
     std::size_t capture_limit = std::size_t{1} << 20;
+    // The most bytes the program may write to any one file, and no core file at all; unset: the
+    // caller's limits. On POSIX a write past it fails and the program gets SIGXFSZ, which ends
+    // it; Windows has no such limit, and there it is not applied.
+    std::optional<std::uint64_t> file_size_limit;
 };
 
 enum class Ending {
@@ -53,8 +58,9 @@ struct Result {
     std::string output;  // what it wrote where its Output is captured
     std::string error;
     // Why it could not start or could not run the program. On POSIX a program that cannot be
-    // run (missing, not executable, a directory that cannot be entered) is reported as a shell
-    // reports one: it exited with status 127, and this says why ("cannot run PATH: reason").
+    // run (missing, not executable, a directory that cannot be entered, a file size limit that
+    // cannot be set) is reported as a shell reports one: it exited with status 127, and this
+    // says why ("cannot run PATH: reason").
     std::string failure;
 };
 

@@ -173,6 +173,8 @@ Process::Process(const Command& command) : state_(std::make_unique<State>()) {
         }
     }
     state.job.reset(::CreateJobObjectW(nullptr, nullptr));
+    // Windows bounds a job's memory and time, but not the size of a file it writes, and writes
+    // no core files: command.file_size_limit has nothing to set here.
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
     // Whatever of the run is left when the job's last handle closes is ended with it.
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;

@@ -84,7 +84,8 @@ void close_and_log(Run& run, std::int16_t code) {
     run.reply.close_reply();
     run.console.bell();
     // One write of the whole entry: entries of runs failing at the same moment never mix.
-    const auto log = run.files.append(std::string(ERROR_LOG_NAME));
+    const auto log = run.files.append(std::string(ERROR_LOG_NAME),
+                                      std::string(PREVIOUS_ERROR_LOG_NAME), ERROR_LOG_BOUND);
     log->write(error_log_entry(code, run.last_file_opened));
     log->close();
     end_run(run);

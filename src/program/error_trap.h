@@ -15,6 +15,11 @@
 namespace qeltra {
 
 inline constexpr std::string_view ERROR_LOG_NAME = "ERROR.LOG";
+// An ERROR.LOG of this size or more is kept as this file (replacing the one before) and begun
+// afresh before the next entry, so that the two hold the newest entries and not much more than
+// twice the bound.
+inline constexpr std::uint64_t ERROR_LOG_BOUND = std::uint64_t{1} << 20;
+inline constexpr std::string_view PREVIOUS_ERROR_LOG_NAME = "ERROR.LOG.1";
 // Where the failure line stands on the console.
 inline constexpr CursorPosition FAILURE_LINE_POSITION = {12, 12};
 // Exit status of a run ended by the trap; a normal run ends with 0.

@@ -237,7 +237,8 @@ for file in usr/bin/qeltra-gateway usr/share/man/man1/qeltra-gateway.1.gz $doc/h
             $doc/hosts/inetd.conf $doc/hosts/ax25d.conf $doc/hosts/uronode.conf \
             $doc/hosts/linbpq.cfg $doc/hosts/fbb-pg-qeltra lib/systemd/system/qeltra-gateway.socket \
             lib/systemd/system/qeltra-gateway@.service usr/share/qeltra/QELTRA.REP \
-            etc/qeltra-gateway.conf $doc/hosts/qeltra-gateway.conf \
+            etc/qeltra-gateway.conf etc/logrotate.d/qeltra-gateway \
+            $doc/hosts/qeltra-gateway.conf \
             usr/share/doc/qeltra-gateway/copyright usr/share/doc/qeltra-gateway/changelog.gz; do
     [ -e "$scratch/qeltra-gateway/$file" ] || fail "$file is missing from qeltra-gateway"
 done
@@ -332,10 +333,11 @@ grep -q 'rm -f /etc/systemd/system/sockets.target.wants/qeltra-gateway.socket' \
 grep -q "^WantedBy=sockets.target$" "$root/lib/systemd/system/qeltra-gateway.socket" ||
     fail "the socket unit is not wanted by sockets.target, whose link prerm removes"
 # The configuration file is a conffile holding nothing but comments, the defaults, and the
-# gateway reads it.
-[ "$(cat "$control/conffiles")" = /etc/qeltra-gateway.conf ] &&
+# gateway reads it; the logrotate rule is the other conffile.
+conffiles=$(printf '%s\n' /etc/logrotate.d/qeltra-gateway /etc/qeltra-gateway.conf)
+[ "$(sort "$control/conffiles")" = "$conffiles" ] &&
     [ ! -e "$scratch/qeltra.control/conffiles" ] ||
-    fail "the conffiles of the packages are not /etc/qeltra-gateway.conf alone"
+    fail "the conffiles of the packages are not /etc/qeltra-gateway.conf and its logrotate rule"
 if grep -qv '^\(#.*\)\?$' "$root/etc/qeltra-gateway.conf"; then
     fail "/etc/qeltra-gateway.conf sets something: $(grep -v '^\(#.*\)\?$' "$root/etc/qeltra-gateway.conf")"
 fi

@@ -42,9 +42,15 @@ class MemoryFileSystem final : public FileSystem {
         return std::make_unique<MemoryOutput>(*this, name);
     }
 
-    std::unique_ptr<OutputFile> append(const std::string& name) override {
+    // A fault injected for `rename` on the previous name fails the renaming of a full file.
+    std::unique_ptr<OutputFile> append(const std::string& name, const std::string& previous,
+                                       std::uint64_t bound) override {
         check(FileOp::append, name);
-        files[name];
+        std::string& content = files[name];
+        if (content.size() >= bound) {
+            check(FileOp::rename, previous);
+            files[previous] = std::exchange(content, std::string());
+        }
         return std::make_unique<MemoryOutput>(*this, name);
     }
 

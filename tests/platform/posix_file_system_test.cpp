@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <barrier>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "base/run_error.h"
 
@@ -56,7 +59,8 @@ class PlantedLink : public ::testing::Test {
 
 TEST_F(PlantedLink, WritingThroughALinkFailsAndLeavesItsTargetAlone) {
     EXPECT_EQ(failure_of([&] { files_.create(link().string()); }), PATH_FILE_ACCESS_ERROR);
-    EXPECT_EQ(failure_of([&] { files_.append(link().string()); }), PATH_FILE_ACCESS_ERROR);
+    EXPECT_EQ(failure_of([&] { files_.append(link().string(), link().string() + ".1", 1); }),
+              PATH_FILE_ACCESS_ERROR);
     EXPECT_EQ(content_of(target()), "not yours\n");
     EXPECT_TRUE(fs::is_symlink(link()));
 }
@@ -86,10 +90,92 @@ TEST_F(PlantedLink, ReadingFollowsALink) {
 TEST_F(PlantedLink, AFileThatIsNoLinkIsWrittenAsBefore) {
     const std::string name = (directory_ / "KEY.OUT").string();
     files_.create(name)->write("first\n");
-    auto log = files_.append(name);
+    auto log = files_.append(name, name + ".1", 100);
     log->write("second\n");
     log->close();
     EXPECT_EQ(content_of(name), "first\nsecond\n");
+}
+
+// Appending to a file kept to a bound: the file and its previous one in a directory of their own.
+class BoundedAppend : public ::testing::Test {
+  protected:
+    static constexpr std::uint64_t BOUND = 64;
+
+    void SetUp() override {
+        directory_ = fs::temp_directory_path() / ("qeltra-bounded-" + std::to_string(::getpid()));
+        fs::remove_all(directory_);
+        fs::create_directory(directory_);
+    }
+    void TearDown() override { fs::remove_all(directory_); }
+
+    [[nodiscard]] std::string log() const { return (directory_ / "ERROR.LOG").string(); }
+    [[nodiscard]] std::string previous() const { return (directory_ / "ERROR.LOG.1").string(); }
+    void append(const std::string& bytes) {
+        auto file = files_.append(log(), previous(), BOUND);
+        file->write(bytes);
+        file->close();
+    }
+
+    PosixFileSystem files_;
+    fs::path directory_;
+};
+
+TEST_F(BoundedAppend, AFullFileIsKeptAsThePreviousOneAndBegunAfresh) {
+    const struct {
+        std::uint64_t size;  // of the file before the append
+        bool renamed;
+    } cases[] = {{0, false}, {BOUND - 1, false}, {BOUND, true}, {BOUND + 100, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        const std::string old(c.size, 'o');
+        std::ofstream(log(), std::ios::binary) << old;
+        std::ofstream(previous(), std::ios::binary) << "older\n";
+        append("new\n");
+        EXPECT_EQ(content_of(log()), c.renamed ? "new\n" : old + "new\n");
+        EXPECT_EQ(content_of(previous()), c.renamed ? old : "older\n");
+    }
+}
+
+TEST_F(BoundedAppend, AFullFileThatCannotBeRenamedFailsTheAppend) {
+    std::ofstream(log(), std::ios::binary) << std::string(BOUND, 'o');
+    fs::create_directory(previous());
+    std::ofstream(fs::path(previous()) / "inside") << "x";
+    EXPECT_THROW(append("new\n"), RunError);
+    EXPECT_EQ(content_of(log()), std::string(BOUND, 'o'));
+}
+
+// Appenders that find the file full at the same moment rename it once: the whole old file is the
+// previous one, and every new entry is in one of the two, whole.
+TEST_F(BoundedAppend, AppendersAtOnceRenameAFullFileOnce) {
+    constexpr int APPENDERS = 12;
+    constexpr int ROUNDS = 40;
+    const std::string old(BOUND, 'o');
+    for (int round = 0; round < ROUNDS; ++round) {
+        SCOPED_TRACE(round);
+        fs::remove(previous());
+        std::ofstream(log(), std::ios::binary) << old;
+        std::barrier start(APPENDERS);
+        std::vector<std::thread> appenders;
+        for (int n = 0; n < APPENDERS; ++n) {
+            appenders.emplace_back([&, n] {
+                start.arrive_and_wait();
+                append("<" + std::to_string(n) + ">");
+            });
+        }
+        for (auto& appender : appenders) {
+            appender.join();
+        }
+        const std::string kept = content_of(previous());
+        ASSERT_EQ(kept.substr(0, old.size()), old) << "the full file was lost";
+        const std::string added = kept.substr(old.size()) + content_of(log());
+        std::size_t length = 0;
+        for (int n = 0; n < APPENDERS; ++n) {
+            const std::string entry = "<" + std::to_string(n) + ">";
+            EXPECT_NE(added.find(entry), std::string::npos) << entry << " in " << added;
+            length += entry.size();
+        }
+        EXPECT_EQ(added.size(), length) << added;
+    }
 }
 
 }  // namespace

@@ -6,10 +6,13 @@
 //   probe quiet             closes its output and error, then sleeps
 //   probe grandchild FILE   starts a grandchild that sleeps, writes its id into FILE, sleeps
 //   probe sleep             sleeps
+//   probe fill FILE         writes up to 64 MiB into FILE; exit 4 when a write fails
+//   probe limits            writes its file size and core file limits to standard error
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -115,6 +118,31 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(LONG_SLEEP);
         return 0;
     }
+    if (mode == "fill" && argc > 2) {
+        std::FILE* file = std::fopen(argv[2], "wb");
+        const std::string block(1 << 16, 'f');
+        for (int n = 0; file != nullptr && n < 1024; ++n) {
+            if (std::fwrite(block.data(), 1, block.size(), file) != block.size() ||
+                std::fflush(file) != 0) {
+                return 4;
+            }
+        }
+        return file != nullptr && std::fclose(file) == 0 ? 0 : 4;
+    }
+#ifndef _WIN32
+    if (mode == "limits") {
+        rlimit size{};
+        rlimit core{};
+        ::getrlimit(RLIMIT_FSIZE, &size);
+        ::getrlimit(RLIMIT_CORE, &core);
+        const auto text = [](rlim_t limit) {
+            return limit == RLIM_INFINITY ? std::string("unlimited") : std::to_string(limit);
+        };
+        write_error(text(size.rlim_cur) + " " + text(size.rlim_max) + " " + text(core.rlim_cur) +
+                    " " + text(core.rlim_max));
+        return 0;
+    }
+#endif
     if (mode == "sleep") {
         std::this_thread::sleep_for(LONG_SLEEP);
         return 0;

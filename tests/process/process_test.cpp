@@ -12,6 +12,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -165,6 +166,40 @@ TEST(Process, SaysWhyAProgramCannotRun) {
 }
 
 #ifndef _WIN32
+// A run with a file size limit writes no more than that to a file and is ended by SIGXFSZ, even
+// when the caller ignores that signal; it gets no core file; a run without one keeps the
+// caller's limits.
+TEST(Process, BoundsTheBytesAProgramWritesToAFile) {
+    const fs::path filled = fs::temp_directory_path() /
+                            ("qeltra-process-test-filled-" + std::to_string(own_process_id()));
+    constexpr std::uint64_t LIMIT = 100'000;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction before {};
+    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &before), 0);
+    Command command = probe({"fill", filled.string()});
+    command.file_size_limit = LIMIT;
+    const Result result = run(command);
+    ::sigaction(SIGXFSZ, &before, nullptr);
+    EXPECT_EQ(result.ending, Ending::signalled) << result.failure << result.error;
+    EXPECT_EQ(result.code, SIGXFSZ);
+    EXPECT_EQ(fs::file_size(filled), LIMIT);
+    fs::remove(filled);
+
+    Command limits = probe({"limits"});
+    limits.file_size_limit = LIMIT;
+    EXPECT_EQ(run(limits).error, "100000 100000 0 0");
+    rlimit size{};
+    rlimit core{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &size), 0);
+    ASSERT_EQ(::getrlimit(RLIMIT_CORE, &core), 0);
+    const auto text = [](rlim_t limit) {
+        return limit == RLIM_INFINITY ? std::string("unlimited") : std::to_string(limit);
+    };
+    EXPECT_EQ(run(probe({"limits"})).error, text(size.rlim_cur) + " " + text(size.rlim_max) + " " +
+                                                text(core.rlim_cur) + " " + text(core.rlim_max));
+}
+
 TEST(Process, GivesTheProgramNoDescriptorOfTheCallers) {
     if (!std::string(QELTRA_EMULATOR).empty()) {
         GTEST_SKIP() << "the emulator keeps descriptors of its own";

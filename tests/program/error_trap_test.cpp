@@ -168,5 +168,29 @@ TEST_F(TrapTest, FailureWritingTheLogStartsTheTrapOverWithThatFailure) {
     EXPECT_EQ(console.actions.at(6), "line Execution Error # 61  Disk full");
 }
 
+// ERROR.LOG below its bound takes the entry as it is; a full one is kept as ERROR.LOG.1 and begun
+// afresh; one that cannot be kept fails into the trap, which ends without an entry.
+TEST_F(TrapTest, AFullLogIsKeptAsThePreviousOne) {
+    const std::string below(ERROR_LOG_BOUND - 1, 'x');
+    const std::string full(ERROR_LOG_BOUND, 'y');
+    const std::string entry = error_log_entry(13, "");
+    files.files = {{"ERROR.LOG", below}, {"ERROR.LOG.1", "older"}};
+    EXPECT_EQ(run("@7 [U] *L 0 0 0 40000%"), 1);
+    EXPECT_EQ(files.files.at("ERROR.LOG"), below + entry);
+    EXPECT_EQ(files.files.at("ERROR.LOG.1"), "older");
+
+    files.files = {{"ERROR.LOG", full}, {"ERROR.LOG.1", "older"}};
+    EXPECT_EQ(run("@7 [U] *L 0 0 0 40000%"), 1);
+    EXPECT_EQ(files.files.at("ERROR.LOG"), entry);
+    EXPECT_EQ(files.files.at("ERROR.LOG.1"), full);
+
+    files.files = {{"ERROR.LOG", full}};
+    files.inject_fault(FileOp::rename, "ERROR.LOG.1", 70);
+    console.actions.clear();
+    EXPECT_EQ(run("@7 [U] *L 0 0 0 40000%"), 1);
+    EXPECT_EQ(console.actions.at(6), "line Execution Error # 70  Permission denied");
+    EXPECT_EQ(files.files.at("ERROR.LOG"), full);
+}
+
 }  // namespace
 }  // namespace qeltra

@@ -1,11 +1,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Hostile-peer cases: runs and files. A flood of requests is paced and its failures counted,
 a station lock another run keeps gives up at the run's time limit, no station file of the
-gateway's own outlives its session, old entries expire, a failing accept backs off, and the
-host's numbers and words are read as given."""
+gateway's own outlives its session, old entries expire, a failing accept backs off, the
+host's numbers and words are read as given, and the files a run writes stay bounded."""
 
 import fcntl
 import os
+import signal
 import socket
 import subprocess
 import threading
@@ -17,6 +18,11 @@ APOLOGY = b"Sorry, Qeltra cannot answer just now; the sysop has been told."
 SLOW_DOWN = b"Slow down: at most "
 # A request qeltra ends with its overflow failure, as a flood of them would send.
 FAILING = b"BR L 1E39 0 0 0\r\n"
+
+
+# The size at which qeltra starts ERROR.LOG afresh, keeping the full one as ERROR.LOG.1.
+LOG_BOUND = 1 << 20
+OVERFLOW_ENTRY = b"*** Qeltra *** Execution error # 6\r\n\r\n\r\n" + b"-" * 66 + b"\r\n"
 
 
 def once(setup, work, *words, call="N0CALL", extra=()):
@@ -185,6 +191,69 @@ def host_numbers_and_words(setup, failures):
                        f"--once: a line of {length} characters taken")
 
 
+def error_log_is_bounded(setup, failures):
+    """ERROR.LOG below its bound takes each entry as it is; one at the bound is kept whole as
+    ERROR.LOG.1 and started afresh, once only when failing runs of several stations find it
+    full at the same moment: every new entry is kept, none of the old ones is lost."""
+    work = setup.work_dir("log-below")
+    old = b"x" * (LOG_BOUND - 3) + b"\r\n"
+    (work / "ERROR.LOG").write_bytes(old)
+    result = once(setup, work, "L", "1E39", "0", "0", "0")
+    failures.check(APOLOGY in result.stdout, f"log below: reply {result.stdout!r}")
+    log = (work / "ERROR.LOG").read_bytes()
+    failures.check(log == old + OVERFLOW_ENTRY,
+                   f"log below: ERROR.LOG holds {len(log)} bytes, not the old log and the entry")
+    failures.equal((work / "ERROR.LOG.1").exists(), False, "log below: ERROR.LOG.1 made")
+
+    work = setup.work_dir("log-full")
+    old = b"y" * (LOG_BOUND - 2) + b"\r\n"
+    (work / "ERROR.LOG").write_bytes(old)
+    results = []
+
+    def fail_once(call):
+        results.append(once(setup, work, "L", "1E39", "0", "0", "0", call=call))
+
+    threads = [threading.Thread(target=fail_once, args=(f"N{n}CALL",)) for n in range(8)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    failures.equal(sum(APOLOGY in r.stdout for r in results), 8, "log full: apologies")
+    kept = (work / "ERROR.LOG.1").read_bytes() if (work / "ERROR.LOG.1").exists() else b""
+    fresh = (work / "ERROR.LOG").read_bytes()
+    failures.check(kept.startswith(old),
+                   f"log full: ERROR.LOG.1 ({len(kept)} bytes) does not start with the old log")
+    new = kept[len(old):] + fresh
+    failures.check(new == OVERFLOW_ENTRY * 8,
+                   f"log full: {len(new)} bytes after the old log and in ERROR.LOG, "
+                   f"{new.count(OVERFLOW_ENTRY)} entries, where 8 entries were wanted")
+
+
+def endless_help_file(setup, failures):
+    """A help file that never ends (a link to /dev/zero) makes a run write no more than a run
+    may write to a file, in a single run and in a session: qeltra is stopped at that size long
+    before its time limit, the user gets the apology and the log says why."""
+    work = setup.work_dir("endless", help_file=False)
+    (work / "QELTRA.REP").symlink_to("/dev/zero")
+    stopped = f"signal {int(signal.SIGXFSZ)}".encode()
+    result = once(setup, work, "H")
+    failures.check(APOLOGY in result.stdout, f"endless: reply {result.stdout[-200:]!r}")
+    failures.check(stopped in result.stderr, f"endless: log {result.stderr!r}")
+    listener, port = start_listener(setup, work)
+    try:
+        client = LineClient(connect(port))
+        client.ask(b"N0CALL")
+        reply = client.ask(b"BR H")
+        client.sock.sendall(b"BYE\r\n")
+        client.read_to_end()
+    finally:
+        stop(listener)
+    failures.check(APOLOGY in reply, f"endless session: reply {reply[-200:]!r}")
+    log = listener.stderr.read()
+    failures.check(stopped in log, f"endless session: log {log!r}")
+    failures.equal(files_left(work), [".qeltra-locks", "QELTRA.REP"], "endless: files left")
+
+
 CASES = [
     ("flood_is_paced", flood_is_paced),
     ("one_station_many_runs", one_station_many_runs),
@@ -193,4 +262,6 @@ CASES = [
     ("failing_accept_backs_off", failing_accept_backs_off),
     ("host_numbers_and_words", host_numbers_and_words),
     ("lock_gives_up_at_the_limit", lock_gives_up_at_the_limit),
+    ("error_log_is_bounded", error_log_is_bounded),
+    ("endless_help_file", endless_help_file),
 ]
