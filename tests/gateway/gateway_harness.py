@@ -224,6 +224,22 @@ def needs_root(what):
         raise Skipped(f"{what} needs root")
 
 
+def namespace_refusal(flag, *command):
+    """Why `unshare FLAG COMMAND...` (`true` by default) cannot run here, or None when it can:
+    unshare or the command is not installed, or this process may not make the namespace (a
+    container without the privilege, say)."""
+    argv = ["unshare", flag, *(command or ["true"])]
+    for tool in (argv[0], argv[2]):
+        if not shutil.which(tool):
+            return f"{tool} is not on PATH, and the case runs `{' '.join(argv)}`"
+    run = subprocess.run(argv, capture_output=True, timeout=20, check=False)
+    if run.returncode != 0:
+        said = run.stderr.decode(errors="replace").strip().splitlines()
+        return (f"`{' '.join(argv)}` is not permitted here: " +
+                (said[-1] if said else f"status {run.returncode}"))
+    return None
+
+
 # A whole session as a user types it: the bearing worksheet (M, four lines, Y), a locator each
 # way, the help file; with and without BR, in both cases.
 SESSION = [b"BR M", b"br 1 40 30 0 N", b"2 74 0 0 W", b"BR 3 51 30 0 N", b"Br 4 0 7 0 w",
