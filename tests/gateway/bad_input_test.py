@@ -14,7 +14,8 @@ import subprocess
 import sys
 import threading
 
-from gateway_harness import (PROMPT, Failures, LineClient, Setup, connect, start_listener, stop)
+from gateway_harness import (PROMPT, Failures, LineClient, Setup, Skipped, connect, start_listener,
+                             stop)
 
 TOO_LONG = b"Line too long (at most 256 characters): ignored.\r\n"
 REFUSED = b"Sorry, that is not a call sign this service can take.\r\n"
@@ -147,8 +148,12 @@ def read_only(setup, failures):
         if not shutil.which("setpriv"):
             print("read-only directory: not checked (running as root without setpriv)")
             return
+        try:
+            setup.share_with_other_users()
+        except Skipped as reason:
+            print(f"read-only directory: not checked ({reason})")
+            return
         prefix = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
-        os.chmod(setup.scratch, 0o755)
         os.chown(work, 65534, 65534)
     work.chmod(0o555)
     process = subprocess.run(

@@ -23,7 +23,7 @@ import subprocess
 import sys
 
 from gateway_harness import (PROMPT, SESSION, Failures, LineClient, Setup, connect, free_port,
-                             install_fbb_wrapper, session_requests, skip, stop)
+                             install_fbb_wrapper, namespace_refusal, session_requests, skip, stop)
 
 PACKAGE_SYSTEM_FILES = "/etc/ax25/fbb"
 NAMESPACE_MARK = "QELTRA_TEST_OWN_NETWORK"
@@ -38,11 +38,11 @@ def in_own_network():
     """Runs this test again in a new network namespace, unless it already is in one."""
     if os.environ.get(NAMESPACE_MARK) == "1":
         return
+    refusal = namespace_refusal("--net")
+    if refusal:
+        skip(f"{refusal}; without a network namespace of its own xfbbd, which listens on "
+             "every address, is not started")
     unshare = shutil.which("unshare")
-    if not unshare or subprocess.run([unshare, "--net", "true"],
-                                     capture_output=True).returncode != 0:
-        skip("cannot make a network namespace of its own (unshare --net), so xfbbd, which "
-             "listens on every address, is not started")
     os.execve(unshare, [unshare, "--net", "--", sys.executable, "-B", *sys.argv],
               dict(os.environ, **{NAMESPACE_MARK: "1"}))
 

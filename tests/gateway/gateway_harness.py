@@ -7,6 +7,7 @@ import os
 import shlex
 import shutil
 import socket
+import stat
 import subprocess
 import sys
 import tempfile
@@ -15,6 +16,11 @@ from pathlib import Path
 
 PROMPT = b"BR> "
 SKIP = 77
+
+
+class Skipped(Exception):
+    """Raised by a case that cannot run on this machine (a tool, a permission or a user it
+    needs is missing); the message says what is missing."""
 
 
 class Setup:
@@ -73,6 +79,28 @@ class Setup:
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=10)
             replies.append((work / f"{key}.OUT").read_bytes())
         return replies, work
+
+    def share_with_other_users(self):
+        """Lets a user the test switches to (--user, setpriv) reach the scratch folder and run
+        the built programs, however private the build's own folder is (a clone in root's home,
+        mode 0700): the scratch is opened for reading and searching, and the gateway and qeltra
+        are copied into it, mode 0755; setup.gateway and setup.qeltra name the copies from then
+        on. Nothing of the build's folders or the user's own is opened, and the gateway checks
+        what it always checks. Skipped where a folder above the scratch keeps others out."""
+        programs = self.scratch / "programs"
+        if os.name != "posix" or programs.exists():
+            return
+        for folder in self.scratch.parents:
+            if not folder.stat().st_mode & stat.S_IXOTH:
+                raise Skipped(f"other users cannot reach {folder}, which holds the scratch "
+                              f"folder {self.scratch} (TMPDIR names a private folder?)")
+        self.scratch.chmod(0o755)
+        programs.mkdir(mode=0o755)
+        for name in ("gateway", "qeltra"):
+            copy = programs / Path(getattr(self, name)).name
+            shutil.copyfile(getattr(self, name), copy)
+            copy.chmod(0o755)
+            setattr(self, name, str(copy))
 
     def cleanup(self):
         shutil.rmtree(self.scratch, ignore_errors=True)
@@ -188,6 +216,28 @@ def connect(port, attempts=50):
 def skip(reason):
     print("skipped:", reason)
     sys.exit(SKIP)
+
+
+def needs_root(what):
+    """Skips a case that only root can run: one that switches users or makes namespaces."""
+    if os.name != "posix" or os.geteuid() != 0:
+        raise Skipped(f"{what} needs root")
+
+
+def namespace_refusal(flag, *command):
+    """Why `unshare FLAG COMMAND...` (`true` by default) cannot run here, or None when it can:
+    unshare or the command is not installed, or this process may not make the namespace (a
+    container without the privilege, say)."""
+    argv = ["unshare", flag, *(command or ["true"])]
+    for tool in (argv[0], argv[2]):
+        if not shutil.which(tool):
+            return f"{tool} is not on PATH, and the case runs `{' '.join(argv)}`"
+    run = subprocess.run(argv, capture_output=True, timeout=20, check=False)
+    if run.returncode != 0:
+        said = run.stderr.decode(errors="replace").strip().splitlines()
+        return (f"`{' '.join(argv)}` is not permitted here: " +
+                (said[-1] if said else f"status {run.returncode}"))
+    return None
 
 
 # A whole session as a user types it: the bearing worksheet (M, four lines, Y), a locator each

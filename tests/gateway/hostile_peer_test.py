@@ -16,7 +16,7 @@ side. With rows (or names), only those cases run; without, the whole table.
 import re
 import sys
 
-from gateway_harness import Failures, Setup
+from gateway_harness import SKIP, Failures, Setup, Skipped
 from hostile import deadlines, files, logging_and_config, privileges
 
 TABLE = deadlines.CASES + files.CASES + privileges.CASES + logging_and_config.CASES
@@ -41,6 +41,7 @@ def main():
         print("FAIL: no such case:", ", ".join(sorted(unknown)))
         return 1
     failures = Failures()
+    ran = skipped = 0
     try:
         for name, case in TABLE:
             if chosen and name not in chosen and row(name) not in chosen:
@@ -48,12 +49,21 @@ def main():
             before = len(failures.problems)
             try:
                 case(setup, failures)
+            except Skipped as reason:  # this machine lacks what the case needs
+                if len(failures.problems) == before:
+                    print(f"skip {name}: {reason}")
+                    skipped += 1
+                    continue
             except Exception as error:  # one case's crash is its failure, not the table's end
                 failures.check(False, f"{name}: {type(error).__name__}: {error}")
+            ran += 1
             print(f"{'ok  ' if len(failures.problems) == before else 'FAIL'} {name}")
     finally:
         setup.cleanup()
-    return failures.finish("hostile peers: every case held")
+    if skipped and not ran:
+        return SKIP
+    return failures.finish("hostile peers: every case held" +
+                           (f" ({skipped} skipped, as said above)" if skipped else ""))
 
 
 if __name__ == "__main__":

@@ -11,7 +11,8 @@ import socket
 import subprocess
 import time
 
-from gateway_harness import PROMPT, LineClient, connect, start_listener, stop
+from gateway_harness import (PROMPT, LineClient, Skipped, connect, namespace_refusal, needs_root,
+                             start_listener, stop)
 
 STAMP = r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ qeltra-gateway: "
 IDLE_GOODBYE = b"No input for 1 s: goodbye."
@@ -79,11 +80,12 @@ def default_config_file(setup, failures):
     """/etc/qeltra-gateway.conf is read when present, --config names another instead. Shown in
     a mount namespace of its own whose /etc holds the file, so the machine's /etc stays as it
     is; root only."""
-    if os.geteuid() != 0 or not shutil.which("unshare"):
-        print("default configuration file: not checked (needs root and unshare)")
-        return
+    needs_root("the default configuration file (a mount namespace of its own)")
     etc = setup.scratch / "etc"
     etc.mkdir()
+    refusal = namespace_refusal("--mount", "mount", "--bind", str(etc), str(etc))
+    if refusal:
+        raise Skipped(refusal)
     # What the program and the switch to a user read of /etc.
     for name in ("ld.so.cache", "passwd", "group", "nsswitch.conf"):
         if os.path.exists("/etc/" + name):

@@ -1,34 +1,35 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Hostile-peer cases: privileges, planted links and call signs that name devices.
 
-The cases that switch users need root (this machine's tests run as root); elsewhere they say
-so and check nothing."""
+The cases that switch users need root (this machine's tests run as root) and the user nobody;
+elsewhere they are skipped, saying why."""
 
 import os
+import re
+import shutil
 import subprocess
 from pathlib import Path
 
-from gateway_harness import PROMPT, LineClient, connect, start_listener, stop
+from gateway_harness import PROMPT, LineClient, Skipped, connect, needs_root, start_listener, stop
 
 NOBODY = "nobody"
 NOT_A_CALL_SIGN = b"Sorry, that is not a call sign this service can take.\r\n"
 SECRET = b"root's own line\n"
 
 
-def is_root():
-    return os.name == "posix" and os.geteuid() == 0
-
-
 def nobody_ids():
     import pwd
-    entry = pwd.getpwnam(NOBODY)
+    try:
+        entry = pwd.getpwnam(NOBODY)
+    except KeyError:
+        raise Skipped(f"there is no user {NOBODY} to switch to") from None
     return entry.pw_uid, entry.pw_gid
 
 
 def listener_as(setup, work, user):
     """The listener started as root and told to become `user`, in `work` made that user's."""
     uid, gid = nobody_ids()
-    os.chmod(setup.scratch, 0o755)  # so that the user reaches its directory
+    setup.share_with_other_users()  # so that the user reaches its directory and qeltra
     os.chown(work, uid, gid)
     process = subprocess.Popen(
         [setup.gateway, "--listen", "127.0.0.1:0", "--dir", str(work), "--program", setup.qeltra,
@@ -102,9 +103,7 @@ def planted_links(as_owner):
     what = "as owner" if as_owner else "as root"
 
     def case(setup, failures):
-        if not is_root():
-            print(f"links {what}: not checked (not root)")
-            return
+        needs_root(f"links {what}")
         work = setup.work_dir(f"links-{what.replace(' ', '-')}")
         listener, port = (listener_as(setup, work, NOBODY) if as_owner
                           else start_listener(setup, work))  # --user root
@@ -112,14 +111,16 @@ def planted_links(as_owner):
             linked_files(setup, failures, work, port, what, help_readable=not as_owner)
         finally:
             stop(listener)
+        # qeltra itself ran and failed (the apology alone would come from a qeltra the user
+        # cannot run, which writes no ERROR.LOG to hold off).
+        log = listener.stderr.read().decode()
+        failures.check(re.search(r"qeltra exited with status 1\b", log), f"{what}: log {log!r}")
     return case
 
 
 def switches_user(setup, failures):
     """--user: every user and group id and the group list are the user's, and runs answer."""
-    if not is_root():
-        print("--user: not checked (not root)")
-        return
+    needs_root("--user")
     uid, gid = nobody_ids()
     work = setup.work_dir("switch")
     listener, port = listener_as(setup, work, NOBODY)
@@ -140,11 +141,9 @@ def switches_user(setup, failures):
 def refused_at_start(setup, failures):
     """Set-ups the gateway refuses before it serves anyone, each with a message that names
     what to do; nothing is made in the working directory."""
-    if not is_root():
-        print("refusals at start: not checked (not root)")
-        return
+    needs_root("refusals at start")
     uid, _ = nobody_ids()
-    os.chmod(setup.scratch, 0o755)
+    setup.share_with_other_users()
     open_dir = setup.work_dir("world-writable")
     open_dir.chmod(0o777)
     group_dir = setup.work_dir("group-writable")
@@ -179,6 +178,9 @@ def refused_at_start(setup, failures):
         ("no such user", [], ["--user", "no-such-user-q", "--dir", str(theirs)], "no such user"),
     ]
     for what, prefix, args, hint in cases:
+        if prefix and not shutil.which(prefix[0]):
+            print(f"{what}: not checked ({prefix[0]} is not on PATH)")
+            continue
         run = subprocess.run([*prefix, setup.gateway, *args, *base], capture_output=True,
                              timeout=10)
         failures.check(run.returncode != 0 and run.stdout == b"",
