@@ -11,6 +11,7 @@
 #include "gateway/messages.h"
 #include "gateway/options.h"
 #include "gateway/session.h"
+#include "gateway/station_admission.h"
 #include "gateway/user_line.h"
 
 namespace qeltra::gateway {
@@ -74,9 +75,15 @@ FbbNext fbb_step(const RunSettings& settings, const Log& log, const std::vector<
         case LineKind::Request:
             break;
     }
+    StationAdmission admission(settings, log, *key, "");
+    if (!admission.refusal().empty()) {
+        out << host_text(admission.refusal(), FBB_HOST) << std::flush;
+        return FbbNext::BackToBbs;
+    }
     SessionRuns runs(settings, log, *key);
     const auto asked = std::chrono::steady_clock::now();
     const HostReply reply = answer_request(runs, request.words, FBB_HOST);
+    admission.after_request();
     log.note(*key, request_line(request.words.front(), reply.complete,
                                 std::chrono::steady_clock::now() - asked, ""));
     out << reply.text;

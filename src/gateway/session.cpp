@@ -11,6 +11,7 @@
 #include "gateway/messages.h"
 #include "gateway/options.h"
 #include "gateway/session_claim.h"
+#include "gateway/station_admission.h"
 #include "gateway/user_line.h"
 
 namespace qeltra::gateway {
@@ -48,6 +49,26 @@ std::optional<std::string> read_call_sign(Connection& connection, bool& overlong
         return std::string();
     }
     return std::nullopt;
+}
+
+// Before a turned-away peer is let go: what it has sent (a node sends the user's line right
+// after the call sign) is read and dropped until a moment passes without more, within a
+// bound, for a close with unread input would reset the connection and could lose the line
+// that says why before the peer reads it.
+void drop_input_before_close(Connection& connection) {
+    constexpr std::chrono::milliseconds QUIET{200};
+    constexpr std::chrono::milliseconds MOST{2000};
+    const auto until = std::chrono::steady_clock::now() + MOST;
+    std::string line;
+    ReadStatus status = ReadStatus::Line;
+    while (status == ReadStatus::Line || status == ReadStatus::Overlong) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            until - std::chrono::steady_clock::now());
+        if (left <= std::chrono::milliseconds::zero()) {
+            return;
+        }
+        status = connection.read_line(line, std::min(left, QUIET));
+    }
 }
 
 }  // namespace
@@ -99,6 +120,7 @@ class SessionRecord {
         log_.write("", overlong ? refused_overlong_call_sign_line(MAX_LINE, peer_)
                                 : refused_call_sign_line(call, peer_));
     }
+    void turned_away() { refused_ = true; }
     void started(const std::string& key) {
         key_ = key;
         log_.note(key_, std::string(SESSION_STARTED) + from_peer(peer_));
@@ -122,7 +144,8 @@ class SessionRecord {
 }  // namespace
 
 int serve_session(Connection& connection, const RunSettings& settings, const Log& log,
-                  std::optional<std::string> call, const std::string& peer) {
+                  std::optional<std::string> call, const std::string& peer,
+                  const std::string& group) {
     const HostProfile& host = connection.host();
     SessionRecord record(log, peer);
     std::string line;
@@ -137,13 +160,24 @@ int serve_session(Connection& connection, const RunSettings& settings, const Log
     if (!key) {
         record.refused(*call, overlong);
         connection.send(host_text(NOT_A_CALL_SIGN, host));
+        drop_input_before_close(connection);
         return 1;
+    }
+    // A refused new station's session leaves no routine lines: its refusals are logged once
+    // per burst.
+    StationAdmission admission(settings, log, *key, group);
+    if (!admission.refusal().empty()) {
+        record.turned_away();
+        connection.send(host_text(admission.refusal(), host));
+        drop_input_before_close(connection);
+        return 0;
     }
     record.started(*key);
     const SessionClaim claim(settings.directory, *key);
     if (claim.taken()) {
         log.write(*key, "refused a second session of the call sign");
         connection.send(host_text(already_connected(*key), host));
+        drop_input_before_close(connection);
         return 0;
     }
     if (!connection.send(host_text(BANNER, host) + std::string(PROMPT))) {
@@ -178,6 +212,7 @@ int serve_session(Connection& connection, const RunSettings& settings, const Log
             }
             const auto asked = std::chrono::steady_clock::now();
             const HostReply answer = answer_request(runs, request.words, host);
+            admission.after_request();
             record.answered(request.words.empty() ? std::string_view() : request.words.front(),
                             answer.complete, asked);
             reply = answer.text;

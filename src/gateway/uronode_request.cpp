@@ -8,6 +8,7 @@
 #include "gateway/messages.h"
 #include "gateway/options.h"
 #include "gateway/session.h"
+#include "gateway/station_admission.h"
 #include "gateway/user_line.h"
 
 namespace qeltra::gateway {
@@ -31,11 +32,17 @@ int answer_once(const RunSettings& settings, const Log& log, const std::string& 
         out << host_text(GOODBYE, ONCE_HOST) << std::flush;
         return 0;
     }
+    StationAdmission admission(settings, log, *key, "");
+    if (!admission.refusal().empty()) {
+        out << host_text(admission.refusal(), ONCE_HOST) << std::flush;
+        return 1;
+    }
     // Nothing typed after the command is a bare BR: the menu.
     const std::vector<std::string> menu{std::string()};
     SessionRuns runs(settings, log, *key);
     const HostReply reply =
         answer_request(runs, request.kind == LineKind::Request ? request.words : menu, ONCE_HOST);
+    admission.after_request();
     out << reply.text << std::flush;
     return reply.complete ? 0 : 1;
 }
