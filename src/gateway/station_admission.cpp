@@ -15,9 +15,8 @@ namespace {
 
 bool has_entries(const std::string& directory, const std::string& key) {
     std::error_code error;
-    return std::filesystem::exists(
-        std::filesystem::symlink_status(directory + "/" + request_line::session_file_name(key),
-                                        error));
+    return std::filesystem::exists(std::filesystem::symlink_status(
+        directory + "/" + request_line::session_file_name(key), error));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ namespace {
 // this one goes on without it rather than keep its user waiting.
 constexpr std::chrono::milliseconds RECORD_WAIT{1000};
 constexpr std::uint32_t RECORD_MARK = 0x51475231;  // "QGR1"
-constexpr std::size_t GROUP_SIZE = 48;              // an IPv6 /64 in text is at most 24
+constexpr std::size_t GROUP_SIZE = 48;             // an IPv6 /64 in text is at most 24
 
 struct PeerRow {
     std::array<char, GROUP_SIZE> group{};
@@ -79,6 +79,12 @@ void update_record(const std::string& directory, const std::function<bool(Record
     }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(&record), sizeof record);
+}
+
+bool has_lock_folder(const std::string& directory) {
+    std::error_code error;
+    return std::filesystem::is_directory(
+        std::filesystem::symlink_status(std::filesystem::path(directory) / LOCK_FOLDER, error));
 }
 
 std::string_view group_of(const PeerRow& row) {
@@ -160,9 +166,11 @@ StationJudgement judge_new_station(const std::string& directory, const std::stri
     return judgement;
 }
 
-std::vector<std::string> take_refusal_lines(const std::string& directory, WallTime now,
-                                            bool all) {
+std::vector<std::string> take_refusal_lines(const std::string& directory, WallTime now, bool all) {
     std::vector<std::string> lines;
+    if (!has_lock_folder(directory)) {
+        return lines;  // nothing was refused there yet, and the folder is not made for that
+    }
     const std::int64_t seconds = seconds_of(now);
     const std::int64_t window = std::chrono::seconds(BURST_WINDOW).count();
     update_record(directory, [&](Record& record) {
@@ -190,9 +198,7 @@ void count_new_station(const std::string& directory, const std::string& group, W
 }
 
 bool claim_daily_look(const std::string& directory, WallTime now) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(std::filesystem::symlink_status(
-            std::filesystem::path(directory) / LOCK_FOLDER, error))) {
+    if (!has_lock_folder(directory)) {
         return false;
     }
     const std::int64_t seconds = seconds_of(now);

@@ -49,8 +49,7 @@ StationJudgement judge_new_station(const std::string& directory, const std::stri
 
 // The counts of refusals not logged yet whose window is over (or all of them, when the
 // listener stops), as lines for the log.
-std::vector<std::string> take_refusal_lines(const std::string& directory, WallTime now,
-                                            bool all);
+std::vector<std::string> take_refusal_lines(const std::string& directory, WallTime now, bool all);
 
 // A new station's entries appeared: one more in the directory, and one more for its peer.
 void count_new_station(const std::string& directory, const std::string& group, WallTime now);

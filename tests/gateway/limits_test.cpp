@@ -42,11 +42,11 @@ TEST(PeerGroup, OneAddressOrOneSitesNetworkIsOnePeerAndLoopbackIsNone) {
 class StationRecordTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        directory_ = (std::filesystem::temp_directory_path() /
-                      ("qeltra-record-" + std::to_string(::testing::UnitTest::GetInstance()
-                                                             ->random_seed()) +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                         .string();
+        directory_ =
+            (std::filesystem::temp_directory_path() /
+             ("qeltra-record-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                .string();
         const auto folder = std::filesystem::path(directory_) / LOCK_FOLDER;
         std::filesystem::create_directories(folder);
         std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
@@ -126,14 +126,12 @@ TEST(BurstLog, TheFirstOfABurstAtOnceTheRestAsOneCountAWindow) {
     {
         BurstLog burst(log, "refused", "connections");
         for (int n = 0; n < 5; ++n) {
-            burst.add("100 sessions running", "refused a connection: 100 sessions running",
-                      start);
+            burst.add("100 sessions running", "refused a connection: 100 sessions running", start);
         }
         burst.add("other", "refused one: other", start);
         burst.tend(start + BURST_WINDOW);      // the window's count
         burst.tend(start + 2 * BURST_WINDOW);  // a quiet window: the burst is over
-        burst.add("100 sessions running", "refused a connection again",
-                  start + 2 * BURST_WINDOW);
+        burst.add("100 sessions running", "refused a connection again", start + 2 * BURST_WINDOW);
         burst.add("100 sessions running", "not logged", start + 2 * BURST_WINDOW);
     }  // the last count, at the end
     const std::string text = ::testing::internal::GetCapturedStderr();
@@ -144,10 +142,8 @@ TEST(BurstLog, TheFirstOfABurstAtOnceTheRestAsOneCountAWindow) {
                                     end - text.find("qeltra-gateway: ", at) - 16));
     }
     const std::vector<std::string> wanted{
-        "refused a connection: 100 sessions running",
-        "refused one: other",
-        "refused 4 connections in 10 s: 100 sessions running",
-        "refused a connection again",
+        "refused a connection: 100 sessions running",          "refused one: other",
+        "refused 4 connections in 10 s: 100 sessions running", "refused a connection again",
         "refused 1 connections in 1 s: 100 sessions running",
     };
     EXPECT_EQ(lines, wanted);

@@ -84,9 +84,9 @@ int open_listener(const std::string& address, const Log& log) {
 }
 
 // A connection turned away (every session slot taken, its peer's all taken, no process to be
-// had for it): it has been told why and its write side shut; what the peer still sends is read and dropped until it closes or the
-// moment is over, for a close with unread input would reset the connection and could lose
-// the line before the peer reads it.
+// had for it): it has been told why and its write side shut; what the peer still sends is read and
+// dropped until it closes or the moment is over, for a close with unread input would reset the
+// connection and could lose the line before the peer reads it.
 struct TurnedAway {
     int fd;
     std::chrono::steady_clock::time_point until;
@@ -216,8 +216,7 @@ class Housekeeping {
         if (!look_ && now >= next_check_) {
             next_check_ = now + LOOK_CHECK_INTERVAL;
             if (look_due(settings.directory, settings.ask_expiry_days, settings.max_entries)) {
-                look_.emplace(settings.directory, settings.ask_expiry_days,
-                              FileTime::clock::now());
+                look_.emplace(settings.directory, settings.ask_expiry_days, FileTime::clock::now());
             }
         }
         if (look_ && !look_->step(LOOK_STEP)) {

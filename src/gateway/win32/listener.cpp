@@ -171,9 +171,9 @@ SOCKET open_listener(const std::string& address, const Log& log) {
 }
 
 // A connection turned away (every session slot taken, its peer's all taken, no thread to be
-// had for it): it has been told why and its sending side shut; what the peer still sends is read and dropped until it closes or the
-// moment is over, for a close with unread input resets the connection and can lose the line
-// before the peer reads it.
+// had for it): it has been told why and its sending side shut; what the peer still sends is read
+// and dropped until it closes or the moment is over, for a close with unread input resets the
+// connection and can lose the line before the peer reads it.
 struct TurnedAway {
     SOCKET socket;
     std::chrono::steady_clock::time_point until;
@@ -287,8 +287,7 @@ class Housekeeping {
         if (!look_ && now >= next_check_) {
             next_check_ = now + LOOK_CHECK_INTERVAL;
             if (look_due(settings.directory, settings.ask_expiry_days, settings.max_entries)) {
-                look_.emplace(settings.directory, settings.ask_expiry_days,
-                              FileTime::clock::now());
+                look_.emplace(settings.directory, settings.ask_expiry_days, FileTime::clock::now());
             }
         }
         if (look_ && !look_->step(LOOK_STEP)) {
@@ -364,8 +363,7 @@ int serve_listener(const std::string& address, const RunSettings& settings,
             peers.add(group);
             auto start = std::make_unique<SessionStart>(
                 SessionStart{client, settings, log, limits, group, running, peers});
-            const HANDLE thread =
-                ::CreateThread(nullptr, 0, run_session, start.get(), 0, nullptr);
+            const HANDLE thread = ::CreateThread(nullptr, 0, run_session, start.get(), 0, nullptr);
             if (thread == nullptr) {
                 const std::string reason = system_error_text(static_cast<int>(::GetLastError()));
                 peers.remove(group);
