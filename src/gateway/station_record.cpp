@@ -95,20 +95,25 @@ std::string_view group_of(const PeerRow& row) {
 // again when the last is over.
 PeerRow& peer_row(Record& record, const std::string& group, std::int64_t now) {
     const std::int64_t window = std::chrono::seconds(PEER_WINDOW).count();
-    auto found = std::find_if(record.peers.begin(), record.peers.end(),
-                              [&](const PeerRow& row) { return group_of(row) == group; });
-    if (found == record.peers.end()) {
-        found = std::min_element(
-            record.peers.begin(), record.peers.end(),
-            [](const PeerRow& one, const PeerRow& other) { return one.since < other.since; });
-        *found = PeerRow{};
-        std::memcpy(found->group.data(), group.data(), std::min(group.size(), GROUP_SIZE - 1));
+    std::size_t at = 0;
+    while (at < record.peers.size() && group_of(record.peers.at(at)) != group) {
+        ++at;
     }
-    if (now < found->since || now - found->since >= window) {
-        found->since = now;
-        found->count = 0;
+    if (at == record.peers.size()) {
+        at = 0;
+        for (std::size_t other = 1; other < record.peers.size(); ++other) {
+            at = record.peers.at(other).since < record.peers.at(at).since ? other : at;
+        }
+        record.peers.at(at) = PeerRow{};
+        std::memcpy(record.peers.at(at).group.data(), group.data(),
+                    std::min(group.size(), GROUP_SIZE - 1));
     }
-    return *found;
+    PeerRow& row = record.peers.at(at);
+    if (now < row.since || now - row.since >= window) {
+        row.since = now;
+        row.count = 0;
+    }
+    return row;
 }
 
 // The reasons, without the limits' numbers, which can change between the refusals of a burst.
