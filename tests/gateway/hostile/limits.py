@@ -285,9 +285,31 @@ def failed_starts(setup, failures):
         shutil.rmtree(base, ignore_errors=True)
 
 
+def limit_settings(setup, failures):
+    """The limits are settings like the others, on the command line and in the configuration
+    file; a value out of range is refused with its name, before anything is served."""
+    work = setup.work_dir("limit-settings")
+    config = setup.scratch / "limits.conf"
+    for given, status in ((["--max-entries", "0", "--peer-stations", "0", "--peer-sessions",
+                            "100"], 0),
+                          (["--peer-sessions", "0"], 2), (["--peer-sessions=101"], 2),
+                          (["--max-entries", "-1"], 2), (["--peer-stations", "x"], 2),
+                          ("max-entries = 5\npeer-stations = 1\npeer-sessions = 1\n", 0),
+                          ("peer-sessions = 0\n", 2)):
+        if isinstance(given, str):
+            config.write_text(given)
+            given = ["--config", str(config)]
+        result = subprocess.run([setup.gateway, *setup.settings(work), *given, "--check"],
+                                capture_output=True, timeout=30)
+        failures.equal(result.returncode, status, f"settings {given}")
+        if status == 2:
+            failures.check(b"must be" in result.stderr, f"settings {given}: {result.stderr!r}")
+
+
 CASES = [
     ("new_stations_per_peer", new_stations_per_peer),
     ("entries_in_the_directory", entries_in_the_directory),
     ("sessions_per_peer", sessions_per_peer),
     ("failed_starts", failed_starts),
+    ("limit_settings", limit_settings),
 ]
