@@ -64,6 +64,14 @@ FbbNext fbb_step(Runner& runner, const Log& log, const std::vector<std::string>&
     if (line.ends_with('\r')) {
         line.pop_back();
     }
+    // A new station refused by the limits goes back to the BBS; its refusals are logged once
+    // per burst.
+    if (line.size() <= MAX_LINE && read_user_line(line).kind == LineKind::Request) {
+        if (const std::string refusal = runner.admit(log, *key, ""); !refusal.empty()) {
+            out << host_text(refusal, FBB_HOST) << std::flush;
+            return FbbNext::BackToBbs;
+        }
+    }
     bool goes_on = true;
     {
         Requests requests(runner, log, FBB_HOST, Dialogue::FbbSession, *key);

@@ -3,6 +3,7 @@
 // ax25d, URONode, LinFBB, inetd or systemd for TCP). Each request a user types becomes one run
 // of qeltra as a separate process; the reply goes back in the host's line ends.
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -12,13 +13,16 @@
 #include "gateway/activity_log.h"
 #include "gateway/connection.h"
 #include "gateway/fbb_session.h"
+#include "gateway/housekeeping.h"
 #include "gateway/listener.h"
 #include "gateway/log.h"
 #include "gateway/options.h"
+#include "gateway/peer_group.h"
 #include "gateway/qeltra_run.h"
 #include "gateway/session.h"
 #include "gateway/socket_address.h"
 #include "gateway/start_checks.h"
+#include "gateway/station_record.h"
 #include "gateway/stats.h"
 #include "gateway/system.h"
 #include "gateway/uronode_request.h"
@@ -33,6 +37,9 @@ RunSettings settings_of(const Options& options) {
     settings.rate = options.rate;
     settings.burst = options.burst;
     settings.ask_expiry_days = options.ask_expiry;
+    settings.max_entries = options.max_entries;
+    settings.peer_stations = options.peer_stations;
+    settings.peer_sessions = options.peer_sessions;
     return settings;
 }
 
@@ -94,6 +101,36 @@ bool stopped_by_start_problems(const RunSettings& settings) {
     return fatal;
 }
 
+// The modes that serve one session or one request do their housekeeping after the user has
+// had the reply: the count of the refusals of other processes whose burst is over goes to the
+// log, and the directory is looked through when that is due. Whether it is due is settled
+// before the request, so that the run that makes the lock folder makes no look.
+class AfterReply {
+  public:
+    AfterReply(const RunSettings& settings, const Log& log)
+        : settings_(settings),
+          log_(log),
+          due_(look_due(settings.directory, settings.ask_expiry_days, settings.max_entries)) {}
+    AfterReply(const AfterReply&) = delete;
+    AfterReply& operator=(const AfterReply&) = delete;
+    ~AfterReply() {
+        std::cout.flush();
+        for (const std::string& line :
+             take_refusal_lines(settings_.directory, std::chrono::system_clock::now(), false)) {
+            log_.write("", line);
+        }
+        if (due_) {
+            DirectoryLook(settings_.directory, settings_.ask_expiry_days, FileTime::clock::now())
+                .step(MAX_LOOKED_AT);
+        }
+    }
+
+  private:
+    const RunSettings& settings_;
+    const Log& log_;
+    bool due_;
+};
+
 }  // namespace
 
 int main(int count, char** values) {
@@ -146,10 +183,14 @@ int main(int count, char** values) {
     const SessionLimits limits = limits_of(options);
 
     switch (options.mode) {
-        case Mode::Once:
+        case Mode::Once: {
+            const AfterReply after(settings, log);
             return answer_once(settings, log, options.call.value_or(""), options.words, std::cout);
-        case Mode::Fbb:
+        }
+        case Mode::Fbb: {
+            const AfterReply after(settings, log);
             return static_cast<int>(fbb_step(settings, log, options.words, std::cout));
+        }
         case Mode::Listen: {
             const auto reread = [&](RunSettings& current, SessionLimits& current_limits) {
                 Options fresh;
@@ -173,11 +214,12 @@ int main(int count, char** values) {
         }
         case Mode::Ax25:
         case Mode::Stdio: {
+            const AfterReply after(settings, log);
             Connection connection(standard_input(), standard_output(),
                                   options.mode == Mode::Ax25 ? AX25_HOST : TCP_HOST, MAX_LINE,
                                   limits);
             return serve_session(connection, settings, log, options.call,
-                                 peer_address(standard_input()));
+                                 peer_address(standard_input()), peer_group_of(standard_input()));
         }
     }
     return 0;

@@ -18,6 +18,15 @@ inline constexpr std::string_view APOLOGY =
 inline constexpr std::string_view NOT_A_CALL_SIGN =
     "Sorry, that is not a call sign this service can take.\r\n";
 inline constexpr std::string_view BUSY = "Sorry, too many users at once; try again later.\r\n";
+// To a peer that has as many sessions at once as one address may have.
+inline constexpr std::string_view PEER_BUSY =
+    "Sorry, too many sessions from your address at once; try again later.\r\n";
+// To a station with no entries yet, while the directory holds as many as it may.
+inline constexpr std::string_view NO_NEW_STATIONS =
+    "Sorry, this service takes no new stations just now; try again later.\r\n";
+// To a station with no entries yet from a peer that has made its most new stations this hour.
+inline constexpr std::string_view TOO_MANY_NEW_STATIONS =
+    "Sorry, too many new stations from your address; try again in an hour.\r\n";
 // To a user who reached the gateway without a node in between, which would have sent the call
 // sign at once. Without a line end, like the prompt.
 inline constexpr std::string_view ASK_CALL_SIGN = "Your call sign: ";

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "build_settings.h"
+#include "gateway/listener.h"
 #include "gateway/log_text.h"
 #include "gateway/system.h"
 
@@ -26,6 +27,10 @@ constexpr long long MAX_SESSION_SECONDS = 7 * MAX_IDLE_SECONDS;
 constexpr long long MAX_RUNS = 1000;
 // Ten years: entries that old are gone by any sysop's wish.
 constexpr long long MAX_EXPIRY_DAYS = 3650;
+// More entries than this is no limit a directory wants; more new stations an hour from one
+// peer than this, none either.
+constexpr long long MAX_ENTRIES = 100000000;
+constexpr long long MAX_PEER_STATIONS = 100000;
 // How much of a word after --once a warning shows.
 constexpr std::size_t MAX_SHOWN_WORD = 32;
 
@@ -97,6 +102,22 @@ std::optional<std::string> set_value(std::string_view name, std::string_view val
                    std::string(value) + "'";
         }
         options.ask_expiry = static_cast<int>(*days);
+    } else if (name == "max-entries" || name == "peer-stations" || name == "peer-sessions") {
+        const bool sessions = name == "peer-sessions";
+        const long long most = name == "max-entries" ? MAX_ENTRIES
+                               : sessions            ? MAX_SESSIONS
+                                                     : MAX_PEER_STATIONS;
+        const long long least = sessions ? 1 : 0;
+        const auto number = whole_number(value, 10);
+        if (!number || *number < least || *number > most) {
+            return std::string(name) + " must be " + std::to_string(least) + " to " +
+                   std::to_string(most) + ": '" + std::string(value) + "'";
+        }
+        if (name == "max-entries") {
+            options.max_entries = *number;
+        } else {
+            (sessions ? options.peer_sessions : options.peer_stations) = static_cast<int>(*number);
+        }
     } else {
         known = false;
     }
@@ -227,6 +248,14 @@ void print_usage(std::ostream& out) {
            "  --burst N         runs one session may have at once after a pause (default: 10)\n"
            "  --ask-expiry DAYS remove users' entries (KEY.ASK) unused for DAYS days, looked\n"
            "                    for at most once a day (default: 30; 0: never)\n"
+           "  --max-entries N   users' entries the directory may hold; beyond them a station\n"
+           "                    with none yet is turned away, the others still served\n"
+           "                    (default: 10000; 0: no limit)\n"
+           "  --peer-stations N new stations (call signs with no entries yet) one address may\n"
+           "                    bring in an hour (default: 20; 0: no limit)\n"
+           "  --peer-sessions N sessions one address may have at once with --listen (default:\n"
+           "                    10; at most 100, the listener's total). Loopback addresses,\n"
+           "                    where a node's users all come from, have neither limit\n"
            "  --config FILE     read settings from FILE instead of /etc/qeltra-gateway.conf\n"
            "                    (read when present; not on Windows): lines 'name = value'\n"
            "                    for the settings above without their '--', such as\n"
@@ -352,7 +381,8 @@ std::optional<int> parse_arguments(int argc, char** argv, Options& options, std:
         if (name != "--ax25" && name != "--listen" && name != "--call" && name != "--config" &&
             name != "--dir" && name != "--program" && name != "--timeout" && name != "--umask" &&
             name != "--user" && name != "--call-timeout" && name != "--session-limit" &&
-            name != "--rate" && name != "--burst" && name != "--ask-expiry") {
+            name != "--rate" && name != "--burst" && name != "--ask-expiry" &&
+            name != "--max-entries" && name != "--peer-stations" && name != "--peer-sessions") {
             return usage_error(errors, "unknown option '" + std::string(arg) + "'");
         }
         if (!take_value(arg, name, value)) {

@@ -55,6 +55,12 @@ struct Options {
     bool check = false;         // --check: look at the settings, report and exit
     bool stats = false;         // --stats: summarise a log and exit
     std::string stats_file;     // the log --stats reads; empty: standard input
+    // KEY.ASK files at most before new stations are refused (0: no limit); new stations one
+    // peer may make an hour (0: no limit); sessions one peer may have at once in --listen.
+    // Loopback peers have neither per-peer limit.
+    long long max_entries = 10000;
+    int peer_stations = 20;
+    int peer_sessions = 10;
     // --once: the request's words; --fbb: the BBS's arguments (call, level, flags, record,
     // words).
     std::vector<std::string> words;

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <string>
 
-#include "gateway/ask_expiry.h"
 #include "gateway/station_files.h"
 #include "process/process.h"
 #include "request_line/request_line.h"
@@ -88,8 +87,6 @@ std::string describe(const process::Result& result) {
 Answer run_qeltra(const RunSettings& settings, std::string_view key,
                   const std::vector<std::string>& words) {
     const auto deadline = std::chrono::steady_clock::now() + settings.time_limit;
-    expire_old_entries(settings.directory, settings.ask_expiry_days,
-                       std::filesystem::file_time_type::clock::now());
     const StationLock lock(station_lock_path(settings.directory, key), deadline);
     Answer answer;
     if (lock.state() == LockState::timed_out || lock.state() == LockState::refused) {

@@ -22,6 +22,12 @@ struct RunSettings {
     int burst = 10;
     // KEY.ASK files unused for this many days are removed (0: never).
     int ask_expiry_days = 30;
+    // KEY.ASK files the directory may hold, and new stations one peer may make an hour, before
+    // a new station is turned away (0: no limit); sessions one peer may have at once in the
+    // listener. Loopback peers are not limited one by one (peer_group.h).
+    long long max_entries = 10000;
+    int peer_stations = 20;
+    int peer_sessions = 10;
 };
 
 struct Answer {

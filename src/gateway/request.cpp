@@ -105,6 +105,16 @@ Answer QeltraRunner::run(std::string_view key, const std::vector<std::string>& w
     return run_qeltra(settings_, key, words);
 }
 
+std::string QeltraRunner::admit(const Log& log, std::string_view key, const std::string& group) {
+    return admission_.emplace(settings_, log, std::string(key), group).refusal();
+}
+
+void QeltraRunner::after_request() {
+    if (admission_) {
+        admission_->after_request();
+    }
+}
+
 Requests::Requests(Runner& runner, const Log& log, const HostProfile& host, Dialogue dialogue,
                    std::string key, std::string peer)
     : runner_(runner),
@@ -151,6 +161,7 @@ LineOutcome Requests::take_line(std::string_view line, bool overlong, const Send
     const auto asked = std::chrono::steady_clock::now();
     std::string text = host_text(runner_.wait_for_turn(), host_);
     const Answer answer = runner_.run(key_, user.words);
+    runner_.after_request();
     text += host_text(answer.reply, host_);
     if (answer.cut) {
         text += host_text(reply_cut(MAX_REPLY), host_);

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "gateway/log.h"
 #include "gateway/qeltra_run.h"
 #include "gateway/run_pacing.h"
+#include "gateway/station_admission.h"
 
 namespace qeltra::gateway {
 
@@ -56,19 +58,32 @@ class Runner {
     virtual std::string wait_for_turn() = 0;
     // One run for the station `key` (a station key, call_sign.h), `words` the verb first.
     virtual Answer run(std::string_view key, const std::vector<std::string>& words) = 0;
+    // Whether the station may be served before its first request: the line that tells the user
+    // why not (CR LF), "" when it may. `group` is the peer's (peer_group.h), "" when it is not
+    // limited one by one.
+    virtual std::string admit(const Log& /*log*/, std::string_view /*key*/,
+                              const std::string& /*group*/) {
+        return {};
+    }
+    // After each request of the station admitted.
+    virtual void after_request() {}
 };
 
-// The real runs: run_qeltra, paced at the settings' rate and burst.
+// The real runs: run_qeltra, paced at the settings' rate and burst; a station admitted by the
+// limits on new stations and on the entries of the directory (station_admission.h).
 class QeltraRunner final : public Runner {
   public:
     explicit QeltraRunner(const RunSettings& settings);
     std::string wait_for_turn() override;
     Answer run(std::string_view key, const std::vector<std::string>& words) override;
+    std::string admit(const Log& log, std::string_view key, const std::string& group) override;
+    void after_request() override;
 
   private:
     const RunSettings& settings_;  // NOLINT(cppcoreguidelines-avoid-const-or-ref-data-members)
     RunPacing pacing_;
     bool told_ = false;
+    std::optional<StationAdmission> admission_;
 };
 
 // How a mode's host takes the lines around the requests.

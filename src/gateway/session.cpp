@@ -50,6 +50,26 @@ std::optional<std::string> read_call_sign(Connection& connection, bool& overlong
     return std::nullopt;
 }
 
+// Before a turned-away peer is let go: what it has sent (a node sends the user's line right
+// after the call sign) is read and dropped until a moment passes without more, within a
+// bound, for a close with unread input would reset the connection and could lose the line
+// that says why before the peer reads it.
+void drop_input_before_close(Connection& connection) {
+    constexpr std::chrono::milliseconds QUIET{200};
+    constexpr std::chrono::milliseconds MOST{2000};
+    const auto until = std::chrono::steady_clock::now() + MOST;
+    std::string line;
+    ReadStatus status = ReadStatus::Line;
+    while (status == ReadStatus::Line || status == ReadStatus::Overlong) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            until - std::chrono::steady_clock::now());
+        if (left <= std::chrono::milliseconds::zero()) {
+            return;
+        }
+        status = connection.read_line(line, std::min(left, QUIET));
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -84,6 +104,9 @@ class SessionRecord {
         refused_ = true;
         log_.write(key, "refused a second session of the call sign" + from_peer(peer_));
     }
+    // A new station refused by the limits: its refusals are logged once per burst, so it
+    // leaves no routine lines.
+    void turned_away() { refused_ = true; }
     void started(const std::string& key) {
         key_ = key;
         log_.note(key_, std::string(SESSION_STARTED) + from_peer(peer_));
@@ -103,13 +126,15 @@ class SessionRecord {
 }  // namespace
 
 int serve_session(Connection& connection, const RunSettings& settings, const Log& log,
-                  std::optional<std::string> call, const std::string& peer) {
+                  std::optional<std::string> call, const std::string& peer,
+                  const std::string& group) {
     QeltraRunner runner(settings);
-    return serve_session(connection, settings, runner, log, std::move(call), peer);
+    return serve_session(connection, settings, runner, log, std::move(call), peer, group);
 }
 
 int serve_session(Connection& connection, const RunSettings& settings, Runner& runner,
-                  const Log& log, std::optional<std::string> call, const std::string& peer) {
+                  const Log& log, std::optional<std::string> call, const std::string& peer,
+                  const std::string& group) {
     const HostProfile& host = connection.host();
     SessionRecord record(log, peer);
     std::string line;
@@ -124,12 +149,20 @@ int serve_session(Connection& connection, const RunSettings& settings, Runner& r
     if (!key) {
         record.refused(*call, overlong);
         connection.send(host_text(NOT_A_CALL_SIGN, host));
+        drop_input_before_close(connection);
         return 1;
+    }
+    if (const std::string refusal = runner.admit(log, *key, group); !refusal.empty()) {
+        record.turned_away();
+        connection.send(host_text(refusal, host));
+        drop_input_before_close(connection);
+        return 0;
     }
     const SessionClaim claim(settings.directory, *key);
     if (claim.taken()) {
         record.refused_second(*key);
         connection.send(host_text(already_connected(*key), host));
+        drop_input_before_close(connection);
         return 0;
     }
     record.started(*key);

@@ -8,6 +8,7 @@
 #include "gateway/host_profile.h"
 #include "gateway/host_text.h"
 #include "gateway/messages.h"
+#include "gateway/options.h"
 
 namespace qeltra::gateway {
 
@@ -25,10 +26,17 @@ int answer_once(Runner& runner, const Log& log, const std::string& call,
         out << host_text(NOT_A_CALL_SIGN, ONCE_HOST) << std::flush;
         return 1;
     }
+    const std::string line = line_of_words(words.begin(), words.end());
+    if (line.size() <= MAX_LINE && read_user_line(line).kind != LineKind::Quit) {
+        if (const std::string refusal = runner.admit(log, *key, ""); !refusal.empty()) {
+            out << host_text(refusal, ONCE_HOST) << std::flush;
+            return 1;
+        }
+    }
     Requests requests(runner, log, ONCE_HOST, Dialogue::Single, *key);
-    const LineOutcome outcome = requests.take_line(
-        line_of_words(words.begin(), words.end()), false,
-        [&out](std::string_view text) { return static_cast<bool>(out << text << std::flush); });
+    const LineOutcome outcome = requests.take_line(line, false, [&out](std::string_view text) {
+        return static_cast<bool>(out << text << std::flush);
+    });
     return outcome.ok ? 0 : 1;
 }
 

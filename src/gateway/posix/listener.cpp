@@ -11,15 +11,23 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "gateway/burst_log.h"
 #include "gateway/connection.h"
 #include "gateway/host_text.h"
+#include "gateway/housekeeping.h"
 #include "gateway/messages.h"
 #include "gateway/options.h"
+#include "gateway/peer_group.h"
 #include "gateway/session.h"
 #include "gateway/socket_address.h"
 #include "gateway/start_checks.h"
+#include "gateway/station_record.h"
 
 namespace qeltra::gateway {
 
@@ -44,10 +52,8 @@ extern "C" void request_reread(int /*signal*/) {
 // How often the listener looks for ended sessions while nobody connects.
 constexpr int REAP_INTERVAL_MS = 500;
 constexpr int BACKLOG = 64;
-// The pause after an accept that failed for want of descriptors or memory, and how often such
-// failures are logged at the most.
+// The pause after an accept that failed for want of descriptors or memory.
 constexpr int ACCEPT_PAUSE_MS = 100;
-constexpr std::chrono::seconds COMPLAINT_INTERVAL{1};
 
 int open_listener(const std::string& address, const Log& log) {
     socklen_t size = 0;
@@ -77,19 +83,19 @@ int open_listener(const std::string& address, const Log& log) {
     return fd;
 }
 
-// A connection turned away while every session slot is taken: it has been told so and its
-// write side shut; what the peer still sends is read and dropped until it closes or the
-// moment is over, for a close with unread input would reset the connection and could lose
-// the line before the peer reads it.
+// A connection turned away (every session slot taken, its peer's all taken, no process to be
+// had for it): it has been told why and its write side shut; what the peer still sends is read and
+// dropped until it closes or the moment is over, for a close with unread input would reset the
+// connection and could lose the line before the peer reads it.
 struct TurnedAway {
     int fd;
     std::chrono::steady_clock::time_point until;
 };
 
-void turn_away(int client, std::vector<TurnedAway>& turned_away) {
-    const std::string busy = host_text(BUSY, TCP_HOST);
+void turn_away(int client, std::string_view why, std::vector<TurnedAway>& turned_away) {
+    const std::string line = host_text(why, TCP_HOST);
     [[maybe_unused]] const ssize_t written =
-        send(client, busy.data(), busy.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        send(client, line.data(), line.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     shutdown(client, SHUT_WR);
     fcntl(client, F_SETFL, fcntl(client, F_GETFL) | O_NONBLOCK);
     if (turned_away.size() >= MAX_TURNED_AWAY) {
@@ -119,16 +125,13 @@ void tend_turned_away(std::vector<TurnedAway>& turned_away) {
 
 // After a failed accept: when the system is short of descriptors or memory the connection
 // stays queued, so the listener pauses before it tries again instead of spinning, and says so
-// at most once a second.
-void back_off_after(int error, const Log& log, std::chrono::steady_clock::time_point& last) {
+// once per burst.
+void back_off_after(int error, BurstLog& failures) {
     if (error != EMFILE && error != ENFILE && error != ENOBUFS && error != ENOMEM) {
         return;  // the connection's own trouble (it was reset, say): the next one is fine
     }
-    const auto now = std::chrono::steady_clock::now();
-    if (now - last >= COMPLAINT_INTERVAL) {
-        last = now;
-        log.write("", "cannot accept a connection: " + system_error_text(error));
-    }
+    const std::string reason = system_error_text(error);
+    failures.add(reason, "cannot accept a connection: " + reason);
     poll(nullptr, 0, ACCEPT_PAUSE_MS);
 }
 
@@ -141,11 +144,96 @@ void report_start_problems(const RunSettings& settings, const Log& log) {
     }
 }
 
-void reap_sessions(int& running) {
-    while (running > 0 && waitpid(-1, nullptr, WNOHANG) > 0) {
-        --running;
+// The running sessions, each with its peer's group (peer_group.h), and how many each group
+// has: at most MAX_SESSIONS entries.
+struct Sessions {
+    std::map<pid_t, std::string> peers;
+    std::map<std::string, int> of_group;
+
+    [[nodiscard]] int running() const { return static_cast<int>(peers.size()); }
+    [[nodiscard]] int count(const std::string& group) const {
+        const auto found = of_group.find(group);
+        return found == of_group.end() ? 0 : found->second;
+    }
+    void add(pid_t session, const std::string& group) {
+        peers.emplace(session, group);
+        ++of_group[group];
+    }
+    void reap() {
+        pid_t ended = 0;
+        while (!peers.empty() && (ended = waitpid(-1, nullptr, WNOHANG)) > 0) {
+            const auto found = peers.find(ended);
+            if (found == peers.end()) {
+                continue;
+            }
+            if (--of_group[found->second] <= 0) {
+                of_group.erase(found->second);
+            }
+            peers.erase(found);
+        }
+    }
+};
+
+// Why a connection is turned away before it has a session, and the reason for the log; nothing
+// when it may have one.
+struct Refusal {
+    std::string_view line;
+    std::string reason;
+    std::string first;
+};
+std::optional<Refusal> refusal_of(const Sessions& sessions, const std::string& group,
+                                  const sockaddr_storage& peer, int per_peer) {
+    if (sessions.running() >= MAX_SESSIONS) {
+        const std::string reason = std::to_string(MAX_SESSIONS) + " sessions running";
+        return Refusal{BUSY, reason, "refused a connection: " + reason};
+    }
+    if (!group.empty() && sessions.count(group) >= per_peer) {
+        const std::string reason = std::to_string(per_peer) + " sessions from one address";
+        return Refusal{PEER_BUSY, reason,
+                       "refused a connection from " + describe_address(peer) + ": " + reason};
+    }
+    return std::nullopt;
+}
+
+// The refusals of new stations in the sessions, counted in the station record: their counts
+// go to the log when their burst is over, and all of them when the listener stops.
+void log_station_refusals(const RunSettings& settings, const Log& log, bool all) {
+    for (const std::string& line :
+         take_refusal_lines(settings.directory, std::chrono::system_clock::now(), all)) {
+        log.write("", line);
     }
 }
+
+// The daily look through the directory, a few files at a time between connections.
+constexpr std::size_t LOOK_STEP = 256;
+constexpr std::chrono::minutes LOOK_CHECK_INTERVAL{1};
+
+class Housekeeping {
+  public:
+    // Whether there is more to do at once.
+    bool tend(const RunSettings& settings) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!look_ && now >= next_check_) {
+            next_check_ = now + LOOK_CHECK_INTERVAL;
+            if (look_due(settings.directory, settings.ask_expiry_days, settings.max_entries)) {
+                look_.emplace(settings.directory, settings.ask_expiry_days, FileTime::clock::now());
+            }
+        }
+        if (look_ && !look_->step(LOOK_STEP)) {
+            look_.reset();
+        }
+        return look_.has_value();
+    }
+    // The settings changed: a look under way is given up, and the next one is due at once.
+    void restart() {
+        look_.reset();
+        next_check_ = {};
+    }
+
+  private:
+    std::optional<DirectoryLook> look_;
+    std::chrono::steady_clock::time_point next_check_{};
+};
 
 }  // namespace
 
@@ -170,21 +258,33 @@ int serve_listener(const std::string& address, const RunSettings& first_settings
     }
     report_start_problems(settings, log);
 
-    int running = 0;
+    Sessions sessions;
     std::vector<TurnedAway> turned_away;
-    // As if the last complaint were just old enough: the first failure is logged.
-    auto last_complaint = std::chrono::steady_clock::now() - COMPLAINT_INTERVAL;
+    Housekeeping housekeeping;
+    BurstLog refused(log, "refused", "connections");
+    BurstLog failed_accepts(log, "cannot accept", "connections");
+    BurstLog failed_starts(log, "cannot start", "sessions");
+    auto next_station_refusals = std::chrono::steady_clock::now();
     while (stop_requested == 0) {
-        reap_sessions(running);
+        sessions.reap();
         tend_turned_away(turned_away);
+        refused.tend();
+        failed_accepts.tend();
+        failed_starts.tend();
+        if (const auto now = std::chrono::steady_clock::now(); now >= next_station_refusals) {
+            next_station_refusals = now + BURST_WINDOW;
+            log_station_refusals(settings, log, false);
+        }
         if (reread_requested != 0) {
             reread_requested = 0;
             if (reread && reread(settings, limits)) {
                 report_start_problems(settings, log);
+                housekeeping.restart();
             }
         }
+        const bool more_housekeeping = housekeeping.tend(settings);
         pollfd request{listener, POLLIN, 0};
-        if (poll(&request, 1, REAP_INTERVAL_MS) <= 0) {
+        if (poll(&request, 1, more_housekeeping ? 0 : REAP_INTERVAL_MS) <= 0) {
             continue;
         }
         sockaddr_storage peer{};
@@ -192,13 +292,13 @@ int serve_listener(const std::string& address, const RunSettings& first_settings
         const int client =
             accept4(listener, reinterpret_cast<sockaddr*>(&peer), &peer_size, SOCK_CLOEXEC);
         if (client < 0) {
-            back_off_after(errno, log, last_complaint);
+            back_off_after(errno, failed_accepts);
             continue;
         }
-        if (running >= MAX_SESSIONS) {
-            turn_away(client, turned_away);
-            log.write(
-                "", "refused a connection: " + std::to_string(MAX_SESSIONS) + " sessions running");
+        const std::string group = peer_group(peer);
+        if (const auto refusal = refusal_of(sessions, group, peer, settings.peer_sessions)) {
+            turn_away(client, refusal->line, turned_away);
+            refused.add(refusal->reason, refusal->first);
             continue;
         }
         const pid_t session = fork();
@@ -211,25 +311,25 @@ int serve_listener(const std::string& address, const RunSettings& first_settings
                 close(waiting.fd);
             }
             Connection connection(client, client, TCP_HOST, MAX_LINE, limits);
-            const int status =
-                serve_session(connection, settings, log, std::nullopt, describe_address(peer));
+            const int status = serve_session(connection, settings, log, std::nullopt,
+                                             describe_address(peer), group);
             close(client);
             _exit(status);
         }
         if (session > 0) {
-            ++running;
+            sessions.add(session, group);
+            close(client);
         } else {
-            const int error = errno;
-            const std::string sorry = host_text(CANNOT_START_SESSION, TCP_HOST);
-            [[maybe_unused]] const ssize_t written = write(client, sorry.data(), sorry.size());
-            log.write("", "cannot start a session: " + system_error_text(error));
+            const std::string reason = system_error_text(errno);
+            turn_away(client, CANNOT_START_SESSION, turned_away);
+            failed_starts.add(reason, "cannot start a session: " + reason);
         }
-        close(client);
     }
     for (const TurnedAway& peer : turned_away) {
         close(peer.fd);
     }
     close(listener);
+    log_station_refusals(settings, log, true);
     return 0;
 }
 

@@ -9,16 +9,25 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "gateway/burst_log.h"
 #include "gateway/connection.h"
 #include "gateway/host_text.h"
+#include "gateway/housekeeping.h"
 #include "gateway/messages.h"
 #include "gateway/options.h"
+#include "gateway/peer_group.h"
 #include "gateway/session.h"
 #include "gateway/socket_address.h"
 #include "gateway/start_checks.h"
+#include "gateway/station_record.h"
 
 namespace qeltra::gateway {
 
@@ -37,11 +46,34 @@ BOOL WINAPI request_stop(DWORD /*event*/) {
 constexpr long WAIT_INTERVAL_US = 500000;
 constexpr DWORD FINISH_POLL_MS = 200;
 constexpr int BACKLOG = 64;
-// The pause after an accept that failed for want of sockets or memory, and how often such
-// failures are logged at the most.
+// The pause after an accept that failed for want of sockets or memory.
 constexpr DWORD ACCEPT_PAUSE_MS = 100;
-constexpr std::chrono::seconds COMPLAINT_INTERVAL{1};
 constexpr WORD WINSOCK_VERSION_2_2 = 0x0202;
+
+// How many sessions each peer's group (peer_group.h) has, kept by the listener and the
+// sessions' threads together.
+class PeerSessions {
+  public:
+    int count(const std::string& group) {
+        const std::lock_guard<std::mutex> hold(mutex_);
+        const auto found = of_group_.find(group);
+        return found == of_group_.end() ? 0 : found->second;
+    }
+    void add(const std::string& group) {
+        const std::lock_guard<std::mutex> hold(mutex_);
+        ++of_group_[group];
+    }
+    void remove(const std::string& group) {
+        const std::lock_guard<std::mutex> hold(mutex_);
+        if (--of_group_[group] <= 0) {
+            of_group_.erase(group);
+        }
+    }
+
+  private:
+    std::mutex mutex_;
+    std::map<std::string, int> of_group_;
+};
 
 // What a session's thread is given; the thread owns it.
 struct SessionStart {
@@ -49,7 +81,9 @@ struct SessionStart {
     const RunSettings& settings;
     const Log& log;
     SessionLimits limits;
+    std::string group;
     std::atomic<int>& running;
+    PeerSessions& peers;
 };
 
 DWORD WINAPI run_session(void* start_pointer) {
@@ -57,25 +91,24 @@ DWORD WINAPI run_session(void* start_pointer) {
     {
         const auto handle = static_cast<StreamHandle>(start->client);
         Connection connection(handle, handle, TCP_HOST, MAX_LINE, start->limits);
-        serve_session(connection, start->settings, start->log, std::nullopt, peer_address(handle));
+        serve_session(connection, start->settings, start->log, std::nullopt, peer_address(handle),
+                      start->group);
     }
     ::closesocket(start->client);
+    start->peers.remove(start->group);
     --start->running;
     return 0;
 }
 
 // After a failed accept: when the system is short of sockets or memory the connection stays
 // queued, so the listener pauses before it tries again instead of spinning, and says so at most
-// once a second.
-void back_off_after(int error, const Log& log, std::chrono::steady_clock::time_point& last) {
+// once per burst.
+void back_off_after(int error, BurstLog& failures) {
     if (error != WSAEMFILE && error != WSAENOBUFS) {
         return;  // the connection's own trouble (it was reset, say): the next one is fine
     }
-    const auto now = std::chrono::steady_clock::now();
-    if (now - last >= COMPLAINT_INTERVAL) {
-        last = now;
-        log.write("", "cannot accept a connection: " + system_error_text(error));
-    }
+    const std::string reason = system_error_text(error);
+    failures.add(reason, "cannot accept a connection: " + reason);
     ::Sleep(ACCEPT_PAUSE_MS);
 }
 
@@ -137,18 +170,18 @@ SOCKET open_listener(const std::string& address, const Log& log) {
     return listener;
 }
 
-// A connection turned away while every session slot is taken: it has been told so and its
-// sending side shut; what the peer still sends is read and dropped until it closes or the
-// moment is over, for a close with unread input resets the connection and can lose the line
-// before the peer reads it.
+// A connection turned away (every session slot taken, its peer's all taken, no thread to be
+// had for it): it has been told why and its sending side shut; what the peer still sends is read
+// and dropped until it closes or the moment is over, for a close with unread input resets the
+// connection and can lose the line before the peer reads it.
 struct TurnedAway {
     SOCKET socket;
     std::chrono::steady_clock::time_point until;
 };
 
-void turn_away(SOCKET client, std::vector<TurnedAway>& turned_away) {
-    const std::string busy = host_text(BUSY, TCP_HOST);
-    ::send(client, busy.data(), static_cast<int>(busy.size()), 0);
+void turn_away(SOCKET client, std::string_view why, std::vector<TurnedAway>& turned_away) {
+    const std::string line = host_text(why, TCP_HOST);
+    ::send(client, line.data(), static_cast<int>(line.size()), 0);
     ::shutdown(client, SD_SEND);
     if (turned_away.size() >= MAX_TURNED_AWAY) {
         ::closesocket(turned_away.front().socket);
@@ -204,13 +237,69 @@ void wait_for_sessions(const std::atomic<int>& running, const Log& log) {
     log.write("", "stopped");
 }
 
-bool connection_waiting(SOCKET listener) {
+bool connection_waiting(SOCKET listener, bool at_once) {
     fd_set sockets;
     FD_ZERO(&sockets);
     FD_SET(listener, &sockets);
-    timeval wait{0, WAIT_INTERVAL_US};
+    timeval wait{0, at_once ? 0 : WAIT_INTERVAL_US};
     return ::select(0, &sockets, nullptr, nullptr, &wait) > 0;
 }
+
+// Why a connection is turned away before it has a session, and the reason for the log; nothing
+// when it may have one.
+struct Refusal {
+    std::string_view line;
+    std::string reason;
+    std::string first;
+};
+std::optional<Refusal> refusal_of(int running, PeerSessions& peers, const std::string& group,
+                                  const sockaddr_storage& peer, int per_peer) {
+    if (running >= MAX_SESSIONS) {
+        const std::string reason = std::to_string(MAX_SESSIONS) + " sessions running";
+        return Refusal{BUSY, reason, "refused a connection: " + reason};
+    }
+    if (!group.empty() && peers.count(group) >= per_peer) {
+        const std::string reason = std::to_string(per_peer) + " sessions from one address";
+        return Refusal{PEER_BUSY, reason,
+                       "refused a connection from " + describe_address(peer) + ": " + reason};
+    }
+    return std::nullopt;
+}
+
+// The refusals of new stations in the sessions, counted in the station record: their counts
+// go to the log when their burst is over, and all of them when the listener stops.
+void log_station_refusals(const RunSettings& settings, const Log& log, bool all) {
+    for (const std::string& line :
+         take_refusal_lines(settings.directory, std::chrono::system_clock::now(), all)) {
+        log.write("", line);
+    }
+}
+
+// The daily look through the directory, a few files at a time between connections.
+constexpr std::size_t LOOK_STEP = 256;
+constexpr std::chrono::minutes LOOK_CHECK_INTERVAL{1};
+
+class Housekeeping {
+  public:
+    // Whether there is more to do at once.
+    bool tend(const RunSettings& settings) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!look_ && now >= next_check_) {
+            next_check_ = now + LOOK_CHECK_INTERVAL;
+            if (look_due(settings.directory, settings.ask_expiry_days, settings.max_entries)) {
+                look_.emplace(settings.directory, settings.ask_expiry_days, FileTime::clock::now());
+            }
+        }
+        if (look_ && !look_->step(LOOK_STEP)) {
+            look_.reset();
+        }
+        return look_.has_value();
+    }
+
+  private:
+    std::optional<DirectoryLook> look_;
+    std::chrono::steady_clock::time_point next_check_{};
+};
 
 }  // namespace
 
@@ -234,41 +323,58 @@ int serve_listener(const std::string& address, const RunSettings& settings,
 
     // A session per connection, each in a thread of its own.
     std::atomic<int> running{0};
+    PeerSessions peers;
     std::vector<TurnedAway> turned_away;
-    // As if the last complaint were just old enough: the first failure is logged.
-    auto last_complaint = std::chrono::steady_clock::now() - COMPLAINT_INTERVAL;
-    while (!stop_requested) {
-        tend_turned_away(turned_away);
-        if (!connection_waiting(listener)) {
-            continue;
+    Housekeeping housekeeping;
+    {
+        BurstLog refused(log, "refused", "connections");
+        BurstLog failed_accepts(log, "cannot accept", "connections");
+        BurstLog failed_starts(log, "cannot start", "sessions");
+        auto next_station_refusals = std::chrono::steady_clock::now();
+        while (!stop_requested) {
+            tend_turned_away(turned_away);
+            refused.tend();
+            failed_accepts.tend();
+            failed_starts.tend();
+            if (const auto now = std::chrono::steady_clock::now(); now >= next_station_refusals) {
+                next_station_refusals = now + BURST_WINDOW;
+                log_station_refusals(settings, log, false);
+            }
+            if (!connection_waiting(listener, housekeeping.tend(settings))) {
+                continue;
+            }
+            sockaddr_storage peer{};
+            int peer_size = sizeof peer;
+            const SOCKET client =
+                ::accept(listener, reinterpret_cast<sockaddr*>(&peer), &peer_size);
+            if (client == INVALID_SOCKET) {
+                back_off_after(::WSAGetLastError(), failed_accepts);
+                continue;
+            }
+            keep_from_runs(client);
+            const std::string group = peer_group(peer);
+            if (const auto refusal =
+                    refusal_of(running, peers, group, peer, settings.peer_sessions)) {
+                turn_away(client, refusal->line, turned_away);
+                refused.add(refusal->reason, refusal->first);
+                continue;
+            }
+            ++running;
+            peers.add(group);
+            auto start = std::make_unique<SessionStart>(
+                SessionStart{client, settings, log, limits, group, running, peers});
+            const HANDLE thread = ::CreateThread(nullptr, 0, run_session, start.get(), 0, nullptr);
+            if (thread == nullptr) {
+                const std::string reason = system_error_text(static_cast<int>(::GetLastError()));
+                peers.remove(group);
+                --running;
+                turn_away(client, CANNOT_START_SESSION, turned_away);
+                failed_starts.add(reason, "cannot start a session: " + reason);
+                continue;
+            }
+            start.release();  // the thread has it now
+            ::CloseHandle(thread);
         }
-        const SOCKET client = ::accept(listener, nullptr, nullptr);
-        if (client == INVALID_SOCKET) {
-            back_off_after(::WSAGetLastError(), log, last_complaint);
-            continue;
-        }
-        keep_from_runs(client);
-        if (running >= MAX_SESSIONS) {
-            turn_away(client, turned_away);
-            log.write(
-                "", "refused a connection: " + std::to_string(MAX_SESSIONS) + " sessions running");
-            continue;
-        }
-        ++running;
-        auto start =
-            std::make_unique<SessionStart>(SessionStart{client, settings, log, limits, running});
-        const HANDLE thread = ::CreateThread(nullptr, 0, run_session, start.get(), 0, nullptr);
-        if (thread == nullptr) {
-            const int error = static_cast<int>(::GetLastError());
-            const std::string sorry = host_text(CANNOT_START_SESSION, TCP_HOST);
-            ::send(client, sorry.data(), static_cast<int>(sorry.size()), 0);
-            log.write("", "cannot start a session: " + system_error_text(error));
-            ::closesocket(client);
-            --running;
-            continue;
-        }
-        start.release();  // the thread has it now
-        ::CloseHandle(thread);
     }
     for (const TurnedAway& peer : turned_away) {
         ::closesocket(peer.socket);
@@ -276,6 +382,7 @@ int serve_listener(const std::string& address, const RunSettings& settings,
     ::closesocket(listener);
     // The sessions use the settings and the log: the gateway ends when the last of them has.
     wait_for_sessions(running, log);
+    log_station_refusals(settings, log, true);
     ::WSACleanup();
     return 0;
 }

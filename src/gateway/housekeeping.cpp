@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gateway/housekeeping.h"
+
+#include <chrono>
+#include <system_error>
+
+#include "gateway/station_record.h"
+
+namespace qeltra::gateway {
+
+namespace {
+
+constexpr std::chrono::hours DAY{24};
+
+}  // namespace
+
+bool look_due(const std::string& directory, int expiry_days, long long max_entries) {
+    return (expiry_days > 0 || max_entries > 0) &&
+           claim_daily_look(directory, std::chrono::system_clock::now());
+}
+
+DirectoryLook::DirectoryLook(const std::string& directory, int expiry_days, FileTime now)
+    : directory_(directory), oldest_(now - DAY * expiry_days), expire_(expiry_days > 0) {
+    std::error_code error;
+    entry_ = std::filesystem::directory_iterator(directory, error);
+    over_ = static_cast<bool>(error);
+}
+
+bool DirectoryLook::step(std::size_t files) {
+    std::error_code error;
+    const std::filesystem::directory_iterator end;
+    for (std::size_t looked = 0; !over_ && looked < files; ++looked) {
+        if (entry_ == end) {
+            over_ = true;
+            record_entry_count(directory_, entries_);
+            break;
+        }
+        if (++looked_at_ > MAX_LOOKED_AT) {
+            over_ = true;
+            break;
+        }
+        const std::string name = entry_->path().filename().string();
+        std::error_code file_error;
+        if (name.size() > 4 && name.ends_with(".ASK") &&
+            std::filesystem::is_regular_file(entry_->symlink_status(file_error))) {
+            if (expire_ && entry_->last_write_time(file_error) < oldest_ && !file_error) {
+                std::filesystem::remove(entry_->path(), file_error);
+            } else {
+                ++entries_;
+            }
+        }
+        entry_.increment(error);
+        over_ = over_ || static_cast<bool>(error);
+    }
+    return !over_;
+}
+
+}  // namespace qeltra::gateway

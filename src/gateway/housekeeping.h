@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The daily look through the working directory, never in a request's time: users' entries
+// (KEY.ASK) left alone for longer than the sysop's expiry are removed, and those that stay are
+// counted for the limit on entries (station_record.h). The listener looks a few files at a time
+// between connections; the modes that serve one session or one request look after the reply.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace qeltra::gateway {
+
+// The files one look takes in at the most: past them it ends, its count untold.
+inline constexpr std::size_t MAX_LOOKED_AT = 100000;
+
+using FileTime = std::filesystem::file_time_type;
+
+// Whether a look is due, at most once a day (station_record.h); none when there is nothing to
+// do (no expiry and no limit on entries).
+bool look_due(const std::string& directory, int expiry_days, long long max_entries);
+
+// One look, made in steps.
+class DirectoryLook {
+  public:
+    // Entries last written more than `expiry_days` before `now` go (0: none do).
+    DirectoryLook(const std::string& directory, int expiry_days, FileTime now);
+
+    // Looks at up to `files` more files; false once the look is over, when the count of the
+    // entries left has been recorded. Symbolic links and anything but plain files are left
+    // alone; what cannot be removed stays for the next time.
+    bool step(std::size_t files);
+
+  private:
+    std::string directory_;
+    FileTime oldest_;
+    bool expire_;
+    std::filesystem::directory_iterator entry_;
+    std::size_t looked_at_ = 0;
+    long long entries_ = 0;
+    bool over_ = false;
+};
+
+}  // namespace qeltra::gateway

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What every gateway process of one working directory shares about new stations, whichever
+// mode started it (the listener's sessions, inetd's, systemd's, ax25d's, URONode's and FBB's
+// runs): how many entries the directory holds, how many new stations each peer has made in the
+// last hour, the refusals still to be logged, and when the directory was last looked through
+// (housekeeping.h). A small file of a fixed size in the lock folder, read and written under its
+// own lock; a peer table of a fixed number of rows, the oldest given up when a new peer needs
+// one.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qeltra::gateway {
+
+// The record file, which is also the stamp of the last look through the directory, and its
+// lock, in the lock folder (station_files.h); the lock goes with its last holder.
+inline constexpr std::string_view STATION_RECORD = "ask-expiry.stamp";
+inline constexpr std::string_view STATION_RECORD_LOCK = "stations.lck";
+inline constexpr std::size_t RECORD_PEERS = 64;
+inline constexpr std::chrono::hours PEER_WINDOW{1};
+
+using WallTime = std::chrono::system_clock::time_point;
+
+// Why a new station is turned away.
+enum class StationRefusal {
+    none,
+    directory_full,  // the directory holds the most entries it may
+    peer_limit,      // the peer has made its most new stations this hour
+};
+
+struct StationLimits {
+    long long max_entries = 0;  // KEY.ASK files in the directory at most; 0: no limit
+    int peer_stations = 0;      // new stations per peer and hour at most; 0: no limit
+};
+
+// Whether a new station from `group` (peer_group.h; "" for a peer not limited one by one) may
+// be served now. When not, also what to log: the first refusal of a burst at once, the count of
+// the others with the next refusal after the window (burst_log.h).
+struct StationJudgement {
+    StationRefusal refusal = StationRefusal::none;
+    std::vector<std::string> log_lines;
+};
+StationJudgement judge_new_station(const std::string& directory, const std::string& group,
+                                   const std::string& key, const StationLimits& limits,
+                                   WallTime now);
+
+// The counts of refusals not logged yet whose window is over (or all of them, when the
+// listener stops), as lines for the log.
+std::vector<std::string> take_refusal_lines(const std::string& directory, WallTime now, bool all);
+
+// A new station's entries appeared: one more in the directory, and one more for its peer.
+void count_new_station(const std::string& directory, const std::string& group, WallTime now);
+
+// Whether the daily look through the directory is due: the record then says it is made now.
+// Without a lock folder there is none: the folder is made by the first run, which comes before
+// any entry.
+bool claim_daily_look(const std::string& directory, WallTime now);
+
+// The entries counted by a look through the directory (housekeeping.h), in place of the count
+// kept since the last look.
+void record_entry_count(const std::string& directory, long long entries);
+
+}  // namespace qeltra::gateway

@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The gateway's limits per peer and on the directory, in process: which peers count as one,
+// the record the gateway processes share, and the log lines a burst of events leaves.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "gateway/burst_log.h"
+#include "gateway/log.h"
+#include "gateway/peer_group.h"
+#include "gateway/station_files.h"
+#include "gateway/station_record.h"
+
+namespace qeltra::gateway {
+namespace {
+
+TEST(PeerGroup, OneAddressOrOneSitesNetworkIsOnePeerAndLoopbackIsNone) {
+    const struct {
+        const char* address;
+        const char* group;
+    } cases[] = {
+        {"[192.0.2.7]:1", "192.0.2.7"},
+        {"[::ffff:192.0.2.7]:1", "192.0.2.7"},
+        {"[2001:db8:1:2:aaaa::1]:1", "2001:db8:1:2::/64"},
+        {"[2001:db8:1:2:bbbb:cccc:dddd:9]:1", "2001:db8:1:2::/64"},
+        {"[2001:db8:1:3::1]:1", "2001:db8:1:3::/64"},
+        {"[127.0.0.5]:1", ""},
+        {"[::1]:1", ""},
+        {"[::ffff:127.0.0.1]:1", ""},
+    };
+    for (const auto& each : cases) {
+        socklen_t size = 0;
+        const auto address = socket_address(each.address, size);
+        ASSERT_TRUE(address) << each.address;
+        EXPECT_EQ(peer_group(*address), each.group) << each.address;
+    }
+}
+
+class StationRecordTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        directory_ =
+            (std::filesystem::temp_directory_path() /
+             ("qeltra-record-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                .string();
+        const auto folder = std::filesystem::path(directory_) / LOCK_FOLDER;
+        std::filesystem::create_directories(folder);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    }
+    void TearDown() override { std::filesystem::remove_all(directory_); }
+
+    std::string directory_;
+    const WallTime start_ = std::chrono::system_clock::now();
+};
+
+TEST_F(StationRecordTest, APeersNewStationsAreCountedForAnHourAndTheDirectoryAsAWhole) {
+    const StationLimits limits{3, 2};
+    const auto judge = [&](const std::string& group, WallTime now) {
+        return judge_new_station(directory_, group, "N0NEW", limits, now).refusal;
+    };
+    count_new_station(directory_, "192.0.2.7", start_);
+    EXPECT_EQ(judge("192.0.2.7", start_), StationRefusal::none);
+    count_new_station(directory_, "192.0.2.7", start_);
+    EXPECT_EQ(judge("192.0.2.7", start_), StationRefusal::peer_limit);
+    EXPECT_EQ(judge("192.0.2.8", start_), StationRefusal::none);
+    EXPECT_EQ(judge("", start_), StationRefusal::none);
+    EXPECT_EQ(judge("192.0.2.7", start_ + PEER_WINDOW), StationRefusal::none);
+    count_new_station(directory_, "", start_);
+    EXPECT_EQ(judge("", start_), StationRefusal::directory_full);
+    // The day's look counts afresh what the directory holds.
+    record_entry_count(directory_, 1);
+    EXPECT_EQ(judge("", start_), StationRefusal::none);
+    // No limit: nothing is refused, and nothing need be read.
+    EXPECT_EQ(judge_new_station(directory_, "192.0.2.7", "N0NEW", {0, 0}, start_).refusal,
+              StationRefusal::none);
+}
+
+TEST_F(StationRecordTest, ARecordNotOfTheGatewaysFormStartsAfreshAndALinkIsLeftAlone) {
+    const std::filesystem::path record =
+        std::filesystem::path(directory_) / LOCK_FOLDER / STATION_RECORD;
+    std::ofstream(record) << "not a record";
+    count_new_station(directory_, "", start_);
+    EXPECT_EQ(judge_new_station(directory_, "", "N0NEW", {1, 0}, start_).refusal,
+              StationRefusal::directory_full);
+    std::filesystem::remove(record);
+    const std::filesystem::path elsewhere = std::filesystem::path(directory_) / "elsewhere";
+    std::ofstream(elsewhere) << "x";
+    std::filesystem::create_symlink(elsewhere, record);
+    count_new_station(directory_, "", start_);
+    EXPECT_EQ(std::filesystem::file_size(elsewhere), 1U);
+}
+
+TEST_F(StationRecordTest, TheDailyLookIsDueOnceADayAndOnlyWithALockFolder) {
+    EXPECT_TRUE(claim_daily_look(directory_, start_));
+    EXPECT_FALSE(claim_daily_look(directory_, start_ + std::chrono::hours(23)));
+    EXPECT_TRUE(claim_daily_look(directory_, start_ + std::chrono::hours(25)));
+    std::filesystem::remove_all(std::filesystem::path(directory_) / LOCK_FOLDER);
+    EXPECT_FALSE(claim_daily_look(directory_, start_ + std::chrono::hours(50)));
+}
+
+TEST_F(StationRecordTest, RefusalsOfABurstAreLoggedOnceThenAsACount) {
+    const StationLimits limits{1, 0};
+    record_entry_count(directory_, 1);
+    std::vector<std::string> lines;
+    for (int n = 0; n < 5; ++n) {
+        const auto judged = judge_new_station(directory_, "", "N0NEW", limits, start_);
+        lines.insert(lines.end(), judged.log_lines.begin(), judged.log_lines.end());
+    }
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_EQ(lines[0], "refused the new station N0NEW: 1 entries in the directory");
+    EXPECT_TRUE(take_refusal_lines(directory_, start_, false).empty());
+    const auto counted = take_refusal_lines(directory_, start_ + BURST_WINDOW, false);
+    ASSERT_EQ(counted.size(), 1U);
+    EXPECT_EQ(counted[0].rfind("refused 4 new stations in ", 0), 0U) << counted[0];
+    EXPECT_TRUE(take_refusal_lines(directory_, start_ + BURST_WINDOW, true).empty());
+}
+
+TEST(BurstLog, TheFirstOfABurstAtOnceTheRestAsOneCountAWindow) {
+    const Log log(false);
+    const auto start = std::chrono::steady_clock::now();
+    ::testing::internal::CaptureStderr();
+    {
+        BurstLog burst(log, "refused", "connections");
+        for (int n = 0; n < 5; ++n) {
+            burst.add("100 sessions running", "refused a connection: 100 sessions running", start);
+        }
+        burst.add("other", "refused one: other", start);
+        burst.tend(start + BURST_WINDOW);      // the window's count
+        burst.tend(start + 2 * BURST_WINDOW);  // a quiet window: the burst is over
+        burst.add("100 sessions running", "refused a connection again", start + 2 * BURST_WINDOW);
+        burst.add("100 sessions running", "not logged", start + 2 * BURST_WINDOW);
+    }  // the last count, at the end
+    const std::string text = ::testing::internal::GetCapturedStderr();
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end = 0; (end = text.find('\n', at)) != std::string::npos;
+         at = end + 1) {
+        lines.push_back(text.substr(text.find("qeltra-gateway: ", at) + 16,
+                                    end - text.find("qeltra-gateway: ", at) - 16));
+    }
+    const std::vector<std::string> wanted{
+        "refused a connection: 100 sessions running",          "refused one: other",
+        "refused 4 connections in 10 s: 100 sessions running", "refused a connection again",
+        "refused 1 connections in 1 s: 100 sessions running",
+    };
+    EXPECT_EQ(lines, wanted);
+}
+
+}  // namespace
+}  // namespace qeltra::gateway
