@@ -20,6 +20,8 @@ namespace {
 // An idle time longer than a day is a mistake rather than a wish.
 constexpr long long MAX_IDLE_SECONDS = 86400;
 constexpr unsigned MAX_UMASK = 0777;
+constexpr unsigned OTHERS_WRITE = 0002;
+constexpr unsigned OWNER_RIGHTS = 0700;
 // A session longer than a week is never wanted.
 constexpr long long MAX_SESSION_SECONDS = 7 * MAX_IDLE_SECONDS;
 // More runs a second than a machine gives one session is no limit at all.
@@ -76,6 +78,18 @@ std::optional<std::string> set_value(std::string_view name, std::string_view val
         const auto mask = whole_number(value, 8);
         if (!mask || *mask < 0 || *mask > MAX_UMASK) {
             return "umask must be an octal number up to 777: '" + std::string(value) + "'";
+        }
+        // Files others may write would let any local user change what a station has entered
+        // or what the log says; a mask that takes the user's own rights leaves files and the
+        // lock folder the gateway itself cannot use.
+        if ((*mask & OTHERS_WRITE) == 0) {
+            return "umask " + std::string(value) +
+                   " lets others write qeltra's files: it must keep 002 (as 027 does)";
+        }
+        if ((*mask & OWNER_RIGHTS) != 0) {
+            return "umask " + std::string(value) +
+                   " takes the gateway user's own rights to its files: it must keep none of "
+                   "0700 (as 027 does)";
         }
         options.umask = static_cast<mode_t>(*mask);
     } else if (name == "user") {
@@ -218,7 +232,7 @@ void print_usage(std::ostream& out) {
            "  --session-limit SECONDS\n"
            "                    the longest a session lasts (default: 7200)\n"
            "  --umask MASK      file mode mask for the files qeltra creates (default: 027;\n"
-           "                    not on Windows)\n"
+           "                    it must keep 002 and none of 0700; not used on Windows)\n"
            "  --user NAME       the user to switch to, with its groups, when started as root;\n"
            "                    as root the gateway serves only when given one (root itself\n"
            "                    only when named); not on Windows\n"

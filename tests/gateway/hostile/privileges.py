@@ -189,10 +189,31 @@ def refused_at_start(setup, failures):
                        f"{directory.name}: files made")
 
 
+def umask_checked(setup, failures):
+    """A mask that lets others write, or that takes the gateway's own user's rights, is refused
+    saying what it must keep, on the command line and in a file."""
+    work = setup.work_dir("umask")
+    conf = setup.scratch / "umask.conf"
+    cases = [  # (mask, exit status, words)
+        ("0", 2, "must keep 002"), ("020", 2, "must keep 002"), ("775", 2, "must keep 002"),
+        ("777", 2, "none of 0700"), ("0102", 2, "none of 0700"), ("0402", 2, "none of 0700"),
+        ("027", 0, "ready"), ("002", 0, "ready"), ("077", 0, "ready"),
+    ]
+    for mask, status, words in cases:
+        for how, args in (("--umask", ["--umask", mask]), ("file", ["--config", str(conf)])):
+            conf.write_text(f"umask = {mask}\n")
+            run = subprocess.run([setup.gateway, *setup.settings(work), *args, "--check"],
+                                 capture_output=True, timeout=10)
+            said = (run.stdout + run.stderr).decode()
+            failures.check(run.returncode == status and words in said,
+                           f"umask {mask} by {how}: {run.returncode} {said!r}")
+
+
 CASES = [
     ("device-name call signs", device_names),
     ("links planted, gateway as root", planted_links(as_owner=False)),
     ("links planted, gateway as the directory's owner", planted_links(as_owner=True)),
     ("--user switches user and groups", switches_user),
     ("root without --user and unsafe directories refused", refused_at_start),
+    ("umask checked", umask_checked),
 ]
