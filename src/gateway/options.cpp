@@ -137,7 +137,8 @@ std::string_view without_comment(std::string_view text) {
 }
 
 // A regular file only, read up to its cap: a directory, a device or a pipe is refused before
-// it is opened, and a file that grows past the cap while it is read is refused too.
+// it is opened, and a file that grows past the cap while it is read is refused too. So is one
+// another user could have written (system.h): it says which program runs, and as whom.
 std::optional<std::string> read_config(const std::string& path, Options& options) {
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
@@ -147,7 +148,11 @@ std::optional<std::string> read_config(const std::string& path, Options& options
     if (!std::filesystem::is_regular_file(status)) {
         return path + " is not a regular file";
     }
-    std::ifstream file(path, std::ios::binary);
+    std::string trusted;
+    if (auto refusal = check_configuration_file(path, trusted)) {
+        return refusal;
+    }
+    std::ifstream file(trusted, std::ios::binary);
     std::string text(MAX_CONFIG_SIZE + 1, '\0');
     file.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (file.bad() || (!file && !file.eof())) {
@@ -246,7 +251,9 @@ void print_usage(std::ostream& out) {
            "                    for the settings above without their '--', such as\n"
            "                    'dir = DIR' or 'timeout = SECONDS'. A '#' at the start of\n"
            "                    a line, or after a blank, starts a comment. --listen reads\n"
-           "                    it again on SIGHUP\n"
+           "                    it again on SIGHUP. Only a file of root's or the gateway\n"
+           "                    user's that others cannot write, in folders no other user\n"
+           "                    can change, is read\n"
            "  --allow-remote    let --listen take an address other than loopback: anyone who\n"
            "                    reaches the port can then claim any call sign\n"
            "  --check           check the settings, the working directory, the program and\n"

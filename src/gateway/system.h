@@ -33,6 +33,14 @@ std::optional<std::string> become_user(const std::string& user);
 // the user's reach is refused. Nothing on Windows, whose folders carry access lists instead.
 std::optional<std::string> check_working_directory(const std::string& directory);
 
+// Refuses, as sshd's StrictModes does, a configuration file that neither root nor this
+// process's user owns, that its group or others can write, or that lies below a folder others
+// could change (as for the working directory): whoever can write it decides the program the
+// gateway runs and the user it runs as. The message naming the file and the fault, or nothing;
+// `resolved` is the path to read it by, every link resolved. Nothing on Windows (`resolved` is
+// `path` there).
+std::optional<std::string> check_configuration_file(const std::string& path, std::string& resolved);
+
 // Whether this system offers the mode: Windows offers the gateway's own listener only.
 bool offers_mode(Mode mode);
 

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -64,6 +65,37 @@ std::string user_name(uid_t uid) {
         return std::to_string(uid);
     }
     return entry.pw_name;
+}
+
+// `path` with every symbolic link, "." and ".." resolved; nothing, with errno set, when that
+// cannot be done.
+std::optional<std::string> resolved_path(const std::string& path) {
+    char* const real = realpath(path.c_str(), nullptr);
+    if (real == nullptr) {
+        return std::nullopt;
+    }
+    std::string text(real);
+    std::free(real);  // NOLINT(cppcoreguidelines-no-malloc): realpath's own allocation
+    return text;
+}
+
+// The first folder above `path` (resolved), from the root down, that a user other than this
+// process's could change: one not owned by root or this process, or one its group or others
+// can write without the sticky bit (which keeps them to their own entries). Nothing when every
+// one is sound.
+std::optional<std::string> first_unsafe_folder(const std::string& path) {
+    const uid_t self = geteuid();
+    std::filesystem::path folder;
+    for (const auto& part : std::filesystem::path(path).parent_path()) {
+        folder /= part;
+        struct stat status {};
+        if (lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+            (status.st_uid != 0 && status.st_uid != self) ||
+            ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (status.st_mode & S_ISVTX) == 0)) {
+            return folder.string();
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -143,6 +175,34 @@ std::optional<std::string> check_working_directory(const std::string& directory)
             return std::nullopt;
         }
     }
+}
+
+std::optional<std::string> check_configuration_file(const std::string& path,
+                                                    std::string& resolved) {
+    const uid_t self = geteuid();
+    resolved = path;
+    const auto real = resolved_path(path);
+    struct stat status {};
+    if (!real || lstat(real->c_str(), &status) != 0) {
+        return "cannot read " + path + ": " + system_error_text();
+    }
+    resolved = *real;
+    const std::string refusing = "refusing the configuration file " + path + ": ";
+    if (status.st_uid != 0 && status.st_uid != self) {
+        return refusing + "it belongs to " + user_name(status.st_uid) +
+               ", not to root or the user the gateway runs as (chown root " + *real + ")";
+    }
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return refusing + "its group or others can write it (chmod go-w " + *real + ")";
+    }
+    if (const auto folder = first_unsafe_folder(*real)) {
+        return refusing + "the folder " + *folder +
+               " above it is another user's or writable by others (who could replace the "
+               "file); keep it in folders root or the gateway user owns, with no write for "
+               "others (chmod go-w " +
+               *folder + ")";
+    }
+    return std::nullopt;
 }
 
 void prepare_process(const Options& options) {

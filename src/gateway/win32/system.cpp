@@ -45,6 +45,12 @@ std::optional<std::string> check_working_directory(const std::string& /*director
     return std::nullopt;
 }
 
+std::optional<std::string> check_configuration_file(const std::string& path,
+                                                    std::string& resolved) {
+    resolved = path;
+    return std::nullopt;
+}
+
 bool offers_mode(Mode mode) {
     return mode == Mode::Listen;
 }

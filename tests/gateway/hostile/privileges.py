@@ -5,6 +5,8 @@ The cases that switch users need root (this machine's tests run as root); elsewh
 so and check nothing."""
 
 import os
+import select
+import signal
 import subprocess
 from pathlib import Path
 
@@ -189,6 +191,103 @@ def refused_at_start(setup, failures):
                        f"{directory.name}: files made")
 
 
+def logged_listener(setup, args):
+    """The listener with `args`, its log unbuffered so that it can be read a line at a time as
+    it comes; the process and its port."""
+    process = subprocess.Popen([setup.gateway, "--listen", "127.0.0.1:0", "--program",
+                                setup.qeltra, *setup.as_root(), *args],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, bufsize=0)
+    try:
+        return process, int(read_log_until(process, "listening on")[-1].rsplit(":", 1)[1])
+    except AssertionError:
+        stop(process)
+        raise
+
+
+def read_log_until(process, words, limit=10.0):
+    """The lines of a logged_listener's log up to the first that holds `words`, waiting `limit`
+    seconds at the most for each."""
+    lines = []
+    while not lines or words not in lines[-1]:
+        ready, _, _ = select.select([process.stderr], [], [], limit)
+        line = process.stderr.readline().decode() if ready else ""
+        if not line:
+            raise AssertionError(f"the log has no {words!r} after {lines!r}")
+        lines.append(line)
+    return lines
+
+
+def config_file_trust(setup, failures):
+    """A configuration file another user could have written (theirs, open to writing, or in a
+    folder of theirs, directly or through a link) is refused, naming the file and the fault:
+    at the start nothing runs, on SIGHUP the settings stay. The same file in root's keeping is
+    obeyed, so the refusals are the file's doing."""
+    if not is_root():
+        print("configuration file trust: not checked (not root)")
+        return
+    uid, gid = nobody_ids()
+    work = setup.work_dir("config-trust")
+    marker = setup.scratch / "ran-as-root"
+    program = setup.scratch / "not-qeltra"
+    program.write_text(f"#!/bin/sh\ntouch {marker}\n")
+    program.chmod(0o755)
+    text = f"user = root\nprogram = {program}\ndir = {work}\n"
+
+    def folder(name, mode=0o755, owner=0):
+        path = setup.scratch / name
+        path.mkdir()
+        path.chmod(mode)
+        os.chown(path, owner, owner and gid)
+        return path
+
+    def config(where, mode=0o644, owner=0):
+        path = where / "gateway.conf"
+        path.write_text(text)
+        path.chmod(mode)
+        os.chown(path, owner, owner and gid)
+        return path
+    nobodys = folder("nobodys-folder", owner=uid)
+    link = setup.scratch / "linked.conf"
+    link.symlink_to(config(nobodys))
+    cases = [  # (what, file, words the refusal holds; None: obeyed)
+        ("another user's", config(folder("a"), owner=uid), "belongs to nobody"),
+        ("group-writable", config(folder("b"), mode=0o664), "group or others can write"),
+        ("world-writable", config(folder("c"), mode=0o646), "group or others can write"),
+        ("in another user's folder", config(nobodys), f"the folder {nobodys}"),
+        ("in a folder anyone may write", config(folder("d", 0o777)), "writable by others"),
+        ("a link into another user's folder", link, f"the folder {nobodys}"),
+        ("root's", config(folder("e")), None),
+    ]
+    for what, path, words in cases:
+        if marker.exists():
+            marker.unlink()
+        run = subprocess.run([setup.gateway, "--config", str(path), "--once", "--call", "G4ABC",
+                              "C", "FN42"], capture_output=True, timeout=10)
+        said = run.stderr.decode()
+        if words is None:
+            failures.check(marker.exists(), f"config {what}: not obeyed: {said!r}")
+            continue
+        failures.check(run.returncode == 2 and "configuration file" in said and
+                       str(path) in said and words in said,
+                       f"config {what}: {run.returncode} {said!r}")
+        failures.check(not marker.exists(), f"config {what}: its program ran")
+
+    path = config(folder("sighup"))
+    path.write_text(f"dir = {work}\n")
+    listener, port = logged_listener(setup, ["--config", str(path)])
+    try:
+        path.write_text("dir = /nonexistent\n")
+        os.chown(path, uid, gid)
+        listener.send_signal(signal.SIGHUP)
+        log = read_log_until(listener, "kept the settings as they were")
+        failures.check("belongs to nobody" in log[-1], f"config on SIGHUP: {log!r}")
+        replies = session(port, "G4ABC", [b"BR C FN42LI"])
+        wanted = setup.direct_replies("G4ABC", [["C", "FN42LI"]])[0][0]
+        failures.equal(replies[0], wanted + PROMPT, "config on SIGHUP: the old settings kept")
+    finally:
+        stop(listener)
+
+
 def umask_checked(setup, failures):
     """A mask that lets others write, or that takes the gateway's own user's rights, is refused
     saying what it must keep, on the command line and in a file."""
@@ -215,5 +314,6 @@ CASES = [
     ("links planted, gateway as the directory's owner", planted_links(as_owner=True)),
     ("--user switches user and groups", switches_user),
     ("root without --user and unsafe directories refused", refused_at_start),
+    ("configuration file another user could write refused", config_file_trust),
     ("umask checked", umask_checked),
 ]
