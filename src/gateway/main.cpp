@@ -5,6 +5,7 @@
 #include <chrono>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,11 @@
 #include "gateway/call_sign.h"
 #include "gateway/connection.h"
 #include "gateway/fbb_session.h"
+#include "gateway/host_profile.h"
+#include "gateway/host_text.h"
 #include "gateway/listener.h"
 #include "gateway/log.h"
+#include "gateway/messages.h"
 #include "gateway/options.h"
 #include "gateway/qeltra_run.h"
 #include "gateway/session.h"
@@ -63,19 +67,20 @@ int print_stats(const std::string& file) {
     return 0;
 }
 
-// --check: every problem on standard output; status 1 when one of them stops the gateway.
+// --check: every problem on standard output, as the user the gateway serves as; status 1 when
+// one of them would make a session or a setting fail.
 int print_check(const RunSettings& settings) {
-    bool fatal = false;
+    bool failing = false;
     for (const StartProblem& problem : start_problems(settings)) {
-        std::cout << "qeltra-gateway: " << (problem.fatal ? "" : "warning: ") << problem.text
+        std::cout << "qeltra-gateway: " << (problem.warning ? "warning: " : "") << problem.text
                   << '\n';
-        fatal = fatal || problem.fatal;
+        failing = failing || !problem.warning;
     }
-    if (!fatal) {
+    if (!failing) {
         std::cout << "qeltra-gateway: ready: " << settings.program << " in " << settings.directory
                   << '\n';
     }
-    return fatal ? 1 : 0;
+    return failing ? 1 : 0;
 }
 
 // The problems that stop the gateway at start where the system wants that (system.h), on
@@ -92,6 +97,20 @@ bool stopped_by_start_problems(const RunSettings& settings) {
         }
     }
     return fatal;
+}
+
+// The settings a --once or --fbb run works with: the working directory as it finds it at its
+// start (start_checks.h), or nothing when that is refused, the user told in one line and the
+// log why.
+std::optional<RunSettings> checked_for_run(const RunSettings& settings, const Log& log,
+                                           const std::string& call, const HostProfile& host) {
+    RunSettings checked = settings;
+    if (const auto refusal = check_session_directory(settings.directory, checked.directory)) {
+        log.write(station_key(call).value_or(""), *refusal);
+        std::cout << host_text(APOLOGY, host) << std::flush;
+        return std::nullopt;
+    }
+    return checked;
 }
 
 int answer_logged_once(const RunSettings& settings, const Log& log, const std::string& call,
@@ -140,9 +159,10 @@ int main(int count, char** values) {
         return 2;
     }
     prepare_process(options);
-    // Root is given up before the working directory is so much as looked at.
+    // Root is given up before the working directory is so much as looked at; --check looks as
+    // the user the gateway serves as, and reports a refusal as one of its problems.
     if (const auto refusal = become_user(options.user)) {
-        std::cerr << "qeltra-gateway: " << *refusal << '\n';
+        (options.check ? std::cout : std::cerr) << "qeltra-gateway: " << *refusal << '\n';
         return 1;
     }
     const RunSettings settings = settings_of(options);
@@ -152,18 +172,22 @@ int main(int count, char** values) {
     if (stopped_by_start_problems(settings)) {
         return 2;
     }
-    if (const auto refusal = check_working_directory(settings.directory)) {
-        std::cerr << "qeltra-gateway: " << *refusal << '\n';
-        return 1;
-    }
     const Log log(options.mode != Mode::Listen);
     const SessionLimits limits = limits_of(options);
 
+    // Every session checks the working directory as it finds it then (session.cpp); a --once
+    // or --fbb run is one.
     switch (options.mode) {
-        case Mode::Once:
-            return answer_logged_once(settings, log, options.call.value_or(""), options.words);
-        case Mode::Fbb:
-            return static_cast<int>(fbb_step(settings, log, options.words, std::cout));
+        case Mode::Once: {
+            const std::string call = options.call.value_or("");
+            const auto checked = checked_for_run(settings, log, call, ONCE_HOST);
+            return checked ? answer_logged_once(*checked, log, call, options.words) : 1;
+        }
+        case Mode::Fbb: {
+            const auto checked = checked_for_run(settings, log, options.words[0], FBB_HOST);
+            return static_cast<int>(checked ? fbb_step(*checked, log, options.words, std::cout)
+                                            : FbbNext::BackToBbs);
+        }
         case Mode::Listen: {
             const auto reread = [&](RunSettings& current, SessionLimits& current_limits) {
                 Options fresh;

@@ -11,6 +11,7 @@
 #include "gateway/messages.h"
 #include "gateway/options.h"
 #include "gateway/session_claim.h"
+#include "gateway/start_checks.h"
 #include "gateway/user_line.h"
 
 namespace qeltra::gateway {
@@ -140,7 +141,15 @@ int serve_session(Connection& connection, const RunSettings& settings, const Log
         return 1;
     }
     record.started(*key);
-    const SessionClaim claim(settings.directory, *key);
+    // The directory as it is now, and the path it resolves to from here on: a SIGHUP may have
+    // named another, and another local user may have made or swapped it since the start.
+    RunSettings checked = settings;
+    if (const auto refusal = check_session_directory(settings.directory, checked.directory)) {
+        log.write(*key, *refusal);
+        connection.send(host_text(APOLOGY, host));
+        return 1;
+    }
+    const SessionClaim claim(checked.directory, *key);
     if (claim.taken()) {
         log.write(*key, "refused a second session of the call sign");
         connection.send(host_text(already_connected(*key), host));
@@ -149,7 +158,7 @@ int serve_session(Connection& connection, const RunSettings& settings, const Log
     if (!connection.send(host_text(BANNER, host) + std::string(PROMPT))) {
         return 0;
     }
-    SessionRuns runs(settings, log, *key);
+    SessionRuns runs(checked, log, *key);
     while (true) {
         const ReadStatus status = connection.read_line(line);
         if (status == ReadStatus::End) {

@@ -41,7 +41,9 @@ std::optional<std::string> become_user(const std::string& user) {
     return "--user is not offered on Windows";
 }
 
-std::optional<std::string> check_working_directory(const std::string& /*directory*/) {
+std::optional<std::string> check_working_directory(const std::string& directory,
+                                                   std::string& resolved) {
+    resolved = directory;
     return std::nullopt;
 }
 

@@ -14,6 +14,7 @@ from gateway_harness import PROMPT, LineClient, connect, start_listener, stop
 
 NOBODY = "nobody"
 NOT_A_CALL_SIGN = b"Sorry, that is not a call sign this service can take.\r\n"
+APOLOGY = b"Sorry, Qeltra cannot answer just now; the sysop has been told.\r\n"
 SECRET = b"root's own line\n"
 
 
@@ -164,31 +165,55 @@ def refused_at_start(setup, failures):
     out_of_reach.mkdir()
     os.chown(out_of_reach, uid, -1)
     base = ["--program", setup.qeltra, "--once", "--call", "N0CALL", "C", "FN42"]
+    # The user is told in one line when the directory is refused, nothing when the gateway
+    # does not start at all.
+    sorry = APOLOGY.replace(b"\r\n", b"\n")
     cases = [
-        ("root without --user", [], ["--dir", str(setup.work_dir("no-user"))], "--user"),
+        ("root without --user", [], ["--dir", str(setup.work_dir("no-user"))], "--user", b""),
         ("a directory others can write", [], ["--user", "root", "--dir", str(open_dir)],
-         "chmod go-w"),
+         "chmod go-w", sorry),
         ("a directory its group can write", [], ["--user", "root", "--dir", str(group_dir)],
-         "chmod go-w"),
-        ("another user's directory", [], ["--user", "root", "--dir", str(theirs)], "chown"),
+         "chmod go-w", sorry),
+        ("another user's directory", [], ["--user", "root", "--dir", str(theirs)], "chown",
+         sorry),
         ("below a folder others can write", [], ["--user", "root", "--dir", str(below_loose)],
-         str(loose)),
+         str(loose), sorry),
         ("a user who is not root naming another", ["setpriv", f"--reuid={uid}",
                                                    f"--regid={uid}", "--clear-groups"],
-         ["--user", "root", "--dir", str(theirs)], "only root"),
+         ["--user", "root", "--dir", str(theirs)], "only root", b""),
         ("a directory the user cannot reach", [], ["--user", NOBODY, "--dir", str(out_of_reach)],
-         "cannot reach"),
-        ("no such user", [], ["--user", "no-such-user-q", "--dir", str(theirs)], "no such user"),
+         "cannot reach", sorry),
+        ("no such user", [], ["--user", "no-such-user-q", "--dir", str(theirs)], "no such user",
+         b""),
     ]
-    for what, prefix, args, hint in cases:
+    for what, prefix, args, hint, told in cases:
         run = subprocess.run([*prefix, setup.gateway, *args, *base], capture_output=True,
                              timeout=10)
-        failures.check(run.returncode != 0 and run.stdout == b"",
+        failures.check(run.returncode != 0 and run.stdout == told,
                        f"{what}: served ({run.returncode}, {run.stdout!r})")
         failures.check(hint in run.stderr.decode(), f"{what}: says {run.stderr!r}")
     for directory in [open_dir, group_dir, theirs, below_loose]:
         failures.check(not any(p.name.startswith("N0CALL") for p in directory.iterdir()),
                        f"{directory.name}: files made")
+
+
+def as_other_user(action):
+    """`action` done by another local user (nobody), in a child process of its own."""
+    uid, gid = nobody_ids()
+    child = os.fork()
+    if child == 0:
+        status = 1
+        try:
+            os.setgroups([])
+            os.setgid(gid)
+            os.setuid(uid)
+            action()
+            status = 0
+        finally:
+            os._exit(status)
+    _, status = os.waitpid(child, 0)
+    if status != 0:
+        raise AssertionError("the other user's step failed")
 
 
 def logged_listener(setup, args):
@@ -215,6 +240,108 @@ def read_log_until(process, words, limit=10.0):
             raise AssertionError(f"the log has no {words!r} after {lines!r}")
         lines.append(line)
     return lines
+
+
+def refused_session(failures, listener, port, what):
+    """A session asking BR H that the directory check turns away: the one line to the user,
+    the reason in the log once."""
+    with connect(port) as sock:
+        client = LineClient(sock)
+        sock.sendall(b"G4ABC\r\nBR H\r\nBYE\r\n")
+        said = client.read_to_end()
+    failures.equal(said, APOLOGY, f"{what}: the user is told")
+    log = read_log_until(listener, "G4ABC: session ended")
+    reasons = [line for line in log if "G4ABC: refusing the working directory" in line]
+    failures.check(len(reasons) == 1, f"{what}: the reason in the log once: {log!r}")
+
+
+def directory_checked_per_session(setup, failures):
+    """The working directory checked at every session, as it is then: one missing at the start
+    and made by another local user, or one a SIGHUP names, holding a help file linked to a file
+    only the gateway's user may read, is refused with a line to the user."""
+    if not is_root():
+        print("directory per session: not checked (not root)")
+        return
+    os.chmod(setup.scratch, 0o755)
+    secret = root_file(setup, "secret-per-session")
+    shared = setup.scratch / "shared"  # like /tmp: anyone may make a folder in it
+    shared.mkdir()
+    shared.chmod(0o1777)
+    later = shared / "work"
+
+    def plant():
+        later.mkdir()
+        later.chmod(0o777)
+        (later / "QELTRA.REP").symlink_to(secret)
+    listener, port = logged_listener(setup, ["--dir", str(later)])
+    try:
+        read_log_until(listener, "does not exist")
+        as_other_user(plant)
+        refused_session(failures, listener, port, "made later by another user")
+    finally:
+        stop(listener)
+
+    good = setup.work_dir("before-sighup")
+    named = setup.work_dir("named-on-sighup", help_file=False)
+    named.chmod(0o777)
+    as_other_user(lambda: (named / "QELTRA.REP").symlink_to(secret))
+    config = setup.scratch / "per-session.conf"
+    config.write_text(f"dir = {good}\n")
+    # The directory from the file alone: a --dir on the command line would win over it.
+    listener, port = logged_listener(setup, ["--config", str(config)])
+    try:
+        config.write_text(f"dir = {named}\n")
+        listener.send_signal(signal.SIGHUP)
+        read_log_until(listener, "read the settings again")
+        refused_session(failures, listener, port, "named on SIGHUP")
+    finally:
+        stop(listener)
+
+
+def directory_through_others_folder(setup, failures):
+    """A --dir that is a link to a directory of the gateway's user inside another user's
+    folder, who can swap the directory at any moment for one of their own with the help file
+    linked to a file only the gateway's user may read: refused in every mode, with a line to
+    the user, before the swap and after it."""
+    if not is_root():
+        print("directory through a link: not checked (not root)")
+        return
+    os.chmod(setup.scratch, 0o755)
+    uid, gid = nobody_ids()
+    secret = root_file(setup, "secret-link")
+    theirs = setup.scratch / "theirs"
+    theirs.mkdir()
+    os.chown(theirs, uid, gid)
+    setup.work_dir("theirs/work")  # root's, as the gateway wants
+    link = setup.scratch / "link"
+    link.symlink_to(theirs / "work")
+    settings = ["--dir", str(link), "--program", setup.qeltra, *setup.as_root()]
+    lf = APOLOGY.replace(b"\r\n", b"\n")
+    cases = [  # (mode, arguments, standard input, what the user is told)
+        ("stdio", [], b"G4ABC\r\nBR H\r\nBYE\r\n", APOLOGY),
+        ("ax25", ["--ax25", "G4ABC"], b"BR H\rBYE\r", APOLOGY.replace(b"\r\n", b"\r")),
+        ("once", ["--once", "--call", "G4ABC", "H"], b"", lf),
+        ("fbb first call", ["--fbb", "G4ABC", "0", "0", "0"], b"", lf),
+        ("fbb", ["--fbb", "G4ABC", "1", "0", "0", "BR", "H"], b"", lf),
+    ]
+    for mode, args, given, told in cases:
+        run = subprocess.run([setup.gateway, *settings, *args], input=given,
+                             capture_output=True, timeout=10)
+        failures.equal(run.stdout, told, f"link, {mode}: the user is told")
+        failures.check(run.stderr.decode().count("refusing the working directory") == 1 and
+                       str(theirs) in run.stderr.decode(),
+                       f"link, {mode}: the log says why once: {run.stderr!r}")
+
+    def swap():
+        (theirs / "work").rename(theirs / "was")
+        (theirs / "work").mkdir(mode=0o755)
+        (theirs / "work" / "QELTRA.REP").symlink_to(secret)
+    listener, port = logged_listener(setup, ["--dir", str(link)])
+    try:
+        as_other_user(swap)
+        refused_session(failures, listener, port, "link, listen")
+    finally:
+        stop(listener)
 
 
 def config_file_trust(setup, failures):
@@ -288,9 +415,11 @@ def config_file_trust(setup, failures):
         stop(listener)
 
 
-def umask_checked(setup, failures):
+def umask_and_lock_folder(setup, failures):
     """A mask that lets others write, or that takes the gateway's own user's rights, is refused
-    saying what it must keep, on the command line and in a file."""
+    saying what it must keep, on the command line and in a file; a lock folder an earlier run
+    left without its owner's rights is given them back, one that is not the user's private
+    folder is named by --check and turns sessions away."""
     work = setup.work_dir("umask")
     conf = setup.scratch / "umask.conf"
     cases = [  # (mask, exit status, words)
@@ -306,6 +435,71 @@ def umask_checked(setup, failures):
             said = (run.stdout + run.stderr).decode()
             failures.check(run.returncode == status and words in said,
                            f"umask {mask} by {how}: {run.returncode} {said!r}")
+    if not is_root():
+        print("lock folder modes: not checked (not root: the mode would not stop root)")
+        return
+    uid, gid = nobody_ids()
+    os.chmod(setup.scratch, 0o755)
+    os.chown(work, uid, gid)
+    locks = work / ".qeltra-locks"
+    locks.mkdir(mode=0o700)
+    os.chown(locks, uid, gid)
+    locks.chmod(0)  # as a run under umask 777 leaves it
+    once = [setup.gateway, "--dir", str(work), "--program", setup.qeltra, "--user", NOBODY,
+            "--once", "--call", "G4ABC", "C", "FN42LI"]
+    run = subprocess.run(once, capture_output=True, timeout=10)
+    wanted = setup.direct_replies("G4ABC", [["C", "FN42LI"]])[0][0].replace(b"\r\n", b"\n")
+    failures.equal(run.stdout, wanted, f"a lock folder of mode 000: answered ({run.stderr!r})")
+    failures.equal(oct(locks.stat().st_mode & 0o777), oct(0o700), "the lock folder's mode")
+    os.chown(locks, 0, 0)  # no longer the gateway user's
+    check = subprocess.run(once[:7] + ["--check"], capture_output=True,
+                           timeout=10)
+    failures.check(check.returncode == 1 and str(locks) in check.stdout.decode() and
+                   b"ready" not in check.stdout,
+                   f"a lock folder of root's: --check {check.returncode} {check.stdout!r}")
+    run = subprocess.run(once, capture_output=True, timeout=10)
+    failures.check(run.stdout == APOLOGY.replace(b"\r\n", b"\n") and str(locks) in
+                   run.stderr.decode(), f"a lock folder of root's: {run.stdout!r} {run.stderr!r}")
+
+
+def check_as_sessions_would(setup, failures):
+    """--check refuses what every session would: directories open to writing or not the
+    gateway user's (checked as the --user it switches to), a QELTRA.CFG line qeltra does not
+    use, root without a user; it says ready for a sound set-up only."""
+    if not is_root():
+        print("--check as sessions: not checked (not root)")
+        return
+    uid, gid = nobody_ids()
+    os.chmod(setup.scratch, 0o755)
+    open_dir = setup.work_dir("check-open")
+    open_dir.chmod(0o777)
+    group_dir = setup.work_dir("check-group")
+    group_dir.chmod(0o770)
+    nobodys = setup.work_dir("check-nobodys")
+    os.chown(nobodys, uid, gid)
+    roots = setup.work_dir("check-roots")
+    misspelt = setup.work_dir("check-misspelt")
+    (misspelt / "QELTRA.CFG").write_text("grid-verbs = yes\ngrid-verb = yes\n")
+    sound = setup.work_dir("check-sound")
+    (sound / "QELTRA.CFG").write_text("grid-verbs = yes\n")
+    cases = [  # (what, --user, directory, status, words --check prints)
+        ("others can write", "root", open_dir, 1, "chmod go-w"),
+        ("its group can write", "root", group_dir, 1, "chmod go-w"),
+        ("another user's", "root", nobodys, 1, "chown"),
+        ("root's, for the user nobody", NOBODY, roots, 1, "chown"),
+        ("a misspelt setting", "root", misspelt, 1, "line 2: no setting of that name"),
+        ("root without a user", None, sound, 1, "refusing to serve as root"),
+        ("sound", "root", sound, 0, "ready: "),
+        ("sound, the user's", NOBODY, nobodys, 0, "ready: "),
+    ]
+    for what, user, directory, status, words in cases:
+        run = subprocess.run([setup.gateway, "--dir", str(directory), "--program", setup.qeltra,
+                              *(["--user", user] if user else []), "--check"],
+                             capture_output=True, timeout=10)
+        said = run.stdout.decode()
+        failures.check(run.returncode == status and words in said and
+                       (status == 0) == ("ready: " in said),
+                       f"--check {what}: {run.returncode} {said!r} {run.stderr!r}")
 
 
 CASES = [
@@ -314,6 +508,11 @@ CASES = [
     ("links planted, gateway as the directory's owner", planted_links(as_owner=True)),
     ("--user switches user and groups", switches_user),
     ("root without --user and unsafe directories refused", refused_at_start),
+    ("working directory checked per session: made later, named on SIGHUP",
+     directory_checked_per_session),
+    ("working directory through another user's folder refused in every mode",
+     directory_through_others_folder),
     ("configuration file another user could write refused", config_file_trust),
-    ("umask checked", umask_checked),
+    ("umask checked, lock folder mended or named", umask_and_lock_folder),
+    ("--check refuses what sessions would", check_as_sessions_would),
 ]
