@@ -6,16 +6,21 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "gateway/activity_log.h"
+#include "gateway/call_sign.h"
 #include "gateway/connection.h"
 #include "gateway/fbb_session.h"
+#include "gateway/host_profile.h"
+#include "gateway/host_text.h"
 #include "gateway/housekeeping.h"
 #include "gateway/listener.h"
 #include "gateway/log.h"
+#include "gateway/messages.h"
 #include "gateway/options.h"
 #include "gateway/peer_group.h"
 #include "gateway/qeltra_run.h"
@@ -70,19 +75,20 @@ int print_stats(const std::string& file) {
     return status;
 }
 
-// --check: every problem on standard output; status 1 when one of them stops the gateway.
+// --check: every problem on standard output, as the user the gateway serves as; status 1 when
+// one of them would make a session or a setting fail.
 int print_check(const RunSettings& settings) {
-    bool fatal = false;
+    bool failing = false;
     for (const StartProblem& problem : start_problems(settings)) {
-        std::cout << "qeltra-gateway: " << (problem.fatal ? "" : "warning: ") << problem.text
+        std::cout << "qeltra-gateway: " << (problem.warning ? "warning: " : "") << problem.text
                   << '\n';
-        fatal = fatal || problem.fatal;
+        failing = failing || !problem.warning;
     }
-    if (!fatal) {
+    if (!failing) {
         std::cout << "qeltra-gateway: ready: " << settings.program << " in " << settings.directory
                   << '\n';
     }
-    return fatal ? 1 : 0;
+    return failing ? 1 : 0;
 }
 
 // The problems that stop the gateway at start where the system wants that (system.h), on
@@ -101,34 +107,56 @@ bool stopped_by_start_problems(const RunSettings& settings) {
     return fatal;
 }
 
+// The settings a --once or --fbb run works with: the working directory as it finds it at its
+// start (start_checks.h), or nothing when that is refused, the user told in one line and the
+// log why.
+std::optional<RunSettings> checked_for_run(const RunSettings& settings, const Log& log,
+                                           const std::string& call, const HostProfile& host) {
+    RunSettings checked = settings;
+    if (const auto refusal = check_session_directory(settings.directory, checked.directory)) {
+        log.write(station_key(call).value_or(""), *refusal);
+        std::cout << host_text(APOLOGY, host) << std::flush;
+        return std::nullopt;
+    }
+    return checked;
+}
+
 // The modes that serve one session or one request do their housekeeping after the user has
 // had the reply: the count of the refusals of other processes whose burst is over goes to the
 // log, and the directory is looked through when that is due. Whether it is due is settled
-// before the request, so that the run that makes the lock folder makes no look.
+// before the request, so that the run that makes the lock folder makes no look; none is made
+// in a directory a session would refuse.
 class AfterReply {
   public:
-    AfterReply(const RunSettings& settings, const Log& log)
-        : settings_(settings),
-          log_(log),
-          due_(look_due(settings.directory, settings.ask_expiry_days, settings.max_entries)) {}
+    AfterReply(const RunSettings& settings, const Log& log) : log_(log) {
+        if (check_session_directory(settings.directory, directory_)) {
+            directory_.clear();
+            return;
+        }
+        expiry_days_ = settings.ask_expiry_days;
+        due_ = look_due(directory_, settings.ask_expiry_days, settings.max_entries);
+    }
     AfterReply(const AfterReply&) = delete;
     AfterReply& operator=(const AfterReply&) = delete;
     ~AfterReply() {
         std::cout.flush();
+        if (directory_.empty()) {
+            return;
+        }
         for (const std::string& line :
-             take_refusal_lines(settings_.directory, std::chrono::system_clock::now(), false)) {
+             take_refusal_lines(directory_, std::chrono::system_clock::now(), false)) {
             log_.write("", line);
         }
         if (due_) {
-            DirectoryLook(settings_.directory, settings_.ask_expiry_days, FileTime::clock::now())
-                .step(MAX_LOOKED_AT);
+            DirectoryLook(directory_, expiry_days_, FileTime::clock::now()).step(MAX_LOOKED_AT);
         }
     }
 
   private:
-    const RunSettings& settings_;
     const Log& log_;
-    bool due_;
+    std::string directory_;  // resolved; empty when refused
+    int expiry_days_ = 0;
+    bool due_ = false;
 };
 
 }  // namespace
@@ -163,9 +191,10 @@ int main(int count, char** values) {
         return 2;
     }
     prepare_process(options);
-    // Root is given up before the working directory is so much as looked at.
+    // Root is given up before the working directory is so much as looked at; --check looks as
+    // the user the gateway serves as, and reports a refusal as one of its problems.
     if (const auto refusal = become_user(options.user)) {
-        std::cerr << "qeltra-gateway: " << *refusal << '\n';
+        (options.check ? std::cout : std::cerr) << "qeltra-gateway: " << *refusal << '\n';
         return 1;
     }
     const RunSettings settings = settings_of(options);
@@ -175,21 +204,28 @@ int main(int count, char** values) {
     if (stopped_by_start_problems(settings)) {
         return 2;
     }
-    if (const auto refusal = check_working_directory(settings.directory)) {
-        std::cerr << "qeltra-gateway: " << *refusal << '\n';
-        return 1;
-    }
     const Log log(options.mode != Mode::Listen);
     const SessionLimits limits = limits_of(options);
 
+    // Every session checks the working directory as it finds it then (session.cpp); a --once
+    // or --fbb run is one.
     switch (options.mode) {
         case Mode::Once: {
-            const AfterReply after(settings, log);
-            return answer_once(settings, log, options.call.value_or(""), options.words, std::cout);
+            const std::string call = options.call.value_or("");
+            const auto checked = checked_for_run(settings, log, call, ONCE_HOST);
+            if (!checked) {
+                return 1;
+            }
+            const AfterReply after(*checked, log);
+            return answer_once(*checked, log, call, options.words, std::cout);
         }
         case Mode::Fbb: {
-            const AfterReply after(settings, log);
-            return static_cast<int>(fbb_step(settings, log, options.words, std::cout));
+            const auto checked = checked_for_run(settings, log, options.words[0], FBB_HOST);
+            if (!checked) {
+                return static_cast<int>(FbbNext::BackToBbs);
+            }
+            const AfterReply after(*checked, log);
+            return static_cast<int>(fbb_step(*checked, log, options.words, std::cout));
         }
         case Mode::Listen: {
             const auto reread = [&](RunSettings& current, SessionLimits& current_limits) {

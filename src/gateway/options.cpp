@@ -21,6 +21,8 @@ namespace {
 // An idle time longer than a day is a mistake rather than a wish.
 constexpr long long MAX_IDLE_SECONDS = 86400;
 constexpr unsigned MAX_UMASK = 0777;
+constexpr unsigned OTHERS_WRITE = 0002;
+constexpr unsigned OWNER_RIGHTS = 0700;
 // A session longer than a week is never wanted.
 constexpr long long MAX_SESSION_SECONDS = 7 * MAX_IDLE_SECONDS;
 // More runs a second than a machine gives one session is no limit at all.
@@ -81,6 +83,18 @@ std::optional<std::string> set_value(std::string_view name, std::string_view val
         const auto mask = whole_number(value, 8);
         if (!mask || *mask < 0 || *mask > MAX_UMASK) {
             return "umask must be an octal number up to 777: '" + std::string(value) + "'";
+        }
+        // Files others may write would let any local user change what a station has entered
+        // or what the log says; a mask that takes the user's own rights leaves files and the
+        // lock folder the gateway itself cannot use.
+        if ((*mask & OTHERS_WRITE) == 0) {
+            return "umask " + std::string(value) +
+                   " lets others write qeltra's files: it must keep 002 (as 027 does)";
+        }
+        if ((*mask & OWNER_RIGHTS) != 0) {
+            return "umask " + std::string(value) +
+                   " takes the gateway user's own rights to its files: it must keep none of "
+                   "0700 (as 027 does)";
         }
         options.umask = static_cast<mode_t>(*mask);
     } else if (name == "user") {
@@ -144,7 +158,8 @@ std::string_view without_comment(std::string_view text) {
 }
 
 // A regular file only, read up to its cap: a directory, a device or a pipe is refused before
-// it is opened, and a file that grows past the cap while it is read is refused too.
+// it is opened, and a file that grows past the cap while it is read is refused too. So is one
+// another user could have written (system.h): it says which program runs, and as whom.
 std::optional<std::string> read_config(const std::string& path, Options& options) {
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
@@ -154,7 +169,11 @@ std::optional<std::string> read_config(const std::string& path, Options& options
     if (!std::filesystem::is_regular_file(status)) {
         return path + " is not a regular file";
     }
-    std::ifstream file(path, std::ios::binary);
+    std::string trusted;
+    if (auto refusal = check_configuration_file(path, trusted)) {
+        return refusal;
+    }
+    std::ifstream file(trusted, std::ios::binary);
     std::string text(MAX_CONFIG_SIZE + 1, '\0');
     file.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (file.bad() || (!file && !file.eof())) {
@@ -239,7 +258,7 @@ void print_usage(std::ostream& out) {
            "  --session-limit SECONDS\n"
            "                    the longest a session lasts (default: 7200)\n"
            "  --umask MASK      file mode mask for the files qeltra creates (default: 027;\n"
-           "                    not on Windows)\n"
+           "                    it must keep 002 and none of 0700; not used on Windows)\n"
            "  --user NAME       the user to switch to, with its groups, when started as root;\n"
            "                    as root the gateway serves only when given one (root itself\n"
            "                    only when named); not on Windows\n"
@@ -261,11 +280,15 @@ void print_usage(std::ostream& out) {
            "                    for the settings above without their '--', such as\n"
            "                    'dir = DIR' or 'timeout = SECONDS'. A '#' at the start of\n"
            "                    a line, or after a blank, starts a comment. --listen reads\n"
-           "                    it again on SIGHUP\n"
+           "                    it again on SIGHUP. Only a file of root's or the gateway\n"
+           "                    user's that others cannot write, in folders no other user\n"
+           "                    can change, is read\n"
            "  --allow-remote    let --listen take an address other than loopback: anyone who\n"
            "                    reaches the port can then claim any call sign\n"
-           "  --check           check the settings, the working directory, the program and\n"
-           "                    the help file, report, and exit (status 1 on a problem)\n"
+           "  --check           check the settings, the working directory (as each session\n"
+           "                    does, as the --user served as), the program, the help file\n"
+           "                    and QELTRA.CFG (qeltra --check-settings), report, and exit\n"
+           "                    (status 1 on a problem)\n"
            "  --stats [FILE]    summarise the gateway's log in FILE (or standard input) by\n"
            "                    day and call sign, and exit; from the system log:\n"
            "      journalctl -o short-iso -t qeltra-gateway | qeltra-gateway --stats\n"

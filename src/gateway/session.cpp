@@ -12,6 +12,7 @@
 #include "gateway/messages.h"
 #include "gateway/options.h"
 #include "gateway/session_claim.h"
+#include "gateway/start_checks.h"
 
 namespace qeltra::gateway {
 
@@ -104,6 +105,11 @@ class SessionRecord {
         refused_ = true;
         log_.write(key, "refused a second session of the call sign" + from_peer(peer_));
     }
+    // A working directory the session refuses (start_checks.h): why, once; no session started.
+    void refused_directory(const std::string& key, const std::string& reason) {
+        refused_ = true;
+        log_.write(key, reason);
+    }
     // A new station refused by the limits: its refusals are logged once per burst, so it
     // leaves no routine lines.
     void turned_away() { refused_ = true; }
@@ -128,12 +134,13 @@ class SessionRecord {
 int serve_session(Connection& connection, const RunSettings& settings, const Log& log,
                   std::optional<std::string> call, const std::string& peer,
                   const std::string& group) {
-    QeltraRunner runner(settings);
-    return serve_session(connection, settings, runner, log, std::move(call), peer, group);
+    RunSettings session_settings = settings;
+    QeltraRunner runner(session_settings);
+    return serve_session(connection, session_settings, runner, log, std::move(call), peer, group);
 }
 
-int serve_session(Connection& connection, const RunSettings& settings, Runner& runner,
-                  const Log& log, std::optional<std::string> call, const std::string& peer,
+int serve_session(Connection& connection, RunSettings& settings, Runner& runner, const Log& log,
+                  std::optional<std::string> call, const std::string& peer,
                   const std::string& group) {
     const HostProfile& host = connection.host();
     SessionRecord record(log, peer);
@@ -152,6 +159,16 @@ int serve_session(Connection& connection, const RunSettings& settings, Runner& r
         drop_input_before_close(connection);
         return 1;
     }
+    // The directory as it is now, and the path it resolves to from here on: a SIGHUP may have
+    // named another, and another local user may have made or swapped it since the start.
+    std::string resolved;
+    if (const auto refusal = check_session_directory(settings.directory, resolved)) {
+        record.refused_directory(*key, *refusal);
+        connection.send(host_text(APOLOGY, host));
+        drop_input_before_close(connection);
+        return 1;
+    }
+    settings.directory = resolved;
     if (const std::string refusal = runner.admit(log, *key, group); !refusal.empty()) {
         record.turned_away();
         connection.send(host_text(refusal, host));

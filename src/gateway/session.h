@@ -21,9 +21,10 @@ namespace qeltra::gateway {
 int serve_session(Connection& connection, const RunSettings& settings, const Log& log,
                   std::optional<std::string> call, const std::string& peer = "",
                   const std::string& group = "");
-// The same with the runs of qeltra made by `runner`.
-int serve_session(Connection& connection, const RunSettings& settings, Runner& runner,
-                  const Log& log, std::optional<std::string> call, const std::string& peer = "",
+// The same with the runs of qeltra made by `runner`, which works with `settings`: the session
+// checks the working directory at its start and sets it there to the path it resolves to.
+int serve_session(Connection& connection, RunSettings& settings, Runner& runner, const Log& log,
+                  std::optional<std::string> call, const std::string& peer = "",
                   const std::string& group = "");
 
 }  // namespace qeltra::gateway

@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gateway/start_checks.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+
+#include "gateway/system.h"
+#include "process/process.h"
 
 namespace qeltra::gateway {
 
@@ -11,12 +17,19 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view HELP_FILE = "QELTRA.REP";
+constexpr std::string_view SETTINGS_FILE = "QELTRA.CFG";
 #ifdef _WIN32
 constexpr std::string_view PROGRAM_FIX =
     "put qeltra.exe beside qeltra-gateway.exe or name it with --program";
+constexpr std::string_view SEPARATOR = "\\";
 #else
 constexpr std::string_view PROGRAM_FIX = "install qeltra or name it with --program";
+constexpr std::string_view SEPARATOR = "/";
 #endif
+// qeltra's check of its settings reads one file of at most 64 KiB: what it says of it fits in
+// this, and it is done long before the limit.
+constexpr std::size_t MAX_SETTINGS_REPORT = std::size_t{64} << 10U;
+constexpr std::chrono::seconds SETTINGS_CHECK_TIME{10};
 
 bool can_run(const fs::file_status& status) {
 #ifdef _WIN32
@@ -28,26 +41,95 @@ bool can_run(const fs::file_status& status) {
 #endif
 }
 
+// qeltra's own check of the QELTRA.CFG in `directory` (run there, as the runs are): a problem
+// for each line it does not use, from its report (the file's name, the settings in force
+// indented, then the problems), or one saying why the check could not be made.
+void add_settings_problems(const std::string& program, const std::string& directory,
+                           std::vector<StartProblem>& problems) {
+    const std::string file = directory + std::string(SEPARATOR) + std::string(SETTINGS_FILE);
+    process::Command command;
+    command.program = program;
+#ifdef _WIN32
+    // The directory is the run's own: no folder name to quote on its command line.
+    command.command_line = "\"" + program + "\" --check-settings";
+#else
+    command.arguments = {program.substr(program.rfind('/') + 1), "--check-settings", directory};
+#endif
+    command.directory = directory;
+    command.output = process::Output::captured;
+    command.error = process::Output::discarded;
+    command.time_limit = SETTINGS_CHECK_TIME;
+    command.capture_limit = MAX_SETTINGS_REPORT;
+    const process::Result result = process::run(command);
+    if (result.ending == process::Ending::exited && result.code == 0) {
+        return;
+    }
+    const std::size_t before = problems.size();
+    if (result.ending == process::Ending::exited && result.code == 1) {
+        std::string_view report = result.output;
+        report.remove_prefix(std::min(report.size(), report.find('\n') + 1));  // the file's name
+        while (!report.empty()) {
+            const std::string_view line = report.substr(0, report.find('\n'));
+            report.remove_prefix(std::min(report.size(), line.size() + 1));
+            if (line.empty() || line.front() == ' ') {
+                continue;  // a setting in force
+            }
+            problems.push_back(
+                {false, false,
+                 line.starts_with("line ") ? file + ", " + std::string(line) : std::string(line)});
+        }
+    }
+    if (problems.size() == before) {
+        const std::string ending =
+            result.ending == process::Ending::exited      ? "status " + std::to_string(result.code)
+            : result.ending == process::Ending::signalled ? "signal " + std::to_string(result.code)
+            : result.ending == process::Ending::timed_out ? std::string("still running")
+                                                          : result.failure;
+        problems.push_back({false, false,
+                            "cannot check " + file + ": " + program +
+                                " --check-settings ended without a report (" + ending + ")"});
+    }
+}
+
 }  // namespace
+
+std::optional<std::string> check_session_directory(const std::string& directory,
+                                                   std::string& resolved) {
+    resolved = directory;
+    std::error_code error;
+    const auto status = fs::status(directory, error);
+    if (status.type() == fs::file_type::not_found) {
+        return "the working directory " + directory +
+               " does not exist: make it or name another with --dir";
+    }
+    if (!error && !fs::is_directory(status)) {
+        return "the working directory " + directory +
+               " is not a directory: name another with --dir";
+    }
+    return check_working_directory(directory, resolved);
+}
 
 std::vector<StartProblem> start_problems(const RunSettings& settings) {
     std::vector<StartProblem> problems;
-    std::error_code error;
-    const auto directory = fs::status(settings.directory, error);
-    if (!fs::is_directory(directory)) {
-        problems.push_back(
-            {true, "the working directory " + settings.directory +
-                       (fs::exists(directory) ? " is not a directory" : " does not exist") +
-                       ": make it or name another with --dir"});
-    } else if (!fs::is_regular_file(fs::status(fs::path(settings.directory) / HELP_FILE, error))) {
-        problems.push_back({false, "no help file " +
-                                       (fs::path(settings.directory) / HELP_FILE).string() +
-                                       ": BR H answers without one"});
+    std::string directory;
+    const auto refusal = check_session_directory(settings.directory, directory);
+    if (refusal) {
+        problems.push_back({true, false, *refusal});
+    } else if (std::error_code error;
+               !fs::is_regular_file(fs::status(fs::path(directory) / HELP_FILE, error))) {
+        problems.push_back({false, true,
+                            "no help file " + (fs::path(directory) / HELP_FILE).string() +
+                                ": BR H answers without one"});
     }
-    if (!can_run(fs::status(settings.program, error))) {
-        problems.push_back(
-            {true, "the program " + settings.program +
-                       " is no program this user can run: " + std::string(PROGRAM_FIX)});
+    std::error_code error;
+    const bool runs = can_run(fs::status(settings.program, error));
+    if (!runs) {
+        problems.push_back({true, false,
+                            "the program " + settings.program +
+                                " is no program this user can run: " + std::string(PROGRAM_FIX)});
+    }
+    if (!refusal && runs) {
+        add_settings_problems(settings.program, directory, problems);
     }
     return problems;
 }

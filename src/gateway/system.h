@@ -28,10 +28,23 @@ std::optional<std::string> become_user(const std::string& user);
 // Refuses, as sshd's StrictModes does, a working directory this process does not own or that
 // its group or others can write, and one below a folder others could rename it from (not owned
 // by root or this process, or writable by group or others without the sticky bit): anyone who
-// can write there can plant a file or a link under a name the runs use. The message naming the
-// directory and the fix, or nothing; a directory not there yet is left to the runs, one out of
-// the user's reach is refused. Nothing on Windows, whose folders carry access lists instead.
-std::optional<std::string> check_working_directory(const std::string& directory);
+// can write there can plant a file or a link under a name the runs use. The folders are those
+// of the path with every symbolic link resolved, from the root down, so that no link leads
+// through another user's folder; `resolved` is that path, the one to work in, since nobody
+// else can change what it names. A lock folder (station_files.h) that is not this user's
+// private folder is refused too; one that is but lost its owner's rights (a mask that took
+// them) is given them back. The message naming the directory and the fix, or nothing. Nothing
+// on Windows, whose folders carry access lists instead (`resolved` is `directory` there).
+std::optional<std::string> check_working_directory(const std::string& directory,
+                                                   std::string& resolved);
+
+// Refuses, as sshd's StrictModes does, a configuration file that neither root nor this
+// process's user owns, that its group or others can write, or that lies below a folder others
+// could change (as for the working directory): whoever can write it decides the program the
+// gateway runs and the user it runs as. The message naming the file and the fault, or nothing;
+// `resolved` is the path to read it by, every link resolved. Nothing on Windows (`resolved` is
+// `path` there).
+std::optional<std::string> check_configuration_file(const std::string& path, std::string& resolved);
 
 // Whether this system offers the mode: Windows offers the gateway's own listener only.
 bool offers_mode(Mode mode);

@@ -8,9 +8,12 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <vector>
+
+#include "gateway/station_files.h"
 
 namespace qeltra::gateway {
 
@@ -66,6 +69,59 @@ std::string user_name(uid_t uid) {
     return entry.pw_name;
 }
 
+// `path` with every symbolic link, "." and ".." resolved; nothing, with errno set, when that
+// cannot be done.
+std::optional<std::string> resolved_path(const std::string& path) {
+    char* const real = realpath(path.c_str(), nullptr);
+    if (real == nullptr) {
+        return std::nullopt;
+    }
+    std::string text(real);
+    std::free(real);  // NOLINT(cppcoreguidelines-no-malloc): realpath's own allocation
+    return text;
+}
+
+// The first folder above `path` (resolved), from the root down, that a user other than this
+// process's could change: one not owned by root or this process, or one its group or others
+// can write without the sticky bit (which keeps them to their own entries). Nothing when every
+// one is sound.
+std::optional<std::string> first_unsafe_folder(const std::string& path) {
+    const uid_t self = geteuid();
+    std::filesystem::path folder;
+    for (const auto& part : std::filesystem::path(path).parent_path()) {
+        folder /= part;
+        struct stat status {};
+        if (lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+            (status.st_uid != 0 && status.st_uid != self) ||
+            ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (status.st_mode & S_ISVTX) == 0)) {
+            return folder.string();
+        }
+    }
+    return std::nullopt;
+}
+
+// The gateway's lock folder: fine when missing (the runs make it) or this user's private
+// folder; given back its owner's rights when a mask took them, so that every run does not fail
+// on it; refused, with the fix, when it is anything else.
+std::optional<std::string> check_lock_folder(const std::string& folder) {
+    constexpr mode_t OWNER_ONLY = S_IRWXU;
+    struct stat status {};
+    if (lstat(folder.c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    if (!S_ISDIR(status.st_mode) || status.st_uid != geteuid() ||
+        (status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        return "the lock folder " + folder +
+               " is not a private folder of the user the gateway runs as: remove it, and the "
+               "gateway makes it again";
+    }
+    if ((status.st_mode & S_IRWXU) != OWNER_ONLY && chmod(folder.c_str(), OWNER_ONLY) != 0) {
+        return "cannot give the lock folder " + folder +
+               " its mode 700 back: " + system_error_text() + "; remove it";
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> become_user(const std::string& user) {
@@ -105,44 +161,64 @@ std::optional<std::string> become_user(const std::string& user) {
     return std::nullopt;
 }
 
-std::optional<std::string> check_working_directory(const std::string& directory) {
+std::optional<std::string> check_working_directory(const std::string& directory,
+                                                   std::string& resolved) {
     const uid_t self = geteuid();
-    std::error_code error;
-    const std::filesystem::path path = std::filesystem::absolute(directory, error);
-    if (error) {
-        return std::nullopt;
+    resolved = directory;
+    const auto real = resolved_path(directory);
+    if (!real) {
+        return "cannot reach the working directory " + directory + ": " + system_error_text() +
+               " (the gateway runs as " + user_name(self) + ")";
     }
+    resolved = *real;
+    const std::string named = directory + (*real == directory ? "" : " (" + *real + ")");
     struct stat status {};
-    if (stat(path.c_str(), &status) != 0) {
-        const int reason = errno;
-        if (reason == ENOENT) {
-            return std::nullopt;
-        }
-        return "cannot reach the working directory " + directory + ": " +
-               system_error_text(reason) + " (the gateway runs as " + user_name(self) + ")";
+    if (lstat(real->c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+        return "the working directory " + named + " is not a directory: name another with --dir";
     }
     if (status.st_uid != self || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        return "refusing the working directory " + directory + ": " +
+        return "refusing the working directory " + named + ": " +
                (status.st_uid != self ? "not owned by the user the gateway runs as"
                                       : "its group or others can write it") +
                "; make it the gateway user's with no write for others (chown " + user_name(self) +
-               " " + directory + "; chmod go-w " + directory + ")";
+               " " + *real + "; chmod go-w " + *real + ")";
     }
-    for (std::filesystem::path folder = path.parent_path();; folder = folder.parent_path()) {
-        if (stat(folder.c_str(), &status) == 0 &&
-            ((status.st_uid != 0 && status.st_uid != self) ||
-             ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (status.st_mode & S_ISVTX) == 0))) {
-            return "refusing the working directory " + directory + ": the folder " +
-                   folder.string() +
-                   " above it is another user's or writable by others (who could replace the "
-                   "directory); keep it in folders root or the gateway user owns, with no "
-                   "write for others (chmod go-w " +
-                   folder.string() + ")";
-        }
-        if (folder == folder.parent_path()) {
-            return std::nullopt;
-        }
+    if (const auto folder = first_unsafe_folder(*real)) {
+        return "refusing the working directory " + named + ": the folder " + *folder +
+               " above it is another user's or writable by others (who could replace the "
+               "directory); keep it in folders root or the gateway user owns, with no write for "
+               "others (chmod go-w " +
+               *folder + ")";
     }
+    return check_lock_folder(*real + "/" + std::string(LOCK_FOLDER));
+}
+
+std::optional<std::string> check_configuration_file(const std::string& path,
+                                                    std::string& resolved) {
+    const uid_t self = geteuid();
+    resolved = path;
+    const auto real = resolved_path(path);
+    struct stat status {};
+    if (!real || lstat(real->c_str(), &status) != 0) {
+        return "cannot read " + path + ": " + system_error_text();
+    }
+    resolved = *real;
+    const std::string refusing = "refusing the configuration file " + path + ": ";
+    if (status.st_uid != 0 && status.st_uid != self) {
+        return refusing + "it belongs to " + user_name(status.st_uid) +
+               ", not to root or the user the gateway runs as (chown root " + *real + ")";
+    }
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return refusing + "its group or others can write it (chmod go-w " + *real + ")";
+    }
+    if (const auto folder = first_unsafe_folder(*real)) {
+        return refusing + "the folder " + *folder +
+               " above it is another user's or writable by others (who could replace the "
+               "file); keep it in folders root or the gateway user owns, with no write for "
+               "others (chmod go-w " +
+               *folder + ")";
+    }
+    return std::nullopt;
 }
 
 void prepare_process(const Options& options) {

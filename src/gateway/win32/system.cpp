@@ -41,7 +41,15 @@ std::optional<std::string> become_user(const std::string& user) {
     return "--user is not offered on Windows";
 }
 
-std::optional<std::string> check_working_directory(const std::string& /*directory*/) {
+std::optional<std::string> check_working_directory(const std::string& directory,
+                                                   std::string& resolved) {
+    resolved = directory;
+    return std::nullopt;
+}
+
+std::optional<std::string> check_configuration_file(const std::string& path,
+                                                    std::string& resolved) {
+    resolved = path;
     return std::nullopt;
 }
 
