@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -38,12 +39,17 @@ struct Command {
     std::chrono::milliseconds time_limit{std::chrono::seconds(30)};
     // The bytes of each captured stream that are kept; the rest is read and dropped.
     std::size_t capture_limit = std::size_t{1} << 20;
+    // A flag a signal handler sets (one installed without SA_RESTART): the run is ended, as at
+    // its time limit, as soon as it is set, and the signal cuts the wait for it short. POSIX;
+    // on Windows the run keeps to its time limit.
+    const volatile std::sig_atomic_t* stop = nullptr;
 };
 
 enum class Ending {
     exited,       // ended by itself; `code` is its exit status (on Windows its exit code)
     signalled,    // POSIX: ended by the signal `code`
     timed_out,    // still going at the time limit, and ended then
+    stopped,      // still going when the stop flag was set, and ended then
     not_started,  // no process could be made; `failure` says why
 };
 
