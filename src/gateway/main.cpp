@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gateway/activity_log.h"
+#include "gateway/bounded_output.h"
 #include "gateway/call_sign.h"
 #include "gateway/connection.h"
 #include "gateway/fbb_session.h"
@@ -20,6 +21,7 @@
 #include "gateway/socket_address.h"
 #include "gateway/start_checks.h"
 #include "gateway/stats.h"
+#include "gateway/stop_signals.h"
 #include "gateway/system.h"
 #include "gateway/uronode_request.h"
 #include "gateway/user_line.h"
@@ -34,6 +36,7 @@ RunSettings settings_of(const Options& options) {
     settings.rate = options.rate;
     settings.burst = options.burst;
     settings.ask_expiry_days = options.ask_expiry;
+    settings.stop = &stop_flag();
     return settings;
 }
 
@@ -95,9 +98,9 @@ bool stopped_by_start_problems(const RunSettings& settings) {
 }
 
 int answer_logged_once(const RunSettings& settings, const Log& log, const std::string& call,
-                       const std::vector<std::string>& words) {
+                       const std::vector<std::string>& words, std::ostream& out) {
     const auto asked = std::chrono::steady_clock::now();
-    const int status = answer_once(settings, log, call, words, std::cout);
+    const int status = answer_once(settings, log, call, words, out);
     const auto key = station_key(call);
     const UserLine request = read_user_line(joined_words(words.begin(), words.end()));
     if (key && request.kind != LineKind::Quit) {
@@ -158,12 +161,19 @@ int main(int count, char** values) {
     }
     const Log log(options.mode != Mode::Listen);
     const SessionLimits limits = limits_of(options);
+    if (options.mode != Mode::Listen) {
+        watch_stop_signals(true);  // the listener watches its own
+    }
+    // What --once and --fbb write goes to a host that may never read it.
+    BoundedOutput reply_buffer(standard_output(), options.idle_time, &stop_flag());
+    std::ostream reply(&reply_buffer);
 
     switch (options.mode) {
         case Mode::Once:
-            return answer_logged_once(settings, log, options.call.value_or(""), options.words);
+            return answer_logged_once(settings, log, options.call.value_or(""), options.words,
+                                      reply);
         case Mode::Fbb:
-            return static_cast<int>(fbb_step(settings, log, options.words, std::cout));
+            return static_cast<int>(fbb_step(settings, log, options.words, reply));
         case Mode::Listen: {
             const auto reread = [&](RunSettings& current, SessionLimits& current_limits) {
                 Options fresh;
@@ -183,7 +193,7 @@ int main(int count, char** values) {
         case Mode::Stdio: {
             Connection connection(standard_input(), standard_output(),
                                   options.mode == Mode::Ax25 ? AX25_HOST : TCP_HOST, MAX_LINE,
-                                  limits);
+                                  limits, &stop_flag());
             return serve_session(connection, settings, log, options.call,
                                  peer_address(standard_input()));
         }

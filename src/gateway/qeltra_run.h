@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "gateway/stop_signals.h"
+
 namespace qeltra::gateway {
 
 struct RunSettings {
@@ -21,6 +23,8 @@ struct RunSettings {
     int burst = 10;
     // KEY.ASK files unused for this many days are removed (0: never).
     int ask_expiry_days = 30;
+    // With a flag, a run still going when a stop signal sets it is ended then.
+    const StopFlag* stop = nullptr;
 };
 
 struct Answer {

@@ -119,12 +119,30 @@ class SessionRecord {
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
+// Whenever the session ends on a stop signal, its last line tells the user so, before the
+// session's end is logged.
+class StopGoodbye {
+  public:
+    explicit StopGoodbye(Connection& connection) : connection_(connection) {}
+    StopGoodbye(const StopGoodbye&) = delete;
+    StopGoodbye& operator=(const StopGoodbye&) = delete;
+    ~StopGoodbye() {
+        if (connection_.stopped()) {
+            connection_.send_parting(host_text(STOPPING, connection_.host()));
+        }
+    }
+
+  private:
+    Connection& connection_;
+};
+
 }  // namespace
 
 int serve_session(Connection& connection, const RunSettings& settings, const Log& log,
                   std::optional<std::string> call, const std::string& peer) {
     const HostProfile& host = connection.host();
     SessionRecord record(log, peer);
+    const StopGoodbye stop_goodbye(connection);
     std::string line;
     bool overlong = false;
     if (!call) {
@@ -152,7 +170,7 @@ int serve_session(Connection& connection, const RunSettings& settings, const Log
     SessionRuns runs(settings, log, *key);
     while (true) {
         const ReadStatus status = connection.read_line(line);
-        if (status == ReadStatus::End) {
+        if (status == ReadStatus::End || status == ReadStatus::Stopped) {
             return 0;
         }
         if (status == ReadStatus::Idle) {
@@ -180,6 +198,10 @@ int serve_session(Connection& connection, const RunSettings& settings, const Log
             const HostReply answer = answer_request(runs, request.words, host);
             record.answered(request.words.empty() ? std::string_view() : request.words.front(),
                             answer.complete, asked);
+            if (connection.stopped()) {
+                connection.send_parting(answer.text);  // the goodbye follows it
+                return 0;
+            }
             reply = answer.text;
             ends = request.ends_session;
         }

@@ -20,18 +20,11 @@
 #include "gateway/session.h"
 #include "gateway/socket_address.h"
 #include "gateway/start_checks.h"
+#include "gateway/stop_signals.h"
 
 namespace qeltra::gateway {
 
 namespace {
-
-// Set by SIGTERM and SIGINT: stop accepting, let the running sessions finish.
-volatile std::sig_atomic_t stop_requested =
-    0;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
-
-extern "C" void request_stop(int /*signal*/) {
-    stop_requested = 1;
-}
 
 // Set by SIGHUP: read the settings again before the next connection.
 volatile std::sig_atomic_t reread_requested =
@@ -41,8 +34,14 @@ extern "C" void request_reread(int /*signal*/) {
     reread_requested = 1;
 }
 
-// How often the listener looks for ended sessions while nobody connects.
+// How often the listener looks for ended sessions while nobody connects, or while it waits
+// for them to end once stopped.
 constexpr int REAP_INTERVAL_MS = 500;
+constexpr int END_CHECK_MS = 50;
+// How long the stopped listener waits for its sessions: each ends its run at once and has
+// PARTING_TIME for its goodbye, but one may be waiting for its station's lock for up to a
+// run's time limit. One still there then is killed.
+constexpr std::chrono::seconds SESSIONS_END_TIME{15};
 constexpr int BACKLOG = 64;
 // The pause after an accept that failed for want of descriptors or memory, and how often such
 // failures are logged at the most.
@@ -141,10 +140,44 @@ void report_start_problems(const RunSettings& settings, const Log& log) {
     }
 }
 
-void reap_sessions(int& running) {
-    while (running > 0 && waitpid(-1, nullptr, WNOHANG) > 0) {
-        --running;
+void reap_sessions(std::vector<pid_t>& sessions) {
+    pid_t ended = 0;
+    while (!sessions.empty() && (ended = waitpid(-1, nullptr, WNOHANG)) > 0) {
+        std::erase(sessions, ended);
     }
+}
+
+std::string sessions_text(std::size_t sessions) {
+    return std::to_string(sessions) + (sessions == 1 ? " session" : " sessions");
+}
+
+// After a stop signal: every session is told to end (it says goodbye and ends its run), and
+// waited for a bounded time; the log says how many there were, and when they have ended.
+void end_sessions(std::vector<pid_t>& sessions, const Log& log) {
+    log.note("", sessions.empty() ? std::string("stopping: no session is running")
+                                  : "stopping: no new connections; " +
+                                        sessions_text(sessions.size()) + " told to end");
+    for (const pid_t session : sessions) {
+        kill(session, SIGTERM);
+    }
+    const auto give_up = std::chrono::steady_clock::now() + SESSIONS_END_TIME;
+    reap_sessions(sessions);
+    while (!sessions.empty() && std::chrono::steady_clock::now() < give_up) {
+        poll(nullptr, 0, END_CHECK_MS);
+        reap_sessions(sessions);
+    }
+    if (sessions.empty()) {
+        log.note("", "stopped");
+        return;
+    }
+    const std::size_t killed = sessions.size();
+    for (const pid_t session : sessions) {
+        kill(session, SIGKILL);
+        while (waitpid(session, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    log.write("", "stopped; " + sessions_text(killed) + " still running after " +
+                      std::to_string(SESSIONS_END_TIME.count()) + " s killed");
 }
 
 }  // namespace
@@ -155,14 +188,13 @@ int serve_listener(const std::string& address, const RunSettings& first_settings
     RunSettings settings = first_settings;
     SessionLimits limits = first_limits;
     // The handlers first: a signal soon after the "listening on" line must not end the
-    // listener.
-    struct sigaction action {};
-    action.sa_handler = request_stop;  // no SA_RESTART: poll returns at once
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-    struct sigaction reread_action = action;
-    reread_action.sa_handler = request_reread;
+    // listener. A session inherits the stop handlers: a stop signal that comes as it starts
+    // still ends it in order.
+    watch_stop_signals(false);
+    const StopFlag& stop = stop_flag();
+    struct sigaction reread_action {};
+    reread_action.sa_handler = request_reread;  // no SA_RESTART: poll returns at once
+    sigemptyset(&reread_action.sa_mask);
     sigaction(SIGHUP, &reread_action, nullptr);
     const int listener = open_listener(address, log);
     if (listener < 0) {
@@ -170,12 +202,12 @@ int serve_listener(const std::string& address, const RunSettings& first_settings
     }
     report_start_problems(settings, log);
 
-    int running = 0;
+    std::vector<pid_t> sessions;
     std::vector<TurnedAway> turned_away;
     // As if the last complaint were just old enough: the first failure is logged.
     auto last_complaint = std::chrono::steady_clock::now() - COMPLAINT_INTERVAL;
-    while (stop_requested == 0) {
-        reap_sessions(running);
+    while (stop == 0) {
+        reap_sessions(sessions);
         tend_turned_away(turned_away);
         if (reread_requested != 0) {
             reread_requested = 0;
@@ -195,7 +227,7 @@ int serve_listener(const std::string& address, const RunSettings& first_settings
             back_off_after(errno, log, last_complaint);
             continue;
         }
-        if (running >= MAX_SESSIONS) {
+        if (sessions.size() >= static_cast<std::size_t>(MAX_SESSIONS)) {
             turn_away(client, turned_away);
             log.write(
                 "", "refused a connection: " + std::to_string(MAX_SESSIONS) + " sessions running");
@@ -204,20 +236,19 @@ int serve_listener(const std::string& address, const RunSettings& first_settings
         const pid_t session = fork();
         if (session == 0) {
             close(listener);
-            (void)std::signal(SIGTERM, SIG_DFL);
-            (void)std::signal(SIGINT, SIG_DFL);
-            (void)std::signal(SIGHUP, SIG_DFL);
+            // The session keeps the listener's handlers: a stop signal ends it in order, and
+            // SIGHUP sets a flag only the listener looks at (a run of qeltra gets neither).
             for (const TurnedAway& waiting : turned_away) {
                 close(waiting.fd);
             }
-            Connection connection(client, client, TCP_HOST, MAX_LINE, limits);
+            Connection connection(client, client, TCP_HOST, MAX_LINE, limits, &stop);
             const int status =
                 serve_session(connection, settings, log, std::nullopt, describe_address(peer));
             close(client);
             _exit(status);
         }
         if (session > 0) {
-            ++running;
+            sessions.push_back(session);
         } else {
             const int error = errno;
             const std::string sorry = host_text(CANNOT_START_SESSION, TCP_HOST);
@@ -226,10 +257,11 @@ int serve_listener(const std::string& address, const RunSettings& first_settings
         }
         close(client);
     }
+    close(listener);
     for (const TurnedAway& peer : turned_away) {
         close(peer.fd);
     }
-    close(listener);
+    end_sessions(sessions, log);
     return 0;
 }
 
