@@ -25,19 +25,23 @@ std::chrono::milliseconds time_until(Clock::time_point moment) {
 }  // namespace
 
 Connection::Connection(StreamHandle input, StreamHandle output, const HostProfile& host,
-                       std::size_t max_line, const SessionLimits& limits)
+                       std::size_t max_line, const SessionLimits& limits, const StopFlag* stop)
     : input_(input),
       output_(output),
       host_(host),
       limits_(limits),
       end_of_life_(Clock::now() + limits.life),
-      lines_(max_line, host.strip_telnet) {}
+      lines_(max_line, host.strip_telnet),
+      stop_(stop) {}
 
 ReadStatus Connection::read_line(std::string& line) {
     return read_line(line, limits_.idle_time);
 }
 
 ReadStatus Connection::read_line(std::string& line, std::chrono::milliseconds wait) {
+    if (stopped()) {
+        return ReadStatus::Stopped;
+    }
     const auto now = Clock::now();
     if (expired_ || now >= end_of_life_) {
         return ReadStatus::Expired;
@@ -54,7 +58,10 @@ ReadStatus Connection::read_line(std::string& line, std::chrono::milliseconds wa
         std::size_t got = 0;
         const ReadOutcome outcome =
             left.count() == 0 ? ReadOutcome::Idle
-                              : read_within(input_, buffer.data(), buffer.size(), left, got);
+                              : read_within(input_, buffer.data(), buffer.size(), left, got, stop_);
+        if (outcome == ReadOutcome::Stopped) {
+            return ReadStatus::Stopped;
+        }
         if (outcome == ReadOutcome::Idle) {
             // A wait may end a moment before the clock says the life is over; over it is.
             expired_ = life_first;
@@ -79,6 +86,17 @@ ReadStatus Connection::read_line(std::string& line, std::chrono::milliseconds wa
 }
 
 bool Connection::send(std::string_view text) {
+    return !stopped() && deliver(text, false);
+}
+
+bool Connection::send_parting(std::string_view text) {
+    if (!parting_until_) {
+        parting_until_ = Clock::now() + PARTING_TIME;
+    }
+    return deliver(text, true);
+}
+
+bool Connection::deliver(std::string_view text, bool parting) {
     // Where telnet commands are taken out of the input, a 255 in the output is one too unless
     // it is doubled.
     const std::string escaped = host_.strip_telnet ? telnet_escaped(text) : std::string();
@@ -86,7 +104,7 @@ bool Connection::send(std::string_view text) {
         text = escaped;
     }
     if (host_.packet_size == 0) {
-        return write_all(text);
+        return write_all(text, parting);
     }
     // Whole lines per packet where they fit; a line longer than a packet is cut.
     const std::string_view end = host_.line_end;
@@ -104,7 +122,7 @@ bool Connection::send(std::string_view text) {
         if (size == 0) {
             size = std::min(text.size(), host_.packet_size);
         }
-        if (!write_all(text.substr(0, size))) {
+        if (!write_all(text.substr(0, size), parting)) {
             return false;
         }
         text.remove_prefix(size);
@@ -112,14 +130,15 @@ bool Connection::send(std::string_view text) {
     return true;
 }
 
-bool Connection::write_all(std::string_view bytes) {
+bool Connection::write_all(std::string_view bytes, bool parting) {
     // A peer that reads slowly may take each part within the idle time, but not past the
-    // session's life.
-    const auto last_moment = end_of_life_ + LAST_WORDS;
+    // session's life; once the gateway is stopping, all within the parting time.
+    const auto last_moment = parting ? *parting_until_ : end_of_life_ + LAST_WORDS;
     while (!bytes.empty()) {
         const auto left =
             std::min<std::chrono::milliseconds>(limits_.idle_time, time_until(last_moment));
-        const std::size_t put = left.count() == 0 ? 0 : write_within(output_, bytes, left);
+        const std::size_t put =
+            left.count() == 0 ? 0 : write_within(output_, bytes, left, parting ? nullptr : stop_);
         if (put == 0) {
             return false;
         }

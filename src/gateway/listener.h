@@ -25,8 +25,9 @@ inline constexpr std::chrono::seconds TURN_AWAY_TIME{2};
 inline constexpr std::size_t MAX_TURNED_AWAY = 32;
 
 // Listens on `address` ([ADDRESS:]PORT, the address 127.0.0.1 when left out) until SIGTERM or
-// SIGINT (POSIX), Ctrl+C or Ctrl+Break (Windows, where the gateway ends when the running
-// sessions have). Returns the exit status: 1 when it cannot listen.
+// SIGINT (POSIX, where the running sessions are told to end and waited for a bounded time),
+// Ctrl+C or Ctrl+Break (Windows, where the gateway ends when the running sessions have).
+// Returns the exit status: 1 when it cannot listen.
 // On SIGHUP (POSIX) `reread` updates the settings for the sessions started after it; it logs
 // why and returns false when it keeps them as they were.
 using RereadSettings = std::function<bool(RunSettings&, SessionLimits&)>;

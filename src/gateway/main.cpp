@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gateway/activity_log.h"
+#include "gateway/bounded_output.h"
 #include "gateway/call_sign.h"
 #include "gateway/connection.h"
 #include "gateway/fbb_session.h"
@@ -29,6 +30,7 @@
 #include "gateway/start_checks.h"
 #include "gateway/station_record.h"
 #include "gateway/stats.h"
+#include "gateway/stop_signals.h"
 #include "gateway/system.h"
 #include "gateway/uronode_request.h"
 
@@ -45,6 +47,7 @@ RunSettings settings_of(const Options& options) {
     settings.max_entries = options.max_entries;
     settings.peer_stations = options.peer_stations;
     settings.peer_sessions = options.peer_sessions;
+    settings.stop = &stop_flag();
     return settings;
 }
 
@@ -111,11 +114,12 @@ bool stopped_by_start_problems(const RunSettings& settings) {
 // start (start_checks.h), or nothing when that is refused, the user told in one line and the
 // log why.
 std::optional<RunSettings> checked_for_run(const RunSettings& settings, const Log& log,
-                                           const std::string& call, const HostProfile& host) {
+                                           const std::string& call, const HostProfile& host,
+                                           std::ostream& out) {
     RunSettings checked = settings;
     if (const auto refusal = check_session_directory(settings.directory, checked.directory)) {
         log.write(station_key(call).value_or(""), *refusal);
-        std::cout << host_text(APOLOGY, host) << std::flush;
+        out << host_text(APOLOGY, host) << std::flush;
         return std::nullopt;
     }
     return checked;
@@ -206,26 +210,32 @@ int main(int count, char** values) {
     }
     const Log log(options.mode != Mode::Listen);
     const SessionLimits limits = limits_of(options);
+    if (options.mode != Mode::Listen) {
+        watch_stop_signals(true);  // the listener watches its own
+    }
+    // What --once and --fbb write goes to a host that may never read it.
+    BoundedOutput reply_buffer(standard_output(), options.idle_time, &stop_flag());
+    std::ostream reply(&reply_buffer);
 
     // Every session checks the working directory as it finds it then (session.cpp); a --once
     // or --fbb run is one.
     switch (options.mode) {
         case Mode::Once: {
             const std::string call = options.call.value_or("");
-            const auto checked = checked_for_run(settings, log, call, ONCE_HOST);
+            const auto checked = checked_for_run(settings, log, call, ONCE_HOST, reply);
             if (!checked) {
                 return 1;
             }
             const AfterReply after(*checked, log);
-            return answer_once(*checked, log, call, options.words, std::cout);
+            return answer_once(*checked, log, call, options.words, reply);
         }
         case Mode::Fbb: {
-            const auto checked = checked_for_run(settings, log, options.words[0], FBB_HOST);
+            const auto checked = checked_for_run(settings, log, options.words[0], FBB_HOST, reply);
             if (!checked) {
                 return static_cast<int>(FbbNext::BackToBbs);
             }
             const AfterReply after(*checked, log);
-            return static_cast<int>(fbb_step(*checked, log, options.words, std::cout));
+            return static_cast<int>(fbb_step(*checked, log, options.words, reply));
         }
         case Mode::Listen: {
             const auto reread = [&](RunSettings& current, SessionLimits& current_limits) {
@@ -253,7 +263,7 @@ int main(int count, char** values) {
             const AfterReply after(settings, log);
             Connection connection(standard_input(), standard_output(),
                                   options.mode == Mode::Ax25 ? AX25_HOST : TCP_HOST, MAX_LINE,
-                                  limits);
+                                  limits, &stop_flag());
             return serve_session(connection, settings, log, options.call,
                                  peer_address(standard_input()), peer_group_of(standard_input()));
         }

@@ -38,6 +38,8 @@ std::string already_connected(std::string_view call);
 std::string reply_cut(std::size_t limit);
 // Said once when a user's requests come faster than their runs may.
 std::string slow_down(int rate);
+// A session's last line when a signal stops the gateway.
+inline constexpr std::string_view STOPPING = "The service is stopping: goodbye.\r\n";
 inline constexpr std::string_view CANNOT_START_SESSION =
     "Sorry, the service cannot start a session just now; try again later.\r\n";
 

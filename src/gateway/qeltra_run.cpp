@@ -45,6 +45,7 @@ process::Command command_of(const RunSettings& settings, std::string_view key,
     command.output = process::Output::with_error;
     command.error = process::Output::captured;
     command.time_limit = time_limit;
+    command.stop = settings.stop;
     command.capture_limit = MAX_CONSOLE;
     command.file_size_limit = MAX_RUN_FILE_SIZE;
     return command;
@@ -119,6 +120,8 @@ Answer run_qeltra(const RunSettings& settings, std::string_view key,
         answer.problem =
             result.ending == process::Ending::timed_out
                 ? "qeltra took longer than " + std::to_string(settings.time_limit.count()) + " s"
+            : result.ending == process::Ending::stopped
+                ? "qeltra was ended: the gateway is stopping"
             : !found && exited_zero ? "qeltra left no reply file"
                                     : describe(result);
     }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "gateway/stop_signals.h"
+
 namespace qeltra::gateway {
 
 struct RunSettings {
@@ -28,6 +30,8 @@ struct RunSettings {
     long long max_entries = 10000;
     int peer_stations = 20;
     int peer_sessions = 10;
+    // With a flag, a run still going when a stop signal sets it is ended then.
+    const StopFlag* stop = nullptr;
 };
 
 struct Answer {

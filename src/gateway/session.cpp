@@ -129,6 +129,23 @@ class SessionRecord {
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
+// Whenever the session ends on a stop signal, its last line tells the user so, before the
+// session's end is logged.
+class StopGoodbye {
+  public:
+    explicit StopGoodbye(Connection& connection) : connection_(connection) {}
+    StopGoodbye(const StopGoodbye&) = delete;
+    StopGoodbye& operator=(const StopGoodbye&) = delete;
+    ~StopGoodbye() {
+        if (connection_.stopped()) {
+            connection_.send_parting(host_text(STOPPING, connection_.host()));
+        }
+    }
+
+  private:
+    Connection& connection_;
+};
+
 }  // namespace
 
 int serve_session(Connection& connection, const RunSettings& settings, const Log& log,
@@ -144,6 +161,7 @@ int serve_session(Connection& connection, RunSettings& settings, Runner& runner,
                   const std::string& group) {
     const HostProfile& host = connection.host();
     SessionRecord record(log, peer);
+    const StopGoodbye stop_goodbye(connection);
     std::string line;
     bool overlong = false;
     if (!call) {
@@ -187,10 +205,20 @@ int serve_session(Connection& connection, RunSettings& settings, Runner& runner,
         return 0;
     }
     Requests requests(runner, log, host, Dialogue::Session, *key, peer);
-    const SendText send = [&connection](std::string_view text) { return connection.send(text); };
+    // A stop signal during a run: its reply still goes out, as the session's parting, with the
+    // goodbye in place of the prompt.
+    const SendText send = [&connection](std::string_view text) {
+        if (!connection.stopped()) {
+            return connection.send(text);
+        }
+        if (text.ends_with(PROMPT)) {
+            text.remove_suffix(PROMPT.size());
+        }
+        return connection.send_parting(text);
+    };
     while (true) {
         const ReadStatus status = connection.read_line(line);
-        if (status == ReadStatus::End) {
+        if (status == ReadStatus::End || status == ReadStatus::Stopped) {
             return 0;
         }
         if (status == ReadStatus::Idle) {

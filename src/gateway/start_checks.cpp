@@ -27,9 +27,10 @@ constexpr std::string_view PROGRAM_FIX = "install qeltra or name it with --progr
 constexpr std::string_view SEPARATOR = "/";
 #endif
 // qeltra's check of its settings reads one file of at most 64 KiB: what it says of it fits in
-// this, and it is done long before the limit.
+// this, and it is done in milliseconds. The listener waits for it at its start and on SIGHUP,
+// accepting nobody meanwhile, so a check still running after the limit is stuck.
 constexpr std::size_t MAX_SETTINGS_REPORT = std::size_t{64} << 10U;
-constexpr std::chrono::seconds SETTINGS_CHECK_TIME{10};
+constexpr std::chrono::seconds SETTINGS_CHECK_TIME{2};
 
 bool can_run(const fs::file_status& status) {
 #ifdef _WIN32

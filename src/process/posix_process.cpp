@@ -207,6 +207,29 @@ int milliseconds_until(Clock::time_point deadline) {
     return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, 60'000));
 }
 
+// poll, but for a stop flag that is set (then false, and nothing is waited for). The flag is
+// looked at with every signal blocked, and ppoll lets them in only while it waits, so that a
+// signal that sets it just before the wait still cuts the wait short.
+bool poll_unless_stopped(pollfd* watched, std::size_t count, int milliseconds,
+                         const volatile std::sig_atomic_t* stop, int& polled) {
+    sigset_t all;
+    sigfillset(&all);
+    sigset_t before;
+    ::pthread_sigmask(SIG_BLOCK, &all, &before);
+    if (stop != nullptr && *stop != 0) {
+        ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        return false;
+    }
+    constexpr int MS_PER_S = 1000;
+    constexpr long NS_PER_MS = 1'000'000;
+    const timespec wait{milliseconds / MS_PER_S, milliseconds % MS_PER_S * NS_PER_MS};
+    polled = ::ppoll(watched, count, &wait, &before);
+    const int error = errno;
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    errno = error;
+    return true;
+}
+
 }  // namespace
 
 struct Process::State {
@@ -217,6 +240,7 @@ struct Process::State {
     Descriptor output;
     Descriptor error;
     Clock::time_point deadline;
+    const volatile std::sig_atomic_t* stop = nullptr;
     std::size_t capture_limit = 0;
     std::string program;
     std::string directory;
@@ -246,6 +270,7 @@ struct Process::State {
 Process::Process(const Command& command) : state_(std::make_unique<State>()) {
     State& state = *state_;
     state.deadline = Clock::now() + command.time_limit;
+    state.stop = command.stop;
     state.capture_limit = command.capture_limit;
     state.program = command.program;
     state.directory = command.directory;
@@ -352,6 +377,7 @@ Result Process::finish() {
                                          {&state.output, &result.output, state.capture_limit},
                                          {&state.error, &result.error, state.capture_limit}}};
     bool exited = false;
+    bool stopped = false;
     const auto done = [&] {
         return exited && std::ranges::none_of(
                              streams, [](const Stream& stream) { return stream.pipe->get() >= 0; });
@@ -367,9 +393,14 @@ Result Process::finish() {
         }
         const bool notified = state.exit_notice.get() >= 0;
         watched.back() = {exited ? -1 : state.exit_notice.get(), POLLIN, 0};
-        if (::poll(watched.data(), watched.size(),
-                   notified || exited ? left : std::min(left, EXIT_CHECK_MS)) < 0 &&
-            errno != EINTR) {
+        int polled = 0;
+        if (!poll_unless_stopped(watched.data(), watched.size(),
+                                 notified || exited ? left : std::min(left, EXIT_CHECK_MS),
+                                 state.stop, polled)) {
+            stopped = true;
+            break;
+        }
+        if (polled < 0 && errno != EINTR) {
             break;
         }
         for (std::size_t n = 0; n < streams.size(); ++n) {
@@ -393,7 +424,7 @@ Result Process::finish() {
                          system_error_text(step_and_error[1]);
     }
     if (!in_time) {
-        result.ending = Ending::timed_out;
+        result.ending = stopped ? Ending::stopped : Ending::timed_out;
     } else if (WIFEXITED(status)) {
         result.ending = Ending::exited;
         result.code = WEXITSTATUS(status);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -43,12 +44,17 @@ struct Command {
     // caller's limits. On POSIX a write past it fails and the program gets SIGXFSZ, which ends
     // it; Windows has no such limit, and there it is not applied.
     std::optional<std::uint64_t> file_size_limit;
+    // A flag a signal handler sets (one installed without SA_RESTART): the run is ended, as at
+    // its time limit, as soon as it is set, and the signal cuts the wait for it short. POSIX;
+    // on Windows the run keeps to its time limit.
+    const volatile std::sig_atomic_t* stop = nullptr;
 };
 
 enum class Ending {
     exited,       // ended by itself; `code` is its exit status (on Windows its exit code)
     signalled,    // POSIX: ended by the signal `code`
     timed_out,    // still going at the time limit, and ended then
+    stopped,      // still going when the stop flag was set, and ended then
     not_started,  // no process could be made; `failure` says why
 };
 

@@ -12,6 +12,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -211,6 +212,52 @@ TEST(Process, GivesTheProgramNoDescriptorOfTheCallers) {
     ::close(left_open);
     EXPECT_EQ(result.ending, Ending::exited);
     EXPECT_EQ(result.error, "") << "descriptors open in the program";
+}
+
+volatile std::sig_atomic_t stop_flag = 0;
+
+extern "C" void set_stop_flag(int /*signal*/) {
+    stop_flag = 1;
+}
+
+// A stop flag set by a signal ends the whole run at once, long before its time limit: the
+// signal cuts the wait short; one set before the wait is seen too.
+TEST(Process, EndsTheWholeRunWhenAStopSignalSetsItsFlag) {
+    struct sigaction action {};
+    action.sa_handler = set_stop_flag;  // no SA_RESTART, as the gateway's own
+    sigemptyset(&action.sa_mask);
+    struct sigaction before {};
+    ASSERT_EQ(::sigaction(SIGUSR1, &action, &before), 0);
+
+    const fs::path id_file = fs::temp_directory_path() /
+                             ("qeltra-process-test-stopped-" + std::to_string(own_process_id()));
+    fs::remove(id_file);
+    Command command = probe({"grandchild", id_file.string()});
+    command.time_limit = std::chrono::minutes(10);
+    command.stop = &stop_flag;
+    stop_flag = 0;
+    const pthread_t caller = ::pthread_self();
+    std::thread stopper([&] {
+        for (int tries = 0; tries < 500 && !fs::exists(id_file); ++tries) {
+            std::this_thread::sleep_for(10ms);
+        }
+        std::this_thread::sleep_for(50ms);  // the id is written whole
+        ::pthread_kill(caller, SIGUSR1);
+    });
+    const Result result = run(command);
+    stopper.join();
+    EXPECT_EQ(result.ending, Ending::stopped);
+    long grandchild = -1;
+    std::ifstream(id_file) >> grandchild;
+    fs::remove(id_file);
+    ASSERT_GT(grandchild, 0) << "the probe started no grandchild";
+    EXPECT_TRUE(is_gone(grandchild)) << "the grandchild outlived the run";
+
+    Command again = probe({"sleep"});
+    again.time_limit = std::chrono::minutes(10);
+    again.stop = &stop_flag;  // still set
+    EXPECT_EQ(run(again).ending, Ending::stopped);
+    ::sigaction(SIGUSR1, &before, nullptr);
 }
 #endif
 

@@ -28,18 +28,11 @@
 #include "gateway/socket_address.h"
 #include "gateway/start_checks.h"
 #include "gateway/station_record.h"
+#include "gateway/stop_signals.h"
 
 namespace qeltra::gateway {
 
 namespace {
-
-// Set by SIGTERM and SIGINT: stop accepting, let the running sessions finish.
-volatile std::sig_atomic_t stop_requested =
-    0;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
-
-extern "C" void request_stop(int /*signal*/) {
-    stop_requested = 1;
-}
 
 // Set by SIGHUP: read the settings again before the next connection.
 volatile std::sig_atomic_t reread_requested =
@@ -49,8 +42,14 @@ extern "C" void request_reread(int /*signal*/) {
     reread_requested = 1;
 }
 
-// How often the listener looks for ended sessions while nobody connects.
+// How often the listener looks for ended sessions while nobody connects, or while it waits
+// for them to end once stopped.
 constexpr int REAP_INTERVAL_MS = 500;
+constexpr int END_CHECK_MS = 50;
+// How long the stopped listener waits for its sessions: each ends its run at once and has
+// PARTING_TIME for its goodbye, but one may be waiting for its station's lock for up to a
+// run's time limit. One still there then is killed.
+constexpr std::chrono::seconds SESSIONS_END_TIME{15};
 constexpr int BACKLOG = 64;
 // The pause after an accept that failed for want of descriptors or memory.
 constexpr int ACCEPT_PAUSE_MS = 100;
@@ -174,6 +173,40 @@ struct Sessions {
     }
 };
 
+std::string sessions_text(std::size_t sessions) {
+    return std::to_string(sessions) + (sessions == 1 ? " session" : " sessions");
+}
+
+// After a stop signal: every session is told to end (it says goodbye and ends its run), and
+// waited for a bounded time; the log says how many there were, and when they have ended.
+void end_sessions(Sessions& sessions, const Log& log) {
+    const auto running = static_cast<std::size_t>(sessions.running());
+    log.note("", running == 0
+                     ? std::string("stopping: no session is running")
+                     : "stopping: no new connections; " + sessions_text(running) + " told to end");
+    for (const auto& [session, group] : sessions.peers) {
+        kill(session, SIGTERM);
+    }
+    const auto give_up = std::chrono::steady_clock::now() + SESSIONS_END_TIME;
+    sessions.reap();
+    while (sessions.running() > 0 && std::chrono::steady_clock::now() < give_up) {
+        poll(nullptr, 0, END_CHECK_MS);
+        sessions.reap();
+    }
+    if (sessions.running() == 0) {
+        log.note("", "stopped");
+        return;
+    }
+    const auto killed = static_cast<std::size_t>(sessions.running());
+    for (const auto& [session, group] : sessions.peers) {
+        kill(session, SIGKILL);
+        while (waitpid(session, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    log.write("", "stopped; " + sessions_text(killed) + " still running after " +
+                      std::to_string(SESSIONS_END_TIME.count()) + " s killed");
+}
+
 // Why a connection is turned away before it has a session, and the reason for the log; nothing
 // when it may have one.
 struct Refusal {
@@ -243,14 +276,13 @@ int serve_listener(const std::string& address, const RunSettings& first_settings
     RunSettings settings = first_settings;
     SessionLimits limits = first_limits;
     // The handlers first: a signal soon after the "listening on" line must not end the
-    // listener.
-    struct sigaction action {};
-    action.sa_handler = request_stop;  // no SA_RESTART: poll returns at once
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-    struct sigaction reread_action = action;
-    reread_action.sa_handler = request_reread;
+    // listener. A session inherits the stop handlers: a stop signal that comes as it starts
+    // still ends it in order.
+    watch_stop_signals(false);
+    const StopFlag& stop = stop_flag();
+    struct sigaction reread_action {};
+    reread_action.sa_handler = request_reread;  // no SA_RESTART: poll returns at once
+    sigemptyset(&reread_action.sa_mask);
     sigaction(SIGHUP, &reread_action, nullptr);
     const int listener = open_listener(address, log);
     if (listener < 0) {
@@ -265,7 +297,7 @@ int serve_listener(const std::string& address, const RunSettings& first_settings
     BurstLog failed_accepts(log, "cannot accept", "connections");
     BurstLog failed_starts(log, "cannot start", "sessions");
     auto next_station_refusals = std::chrono::steady_clock::now();
-    while (stop_requested == 0) {
+    while (stop == 0) {
         sessions.reap();
         tend_turned_away(turned_away);
         refused.tend();
@@ -304,13 +336,12 @@ int serve_listener(const std::string& address, const RunSettings& first_settings
         const pid_t session = fork();
         if (session == 0) {
             close(listener);
-            (void)std::signal(SIGTERM, SIG_DFL);
-            (void)std::signal(SIGINT, SIG_DFL);
-            (void)std::signal(SIGHUP, SIG_DFL);
+            // The session keeps the listener's handlers: a stop signal ends it in order, and
+            // SIGHUP sets a flag only the listener looks at (a run of qeltra gets neither).
             for (const TurnedAway& waiting : turned_away) {
                 close(waiting.fd);
             }
-            Connection connection(client, client, TCP_HOST, MAX_LINE, limits);
+            Connection connection(client, client, TCP_HOST, MAX_LINE, limits, &stop);
             const int status = serve_session(connection, settings, log, std::nullopt,
                                              describe_address(peer), group);
             close(client);
@@ -325,10 +356,11 @@ int serve_listener(const std::string& address, const RunSettings& first_settings
             failed_starts.add(reason, "cannot start a session: " + reason);
         }
     }
+    close(listener);
     for (const TurnedAway& peer : turned_away) {
         close(peer.fd);
     }
-    close(listener);
+    end_sessions(sessions, log);
     log_station_refusals(settings, log, true);
     return 0;
 }

@@ -1,41 +1,88 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gateway/stream_io.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <ctime>
 
 namespace qeltra::gateway {
 
 namespace {
 
-// Waits until the descriptor is ready for `events`; false on the time limit or an error.
-bool wait_ready(int fd, short events, std::chrono::milliseconds limit) {
-    pollfd request{fd, events, 0};
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+using Clock = std::chrono::steady_clock;
+
+enum class Ready { Yes, No, Stopped };
+
+// Waits until the descriptor is ready for `events`: No at the deadline or on an error, Stopped
+// once `*stop` is set. The flag is looked at with every signal blocked, and ppoll lets them in
+// only while it waits, so that a stop signal that comes just before the wait still ends it.
+Ready wait_ready(int fd, short events, Clock::time_point deadline, const StopFlag* stop) {
+    sigset_t all;
+    sigfillset(&all);
     while (true) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        const int ready = poll(&request, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
-        if (ready > 0) {
-            return true;
+        sigset_t before;
+        pthread_sigmask(SIG_BLOCK, &all, &before);
+        if (stop != nullptr && *stop != 0) {
+            pthread_sigmask(SIG_SETMASK, &before, nullptr);
+            return Ready::Stopped;
         }
-        if (ready == 0 || errno != EINTR) {
-            return false;
+        const auto left =
+            std::max(std::chrono::ceil<std::chrono::nanoseconds>(deadline - Clock::now()),
+                     std::chrono::nanoseconds(0));
+        const auto seconds = std::chrono::floor<std::chrono::seconds>(left);
+        const timespec wait{static_cast<std::time_t>(seconds.count()),
+                            static_cast<long>((left - seconds).count())};
+        pollfd request{fd, events, 0};
+        const int ready = ppoll(&request, 1, &wait, &before);
+        const int error = errno;
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        if (ready > 0) {
+            return Ready::Yes;
+        }
+        if (ready == 0 || error != EINTR) {
+            return Ready::No;
         }
     }
+}
+
+// One write that does not wait: on a socket a send that does not wait (and raises no SIGPIPE);
+// on anything else (a pipe, a terminal) a write with O_NONBLOCK set on the descriptor for the
+// call alone, its flags put back at once, as the host may share it.
+ssize_t write_now(int fd, std::string_view bytes) {
+    const ssize_t sent = send(fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (sent >= 0 || errno != ENOTSOCK) {
+        return sent;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    const bool blocking = flags >= 0 && (flags & O_NONBLOCK) == 0;
+    if (flags < 0 || (blocking && fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0)) {
+        return -1;  // not written rather than written with a wait that could last
+    }
+    const ssize_t put = write(fd, bytes.data(), bytes.size());
+    const int error = errno;
+    if (blocking) {
+        fcntl(fd, F_SETFL, flags);
+    }
+    errno = error;
+    return put;
 }
 
 }  // namespace
 
 ReadOutcome read_within(StreamHandle input, char* buffer, std::size_t size,
-                        std::chrono::milliseconds limit, std::size_t& got) {
+                        std::chrono::milliseconds limit, std::size_t& got, const StopFlag* stop) {
     const int fd = static_cast<int>(input);
+    const auto deadline = Clock::now() + limit;
     while (true) {
-        if (!wait_ready(fd, POLLIN, limit)) {
-            return ReadOutcome::Idle;
+        const Ready ready = wait_ready(fd, POLLIN, deadline, stop);
+        if (ready != Ready::Yes) {
+            return ready == Ready::Stopped ? ReadOutcome::Stopped : ReadOutcome::Idle;
         }
         const ssize_t read_now = read(fd, buffer, size);
         if (read_now < 0 && (errno == EINTR || errno == EAGAIN)) {
@@ -50,15 +97,16 @@ ReadOutcome read_within(StreamHandle input, char* buffer, std::size_t size,
 }
 
 std::size_t write_within(StreamHandle output, std::string_view bytes,
-                         std::chrono::milliseconds limit) {
+                         std::chrono::milliseconds limit, const StopFlag* stop) {
     const int fd = static_cast<int>(output);
+    const auto deadline = Clock::now() + limit;
     while (true) {
-        if (!wait_ready(fd, POLLOUT, limit)) {
+        if (wait_ready(fd, POLLOUT, deadline, stop) != Ready::Yes) {
             return 0;
         }
-        const ssize_t put = write(fd, bytes.data(), bytes.size());
-        if (put < 0 && (errno == EINTR || errno == EAGAIN)) {
-            continue;
+        const ssize_t put = write_now(fd, bytes);
+        if (put < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+            continue;  // taken by another writer meanwhile: wait again, in the time left
         }
         return put < 0 ? 0 : static_cast<std::size_t>(put);
     }

@@ -1,9 +1,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Hostile-peer cases: deadlines and sessions. A peer that drips bytes, never sends a call sign,
-never leaves, fills every slot or connects twice as one station; and what a user typing straight
-into a telnet client meets."""
+never leaves, never reads, fills every slot or connects twice as one station; a session, a
+single run and the listener told to stop by a signal; and what a user typing straight into a
+telnet client meets."""
 
 import os
+import pty
+import select
+import signal
 import socket
 import subprocess
 import threading
@@ -247,6 +251,286 @@ def telnet_user(setup, failures):
         stop(listener)
 
 
+# A help file whose reply (cut at 1 MiB) is far more than any socket, pipe or terminal holds.
+LONG_HELP = b"A long help file line, repeated.\r\n" * 60000
+APOLOGY = b"Sorry, Qeltra cannot answer just now; the sysop has been told.\r\n"
+STOPPING = b"The service is stopping: goodbye.\r\n"
+# How long a row waits for a gateway that should have ended within a few seconds.
+GIVE_UP = 20
+# A qeltra that hangs with a child of its own, and says which processes they are.
+# A qeltra whose request runs hang; its check of the settings, which the gateway makes at
+# its start, answers at once.
+HUNG_RUN = ('#!/bin/sh\n[ "$1" = --check-settings ] && exit 0\n'
+            '/bin/sleep 60 &\necho $$ $! > RUN.PID\nwait\n')
+
+
+def exit_status_within(process, seconds=GIVE_UP):
+    """The process's exit status, or None when it is still there after `seconds` (then it is
+    killed)."""
+    try:
+        return process.wait(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+        return None
+
+
+def locks_left(work):
+    return sorted(p.name for p in work.rglob("*") if p.suffix in (".LCK", ".SES"))
+
+
+def hung_work(setup, name):
+    """A working directory and a qeltra whose runs hang, for a signal to come during one."""
+    work = setup.work_dir(name)
+    program = work.parent / f"{name}-hung-qeltra"
+    program.write_text(HUNG_RUN)
+    program.chmod(0o755)
+    return work, ["--dir", str(work), "--program", str(program), *setup.as_root()]
+
+
+def hung_run_pids(work):
+    """The hung run's processes once it has started (none within 10 s: an empty list)."""
+    give_up = time.monotonic() + 10
+    while time.monotonic() < give_up:
+        try:
+            words = (work / "RUN.PID").read_text().split()
+            if len(words) == 2:
+                return [int(word) for word in words]
+        except FileNotFoundError:
+            pass
+        time.sleep(0.05)
+    return []
+
+
+def alive(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except FileNotFoundError:
+        return False
+
+
+def run_ended(pids, failures, what):
+    """Every process of the run gone within a moment of the gateway's end; what is left is
+    ended here, so that no row leaves a process behind."""
+    give_up = time.monotonic() + 5
+    while any(alive(pid) for pid in pids) and time.monotonic() < give_up:
+        time.sleep(0.05)
+    left = [pid for pid in pids if alive(pid)]
+    failures.equal(left, [], f"{what}: the run's processes outlived the gateway")
+    if pids and left:
+        try:
+            os.killpg(pids[0], signal.SIGKILL)
+        except OSError:
+            pass
+
+
+def handed_connection(kind):
+    """What a host hands a session as standard input and output, and the end the test keeps:
+    (the gateway's input, its output, the test's end, the gateway's ends to close once it has
+    them, the test's ends to close at the end)."""
+    if kind in ("socket", "non-blocking socket", "ax25"):
+        ours, theirs = socket.socketpair(
+            socket.AF_UNIX, socket.SOCK_SEQPACKET if kind == "ax25" else socket.SOCK_STREAM)
+        if kind == "non-blocking socket":
+            theirs.setblocking(False)
+        return theirs.fileno(), theirs.fileno(), ours.fileno(), [theirs], [ours]
+    if kind == "pipe":
+        input_read, input_write = os.pipe()
+        output_read, output_write = os.pipe()
+        return input_read, output_write, input_write, [input_read, output_write], [input_write,
+                                                                                   output_read]
+    master, slave = pty.openpty()
+    return slave, slave, master, [slave], [master]
+
+
+def close_all(ends):
+    for end in ends:
+        end.close() if isinstance(end, socket.socket) else os.close(end)
+    ends.clear()
+
+
+def peer_that_never_reads(setup, failures):
+    """A peer that asks for the long help file and never reads: the write gives up after the
+    idle time whatever the connection is (a socket, one already non-blocking, a pipe, a
+    terminal, an AX.25 socket, a connection to the listener), the session ends and logs its
+    end, no claim is left, and the connection's blocking mode is as the host left it."""
+    work = setup.work_dir("never-reads", help_file=False)
+    (work / "QELTRA.REP").write_bytes(LONG_HELP)
+    limits = ["--timeout", "2", "--session-limit", "4"]
+    for kind in ("socket", "non-blocking socket", "pipe", "terminal", "ax25"):
+        gateway_in, gateway_out, ours, theirs, our_ends = handed_connection(kind)
+        mode = ["--ax25", "N0CALL"] if kind == "ax25" else []
+        blocking = os.get_blocking(gateway_out)
+        try:
+            gateway = subprocess.Popen([setup.gateway, *setup.settings(work), *limits, *mode],
+                                       stdin=gateway_in, stdout=gateway_out,
+                                       stderr=subprocess.PIPE)
+            os.write(ours, b"BR H\r" if kind == "ax25" else b"N0CALL\r\nBR H\r\n")
+            status = exit_status_within(gateway)
+            failures.check(status is not None, f"never reads, {kind}: the session held on")
+            failures.check(b"session ended" in gateway.stderr.read(),
+                           f"never reads, {kind}: no end in the log")
+            gateway.stderr.close()
+            failures.equal(os.get_blocking(gateway_out), blocking,
+                           f"never reads, {kind}: blocking mode left changed")
+        finally:
+            close_all(theirs)
+            close_all(our_ends)
+    failures.equal(locks_left(work), [], "never reads: claims left behind")
+
+    listener, port = start_listener(setup, work, limits)
+    try:
+        sock = socket.socket()
+        sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+        sock.connect(("127.0.0.1", port))
+        # More replies than the most a loopback connection holds on both sides together.
+        sock.sendall(b"N0CALL\r\n" + b"BR H\r\n" * 6)
+        log, give_up = b"", time.monotonic() + GIVE_UP
+        while b"session ended" not in log and time.monotonic() < give_up:
+            if select.select([listener.stderr], [], [], 0.5)[0]:
+                log += os.read(listener.stderr.fileno(), 4096)
+        failures.check(b"session ended" in log, f"never reads, listener: the session held on")
+        sock.close()
+    finally:
+        stop(listener)
+
+
+def host_that_never_reads(setup, failures):
+    """URONode's and FBB's one run per line, the reply going to a pipe nobody reads: the
+    gateway gives up after the idle time, and leaves the pipe's blocking mode as it was."""
+    work = setup.work_dir("host-never-reads", help_file=False)
+    (work / "QELTRA.REP").write_bytes(LONG_HELP)
+    for mode in (["--once", "--call", "N0CALL", "H"], ["--fbb", "N0CALL-0", "1", "0", "0", "BR",
+                                                      "H"]):
+        output_read, output_write = os.pipe()
+        try:
+            gateway = subprocess.Popen([setup.gateway, *setup.settings(work), "--timeout", "2",
+                                        *mode], stdin=subprocess.DEVNULL, stdout=output_write,
+                                       stderr=subprocess.DEVNULL)
+            failures.check(exit_status_within(gateway) is not None,
+                           f"never reads, {mode[0]}: the gateway held on")
+            failures.check(os.get_blocking(output_write),
+                           f"never reads, {mode[0]}: the pipe left non-blocking")
+        finally:
+            os.close(output_read)
+            os.close(output_write)
+    failures.equal(locks_left(work), [], "host never reads: locks left behind")
+
+
+def stop_signal_to_a_session(setup, failures):
+    """SIGTERM, SIGINT or SIGHUP to a session a host started (inetd's socket, ax25d's), idle or
+    during a run that hangs: the run ends with it, the user is told, the log has the session's
+    end, and no lock or claim is left."""
+    for name, kind, during_run in ((signal.SIGTERM, "socket", True),
+                                   (signal.SIGHUP, "socket", True),
+                                   (signal.SIGINT, "socket", False),
+                                   (signal.SIGTERM, "ax25", False)):
+        what = f"{name.name} to a {kind} session{' during a run' if during_run else ''}"
+        work, settings = hung_work(setup, f"stop-{name.name}-{kind}")
+        gateway_in, gateway_out, ours, theirs, our_ends = handed_connection(kind)
+        end = b"\r" if kind == "ax25" else b"\r\n"
+        mode = ["--ax25", "N0CALL"] if kind == "ax25" else []
+        pids = []
+        try:
+            gateway = subprocess.Popen([setup.gateway, *settings, *mode], stdin=gateway_in,
+                                       stdout=gateway_out, stderr=subprocess.PIPE)
+            close_all(theirs)  # the connection ends when the gateway does
+            client = LineClient(socket.socket(fileno=os.dup(ours)))
+            if kind != "ax25":
+                client.sock.sendall(b"N0CALL" + end)
+            client.read_until(PROMPT)
+            if during_run:
+                client.sock.sendall(b"BR M" + end)
+                pids = hung_run_pids(work)
+                failures.check(pids, f"{what}: the run did not start")
+            gateway.send_signal(name)
+            said = client.read_to_end()
+            client.sock.close()
+            wanted = (APOLOGY if during_run else b"") + STOPPING
+            failures.equal(said, wanted.replace(b"\r\n", end), f"{what}: what the user read")
+            failures.equal(exit_status_within(gateway), 0, f"{what}: exit status")
+            log = gateway.stderr.read().decode()
+            gateway.stderr.close()
+            failures.check("N0CALL: session ended after" in log, f"{what}: log {log!r}")
+            run_ended(pids, failures, what)
+            failures.equal(locks_left(work), [], f"{what}: locks left behind")
+        finally:
+            close_all(theirs)
+            close_all(our_ends)
+
+
+def stop_signal_to_a_single_run(setup, failures):
+    """SIGTERM or SIGHUP to the gateway URONode or FBB runs for one line, during a run that
+    hangs: the run ends with it, the host gets the apology (FBB its prompt too, as after any
+    line), and no lock is left."""
+    for name, mode, after in ((signal.SIGTERM, ["--once", "--call", "N0CALL", "M"], b""),
+                              (signal.SIGHUP, ["--fbb", "N0CALL-0", "1", "0", "0", "BR", "M"],
+                               PROMPT)):
+        what = f"{name.name} to {mode[0]}"
+        work, settings = hung_work(setup, f"stop-{mode[0][2:]}")
+        gateway = subprocess.Popen([setup.gateway, *settings, *mode], stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        pids = hung_run_pids(work)
+        failures.check(pids, f"{what}: the run did not start")
+        gateway.send_signal(name)
+        try:
+            said, log = gateway.communicate(timeout=GIVE_UP)
+        except subprocess.TimeoutExpired:
+            gateway.kill()
+            said, log = gateway.communicate()
+            failures.check(False, f"{what}: the gateway held on")
+        failures.equal(said, APOLOGY.replace(b"\r\n", b"\n") + after,
+                       f"{what}: what the host read")
+        failures.check(b"N0CALL: qeltra was ended" in log, f"{what}: log {log!r}")
+        run_ended(pids, failures, what)
+        failures.equal(locks_left(work), [], f"{what}: locks left behind")
+
+
+def stop_signal_to_the_listener(setup, failures):
+    """SIGTERM to the listener, and SIGINT to it and its sessions at once (Ctrl+C in a
+    terminal): it stops accepting, its sessions (one idle, one in a run that hangs) say goodbye
+    and end with their runs, the log has their ends and the listener's, it exits 0 and leaves
+    no lock or claim."""
+    for name, whole_group in ((signal.SIGTERM, False), (signal.SIGINT, True)):
+        what = f"{name.name} to the listener{' and its sessions' if whole_group else ''}"
+        work, settings = hung_work(setup, f"stop-listener-{name.name}")
+        listener = subprocess.Popen([setup.gateway, "--listen", "127.0.0.1:0", *settings],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                    start_new_session=True)
+        pids = []
+        try:
+            port = int(listener.stderr.readline().decode().rsplit(":", 1)[1])
+            idle, _ = session(port, b"N0IDLE")
+            busy, _ = session(port, b"N0BUSY")
+            busy.sock.sendall(b"BR M\r\n")
+            pids = hung_run_pids(work)
+            failures.check(pids, f"{what}: the run did not start")
+            if whole_group:
+                os.killpg(listener.pid, name)
+            else:
+                listener.send_signal(name)
+            failures.equal(idle.read_to_end(), STOPPING, f"{what}: the idle user read")
+            failures.equal(busy.read_to_end(), APOLOGY + STOPPING, f"{what}: the busy user read")
+            failures.equal(exit_status_within(listener), 0, f"{what}: exit status")
+            log = listener.stderr.read().decode()
+            for line in ("N0IDLE: session ended after 0 requests", "N0BUSY: session ended after 1",
+                         "qeltra-gateway: stopped"):
+                failures.check(line in log, f"{what}: no {line!r} in the log {log!r}")
+            try:
+                socket.create_connection(("127.0.0.1", port), timeout=5).close()
+                failures.check(False, f"{what}: still accepting")
+            except OSError:
+                pass
+            run_ended(pids, failures, what)
+            failures.equal(locks_left(work), [], f"{what}: locks left behind")
+        finally:
+            if listener.poll() is None:
+                os.killpg(listener.pid, signal.SIGKILL)
+                listener.wait()
+            listener.stderr.close()
+
+
 CASES = [
     ("dripping connections", dripping_connections),
     ("call sign deadline", call_sign_deadline),
@@ -254,4 +538,9 @@ CASES = [
     ("busy line delivered", busy_line_delivered),
     ("second session of a call", second_session_of_a_call),
     ("telnet user", telnet_user),
+    ("peer that never reads", peer_that_never_reads),
+    ("host that never reads", host_that_never_reads),
+    ("stop signal to a session", stop_signal_to_a_session),
+    ("stop signal to a single run", stop_signal_to_a_single_run),
+    ("stop signal to the listener", stop_signal_to_the_listener),
 ]

@@ -58,7 +58,8 @@ def flood_is_paced(setup, failures):
     finally:
         time.sleep(0.3)  # the session logs its count when it sees the connection closed
         stop(listener)
-    routine = ("session started", ': request "', "session ended")
+    # The listener's own lines as it stops (a run it cut short among them) are routine too.
+    routine = ("session started", ': request "', "session ended", "stopping", "stopped")
     log = [line for line in listener.stderr.read().decode().splitlines()
            if not any(words in line for words in routine)]
     failures.check(len(log) == 2 and "Overflow" in log[0] and "more runs ended" in log[1],
@@ -167,7 +168,8 @@ def failing_accept_backs_off(setup, failures):
             cpu = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
     finally:
         stop(listener)
-    log = listener.stderr.read().decode().splitlines()
+    log = [line for line in listener.stderr.read().decode().splitlines()
+           if "stopping" not in line and "stopped" not in line]
     failures.check(cpu < 0.5, f"nofile: the listener used {cpu:.2f} s of CPU in 2 s")
     failures.check(1 <= len(log) <= 3 and all("Too many open files" in l for l in log),
                    f"nofile: the log {log}")
