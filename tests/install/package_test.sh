@@ -260,10 +260,19 @@ done
 # programs use (dpkg-shlibdeps), or the package installs where the programs cannot start.
 [[ ", $(dpkg-deb -f "$gateway_deb" Depends), " == *", qeltra (= $version), "* ]] ||
     fail "qeltra-gateway does not depend on qeltra (= $version): $(dpkg-deb -f "$gateway_deb" Depends)"
+# The gateway links the C++ library statically where it can (cmake/StaticLink.cmake), and then
+# needs libstdc++6 no more than the program does.
 for deb in "$qeltra_deb" "$gateway_deb"; do
     depends=$(dpkg-deb -f "$deb" Depends)
-    [[ ", $depends" == *", libc6 (>= "* && ", $depends" == *", libstdc++6 (>= "* ]] ||
-        fail "$(basename "$deb") does not depend on versions of libc6 and libstdc++6: $depends"
+    libraries=(libc6 libstdc++6)
+    if [ "$deb" = "$gateway_deb" ] && ! grep -q 'NEEDED.*\[libstdc++' <<<"$(readelf -d \
+        "$scratch/qeltra-gateway/usr/bin/qeltra-gateway")"; then
+        libraries=(libc6)
+    fi
+    for library in "${libraries[@]}"; do
+        [[ ", $depends" == *", $library (>= "* ]] ||
+            fail "$(basename "$deb") does not depend on a version of $library: $depends"
+    done
     unversioned=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//' | grep '^lib' | grep -v ' (>= ' || true)
     [ -z "$unversioned" ] || fail "$(basename "$deb") depends on libraries of any version: $unversioned"
 done
