@@ -55,4 +55,32 @@ bool DirectoryLook::step(std::size_t files) {
     return !over_;
 }
 
+namespace {
+
+// How many files a listener's look takes between two looks for a connection, and how often it
+// asks whether a look is due.
+constexpr std::size_t LOOK_STEP = 256;
+constexpr std::chrono::minutes LOOK_CHECK_INTERVAL{1};
+
+}  // namespace
+
+bool ListenerLook::tend(const std::string& directory, int expiry_days, long long max_entries) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!look_ && now >= next_check_) {
+        next_check_ = now + LOOK_CHECK_INTERVAL;
+        if (look_due(directory, expiry_days, max_entries)) {
+            look_.emplace(directory, expiry_days, FileTime::clock::now());
+        }
+    }
+    if (look_ && !look_->step(LOOK_STEP)) {
+        look_.reset();
+    }
+    return look_.has_value();
+}
+
+void ListenerLook::restart() {
+    look_.reset();
+    next_check_ = {};
+}
+
 }  // namespace qeltra::gateway

@@ -5,8 +5,10 @@
 // between connections; the modes that serve one session or one request look after the reply.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +42,21 @@ class DirectoryLook {
     std::size_t looked_at_ = 0;
     long long entries_ = 0;
     bool over_ = false;
+};
+
+// The listener's looks: whether one is due is asked once a minute, and one under way takes a
+// few files at a time between connections.
+class ListenerLook {
+  public:
+    // Takes the next few files when a look is due or under way; whether there is more to do
+    // at once.
+    bool tend(const std::string& directory, int expiry_days, long long max_entries);
+    // The settings changed: a look under way is given up, and the next one is due at once.
+    void restart();
+
+  private:
+    std::optional<DirectoryLook> look_;
+    std::chrono::steady_clock::time_point next_check_{};
 };
 
 }  // namespace qeltra::gateway

@@ -48,16 +48,8 @@ std::string peer_group(const sockaddr_storage& address) {
 }
 
 std::string peer_group_of(std::intptr_t handle) {
-    sockaddr_storage peer{};
-    socklen_t size = sizeof peer;
-#ifdef _WIN32
-    const int got =
-        getpeername(static_cast<SOCKET>(handle), reinterpret_cast<sockaddr*>(&peer), &size);
-#else
-    const int got =
-        getpeername(static_cast<int>(handle), reinterpret_cast<sockaddr*>(&peer), &size);
-#endif
-    return got == 0 ? peer_group(peer) : std::string();
+    const auto peer = peer_of(handle);
+    return peer ? peer_group(*peer) : std::string();
 }
 
 }  // namespace qeltra::gateway

@@ -89,7 +89,7 @@ bool is_loopback(const sockaddr_storage& address) {
            bytes[MARK + 1] == MAPPED_MARK && bytes[MAPPED_PREFIX] == LOOPBACK_NET;
 }
 
-std::string peer_address(std::intptr_t handle) {
+std::optional<sockaddr_storage> peer_of(std::intptr_t handle) {
     sockaddr_storage peer{};
     socklen_t size = sizeof peer;
 #ifdef _WIN32
@@ -100,9 +100,14 @@ std::string peer_address(std::intptr_t handle) {
         getpeername(static_cast<int>(handle), reinterpret_cast<sockaddr*>(&peer), &size);
 #endif
     if (got != 0 || (peer.ss_family != AF_INET && peer.ss_family != AF_INET6)) {
-        return {};
+        return std::nullopt;
     }
-    return describe_address(peer);
+    return peer;
+}
+
+std::string peer_address(std::intptr_t handle) {
+    const auto peer = peer_of(handle);
+    return peer ? describe_address(*peer) : std::string();
 }
 
 }  // namespace qeltra::gateway

@@ -29,9 +29,10 @@ std::string describe_address(const sockaddr_storage& address);
 // this machine can reach a listener there.
 bool is_loopback(const sockaddr_storage& address);
 
-// The other end of a TCP connection on `handle` (a descriptor, or a Windows SOCKET), as
-// describe_address gives it; "" when the handle is no IPv4 or IPv6 socket (a pipe, a
-// terminal, an AX.25 or local socket).
+// The other end of a TCP connection on `handle` (a descriptor, or a Windows SOCKET); nothing
+// when the handle is no IPv4 or IPv6 socket (a pipe, a terminal, an AX.25 or local socket).
+std::optional<sockaddr_storage> peer_of(std::intptr_t handle);
+// The same as describe_address gives it; "" for nothing.
 std::string peer_address(std::intptr_t handle);
 
 }  // namespace qeltra::gateway

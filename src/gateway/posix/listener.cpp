@@ -19,6 +19,7 @@
 
 #include "gateway/burst_log.h"
 #include "gateway/connection.h"
+#include "gateway/door_refusal.h"
 #include "gateway/host_text.h"
 #include "gateway/housekeeping.h"
 #include "gateway/messages.h"
@@ -207,67 +208,6 @@ void end_sessions(Sessions& sessions, const Log& log) {
                       std::to_string(SESSIONS_END_TIME.count()) + " s killed");
 }
 
-// Why a connection is turned away before it has a session, and the reason for the log; nothing
-// when it may have one.
-struct Refusal {
-    std::string_view line;
-    std::string reason;
-    std::string first;
-};
-std::optional<Refusal> refusal_of(const Sessions& sessions, const std::string& group,
-                                  const sockaddr_storage& peer, int per_peer) {
-    if (sessions.running() >= MAX_SESSIONS) {
-        const std::string reason = std::to_string(MAX_SESSIONS) + " sessions running";
-        return Refusal{BUSY, reason, "refused a connection: " + reason};
-    }
-    if (!group.empty() && sessions.count(group) >= per_peer) {
-        const std::string reason = std::to_string(per_peer) + " sessions from one address";
-        return Refusal{PEER_BUSY, reason,
-                       "refused a connection from " + describe_address(peer) + ": " + reason};
-    }
-    return std::nullopt;
-}
-
-// The refusals of new stations in the sessions, counted in the station record: their counts
-// go to the log when their burst is over, and all of them when the listener stops.
-void log_station_refusals(const RunSettings& settings, const Log& log, bool all) {
-    for (const std::string& line :
-         take_refusal_lines(settings.directory, std::chrono::system_clock::now(), all)) {
-        log.write("", line);
-    }
-}
-
-// The daily look through the directory, a few files at a time between connections.
-constexpr std::size_t LOOK_STEP = 256;
-constexpr std::chrono::minutes LOOK_CHECK_INTERVAL{1};
-
-class Housekeeping {
-  public:
-    // Whether there is more to do at once.
-    bool tend(const RunSettings& settings) {
-        const auto now = std::chrono::steady_clock::now();
-        if (!look_ && now >= next_check_) {
-            next_check_ = now + LOOK_CHECK_INTERVAL;
-            if (look_due(settings.directory, settings.ask_expiry_days, settings.max_entries)) {
-                look_.emplace(settings.directory, settings.ask_expiry_days, FileTime::clock::now());
-            }
-        }
-        if (look_ && !look_->step(LOOK_STEP)) {
-            look_.reset();
-        }
-        return look_.has_value();
-    }
-    // The settings changed: a look under way is given up, and the next one is due at once.
-    void restart() {
-        look_.reset();
-        next_check_ = {};
-    }
-
-  private:
-    std::optional<DirectoryLook> look_;
-    std::chrono::steady_clock::time_point next_check_{};
-};
-
 }  // namespace
 
 int serve_listener(const std::string& address, const RunSettings& first_settings,
@@ -292,7 +232,7 @@ int serve_listener(const std::string& address, const RunSettings& first_settings
 
     Sessions sessions;
     std::vector<TurnedAway> turned_away;
-    Housekeeping housekeeping;
+    ListenerLook housekeeping;
     BurstLog refused(log, "refused", "connections");
     BurstLog failed_accepts(log, "cannot accept", "connections");
     BurstLog failed_starts(log, "cannot start", "sessions");
@@ -305,7 +245,7 @@ int serve_listener(const std::string& address, const RunSettings& first_settings
         failed_starts.tend();
         if (const auto now = std::chrono::steady_clock::now(); now >= next_station_refusals) {
             next_station_refusals = now + BURST_WINDOW;
-            log_station_refusals(settings, log, false);
+            log_station_refusals(settings.directory, log, false);
         }
         if (reread_requested != 0) {
             reread_requested = 0;
@@ -314,7 +254,8 @@ int serve_listener(const std::string& address, const RunSettings& first_settings
                 housekeeping.restart();
             }
         }
-        const bool more_housekeeping = housekeeping.tend(settings);
+        const bool more_housekeeping =
+            housekeeping.tend(settings.directory, settings.ask_expiry_days, settings.max_entries);
         pollfd request{listener, POLLIN, 0};
         if (poll(&request, 1, more_housekeeping ? 0 : REAP_INTERVAL_MS) <= 0) {
             continue;
@@ -328,7 +269,8 @@ int serve_listener(const std::string& address, const RunSettings& first_settings
             continue;
         }
         const std::string group = peer_group(peer);
-        if (const auto refusal = refusal_of(sessions, group, peer, settings.peer_sessions)) {
+        if (const auto refusal = door_refusal(sessions.running(), sessions.count(group), group,
+                                              peer, settings.peer_sessions)) {
             turn_away(client, refusal->line, turned_away);
             refused.add(refusal->reason, refusal->first);
             continue;
@@ -361,7 +303,7 @@ int serve_listener(const std::string& address, const RunSettings& first_settings
         close(peer.fd);
     }
     end_sessions(sessions, log);
-    log_station_refusals(settings, log, true);
+    log_station_refusals(settings.directory, log, true);
     return 0;
 }
 

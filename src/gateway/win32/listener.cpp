@@ -19,6 +19,7 @@
 
 #include "gateway/burst_log.h"
 #include "gateway/connection.h"
+#include "gateway/door_refusal.h"
 #include "gateway/host_text.h"
 #include "gateway/housekeeping.h"
 #include "gateway/messages.h"
@@ -245,62 +246,6 @@ bool connection_waiting(SOCKET listener, bool at_once) {
     return ::select(0, &sockets, nullptr, nullptr, &wait) > 0;
 }
 
-// Why a connection is turned away before it has a session, and the reason for the log; nothing
-// when it may have one.
-struct Refusal {
-    std::string_view line;
-    std::string reason;
-    std::string first;
-};
-std::optional<Refusal> refusal_of(int running, PeerSessions& peers, const std::string& group,
-                                  const sockaddr_storage& peer, int per_peer) {
-    if (running >= MAX_SESSIONS) {
-        const std::string reason = std::to_string(MAX_SESSIONS) + " sessions running";
-        return Refusal{BUSY, reason, "refused a connection: " + reason};
-    }
-    if (!group.empty() && peers.count(group) >= per_peer) {
-        const std::string reason = std::to_string(per_peer) + " sessions from one address";
-        return Refusal{PEER_BUSY, reason,
-                       "refused a connection from " + describe_address(peer) + ": " + reason};
-    }
-    return std::nullopt;
-}
-
-// The refusals of new stations in the sessions, counted in the station record: their counts
-// go to the log when their burst is over, and all of them when the listener stops.
-void log_station_refusals(const RunSettings& settings, const Log& log, bool all) {
-    for (const std::string& line :
-         take_refusal_lines(settings.directory, std::chrono::system_clock::now(), all)) {
-        log.write("", line);
-    }
-}
-
-// The daily look through the directory, a few files at a time between connections.
-constexpr std::size_t LOOK_STEP = 256;
-constexpr std::chrono::minutes LOOK_CHECK_INTERVAL{1};
-
-class Housekeeping {
-  public:
-    // Whether there is more to do at once.
-    bool tend(const RunSettings& settings) {
-        const auto now = std::chrono::steady_clock::now();
-        if (!look_ && now >= next_check_) {
-            next_check_ = now + LOOK_CHECK_INTERVAL;
-            if (look_due(settings.directory, settings.ask_expiry_days, settings.max_entries)) {
-                look_.emplace(settings.directory, settings.ask_expiry_days, FileTime::clock::now());
-            }
-        }
-        if (look_ && !look_->step(LOOK_STEP)) {
-            look_.reset();
-        }
-        return look_.has_value();
-    }
-
-  private:
-    std::optional<DirectoryLook> look_;
-    std::chrono::steady_clock::time_point next_check_{};
-};
-
 }  // namespace
 
 int serve_listener(const std::string& address, const RunSettings& settings,
@@ -325,7 +270,7 @@ int serve_listener(const std::string& address, const RunSettings& settings,
     std::atomic<int> running{0};
     PeerSessions peers;
     std::vector<TurnedAway> turned_away;
-    Housekeeping housekeeping;
+    ListenerLook housekeeping;
     {
         BurstLog refused(log, "refused", "connections");
         BurstLog failed_accepts(log, "cannot accept", "connections");
@@ -338,9 +283,11 @@ int serve_listener(const std::string& address, const RunSettings& settings,
             failed_starts.tend();
             if (const auto now = std::chrono::steady_clock::now(); now >= next_station_refusals) {
                 next_station_refusals = now + BURST_WINDOW;
-                log_station_refusals(settings, log, false);
+                log_station_refusals(settings.directory, log, false);
             }
-            if (!connection_waiting(listener, housekeeping.tend(settings))) {
+            if (!connection_waiting(listener,
+                                    housekeeping.tend(settings.directory, settings.ask_expiry_days,
+                                                      settings.max_entries))) {
                 continue;
             }
             sockaddr_storage peer{};
@@ -353,8 +300,8 @@ int serve_listener(const std::string& address, const RunSettings& settings,
             }
             keep_from_runs(client);
             const std::string group = peer_group(peer);
-            if (const auto refusal =
-                    refusal_of(running, peers, group, peer, settings.peer_sessions)) {
+            if (const auto refusal = door_refusal(running, peers.count(group), group, peer,
+                                                  settings.peer_sessions)) {
                 turn_away(client, refusal->line, turned_away);
                 refused.add(refusal->reason, refusal->first);
                 continue;
@@ -382,7 +329,7 @@ int serve_listener(const std::string& address, const RunSettings& settings,
     ::closesocket(listener);
     // The sessions use the settings and the log: the gateway ends when the last of them has.
     wait_for_sessions(running, log);
-    log_station_refusals(settings, log, true);
+    log_station_refusals(settings.directory, log, true);
     ::WSACleanup();
     return 0;
 }
