@@ -30,4 +30,20 @@ void log_station_refusals(const std::string& directory, const Log& log, bool all
     }
 }
 
+DoorLog::DoorLog(const Log& log)
+    : refused(log, "refused", "connections"),
+      failed_accepts(log, "cannot accept", "connections"),
+      failed_starts(log, "cannot start", "sessions"),
+      next_station_refusals(std::chrono::steady_clock::now()) {}
+
+void DoorLog::tend(const std::string& directory, const Log& log) {
+    refused.tend();
+    failed_accepts.tend();
+    failed_starts.tend();
+    if (const auto now = std::chrono::steady_clock::now(); now >= next_station_refusals) {
+        next_station_refusals = now + BURST_WINDOW;
+        log_station_refusals(directory, log, false);
+    }
+}
+
 }  // namespace qeltra::gateway

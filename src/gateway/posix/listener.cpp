@@ -233,20 +233,11 @@ int serve_listener(const std::string& address, const RunSettings& first_settings
     Sessions sessions;
     std::vector<TurnedAway> turned_away;
     ListenerLook housekeeping;
-    BurstLog refused(log, "refused", "connections");
-    BurstLog failed_accepts(log, "cannot accept", "connections");
-    BurstLog failed_starts(log, "cannot start", "sessions");
-    auto next_station_refusals = std::chrono::steady_clock::now();
+    DoorLog door(log);
     while (stop == 0) {
         sessions.reap();
         tend_turned_away(turned_away);
-        refused.tend();
-        failed_accepts.tend();
-        failed_starts.tend();
-        if (const auto now = std::chrono::steady_clock::now(); now >= next_station_refusals) {
-            next_station_refusals = now + BURST_WINDOW;
-            log_station_refusals(settings.directory, log, false);
-        }
+        door.tend(settings.directory, log);
         if (reread_requested != 0) {
             reread_requested = 0;
             if (reread && reread(settings, limits)) {
@@ -265,14 +256,14 @@ int serve_listener(const std::string& address, const RunSettings& first_settings
         const int client =
             accept4(listener, reinterpret_cast<sockaddr*>(&peer), &peer_size, SOCK_CLOEXEC);
         if (client < 0) {
-            back_off_after(errno, failed_accepts);
+            back_off_after(errno, door.failed_accepts);
             continue;
         }
         const std::string group = peer_group(peer);
         if (const auto refusal = door_refusal(sessions.running(), sessions.count(group), group,
                                               peer, settings.peer_sessions)) {
             turn_away(client, refusal->line, turned_away);
-            refused.add(refusal->reason, refusal->first);
+            door.refused.add(refusal->reason, refusal->first);
             continue;
         }
         const pid_t session = fork();
@@ -295,7 +286,7 @@ int serve_listener(const std::string& address, const RunSettings& first_settings
         } else {
             const std::string reason = system_error_text(errno);
             turn_away(client, CANNOT_START_SESSION, turned_away);
-            failed_starts.add(reason, "cannot start a session: " + reason);
+            door.failed_starts.add(reason, "cannot start a session: " + reason);
         }
     }
     close(listener);

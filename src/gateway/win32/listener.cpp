@@ -272,19 +272,10 @@ int serve_listener(const std::string& address, const RunSettings& settings,
     std::vector<TurnedAway> turned_away;
     ListenerLook housekeeping;
     {
-        BurstLog refused(log, "refused", "connections");
-        BurstLog failed_accepts(log, "cannot accept", "connections");
-        BurstLog failed_starts(log, "cannot start", "sessions");
-        auto next_station_refusals = std::chrono::steady_clock::now();
+        DoorLog door(log);
         while (!stop_requested) {
             tend_turned_away(turned_away);
-            refused.tend();
-            failed_accepts.tend();
-            failed_starts.tend();
-            if (const auto now = std::chrono::steady_clock::now(); now >= next_station_refusals) {
-                next_station_refusals = now + BURST_WINDOW;
-                log_station_refusals(settings.directory, log, false);
-            }
+            door.tend(settings.directory, log);
             if (!connection_waiting(listener,
                                     housekeeping.tend(settings.directory, settings.ask_expiry_days,
                                                       settings.max_entries))) {
@@ -295,7 +286,7 @@ int serve_listener(const std::string& address, const RunSettings& settings,
             const SOCKET client =
                 ::accept(listener, reinterpret_cast<sockaddr*>(&peer), &peer_size);
             if (client == INVALID_SOCKET) {
-                back_off_after(::WSAGetLastError(), failed_accepts);
+                back_off_after(::WSAGetLastError(), door.failed_accepts);
                 continue;
             }
             keep_from_runs(client);
@@ -303,7 +294,7 @@ int serve_listener(const std::string& address, const RunSettings& settings,
             if (const auto refusal = door_refusal(running, peers.count(group), group, peer,
                                                   settings.peer_sessions)) {
                 turn_away(client, refusal->line, turned_away);
-                refused.add(refusal->reason, refusal->first);
+                door.refused.add(refusal->reason, refusal->first);
                 continue;
             }
             ++running;
@@ -316,7 +307,7 @@ int serve_listener(const std::string& address, const RunSettings& settings,
                 peers.remove(group);
                 --running;
                 turn_away(client, CANNOT_START_SESSION, turned_away);
-                failed_starts.add(reason, "cannot start a session: " + reason);
+                door.failed_starts.add(reason, "cannot start a session: " + reason);
                 continue;
             }
             start.release();  // the thread has it now
