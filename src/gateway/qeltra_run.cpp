@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "gateway/file_lock.h"
 #include "gateway/station_files.h"
 #include "process/process.h"
 #include "request_line/request_line.h"
@@ -88,7 +89,7 @@ std::string describe(const process::Result& result) {
 Answer run_qeltra(const RunSettings& settings, std::string_view key,
                   const std::vector<std::string>& words) {
     const auto deadline = std::chrono::steady_clock::now() + settings.time_limit;
-    const StationLock lock(station_lock_path(settings.directory, key), deadline);
+    const FileLock lock(lock_folder_file(settings.directory, std::string(key) + ".LCK"), deadline);
     Answer answer;
     if (lock.state() == LockState::timed_out || lock.state() == LockState::refused) {
         answer.problem = lock.state() == LockState::refused

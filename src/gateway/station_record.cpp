@@ -11,7 +11,7 @@
 #include <system_error>
 
 #include "gateway/burst_log.h"
-#include "gateway/station_files.h"
+#include "gateway/file_lock.h"
 
 namespace qeltra::gateway {
 
@@ -47,20 +47,16 @@ std::int64_t seconds_of(WallTime time) {
     return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
 }
 
-std::string folder_path(const std::string& directory, std::string_view name) {
-    return directory + "/" + std::string(LOCK_FOLDER) + "/" + std::string(name);
-}
-
 // Reads the record under its lock, lets `change` alter it, and writes it back when `change`
 // says it did. A record that is missing or not of this form starts afresh; without the lock, or
 // when something other than a plain file has its name, nothing is read or changed.
 void update_record(const std::string& directory, const std::function<bool(Record&)>& change) {
-    const StationLock lock(folder_path(directory, STATION_RECORD_LOCK),
-                           std::chrono::steady_clock::now() + RECORD_WAIT);
+    const FileLock lock(lock_folder_file(directory, STATION_RECORD_LOCK),
+                        std::chrono::steady_clock::now() + RECORD_WAIT);
     if (lock.state() != LockState::held) {
         return;
     }
-    const std::string path = folder_path(directory, STATION_RECORD);
+    const std::string path = lock_folder_file(directory, STATION_RECORD);
     std::error_code error;
     const auto status = std::filesystem::symlink_status(path, error);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {

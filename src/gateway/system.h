@@ -31,7 +31,7 @@ std::optional<std::string> become_user(const std::string& user);
 // can write there can plant a file or a link under a name the runs use. The folders are those
 // of the path with every symbolic link resolved, from the root down, so that no link leads
 // through another user's folder; `resolved` is that path, the one to work in, since nobody
-// else can change what it names. A lock folder (station_files.h) that is not this user's
+// else can change what it names. A lock folder (file_lock.h) that is not this user's
 // private folder is refused too; one that is but lost its owner's rights (a mask that took
 // them) is given them back. The message naming the directory and the fix, or nothing. Nothing
 // on Windows, whose folders carry access lists instead (`resolved` is `directory` there).

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "gateway/burst_log.h"
+#include "gateway/file_lock.h"
 #include "gateway/log.h"
 #include "gateway/peer_group.h"
-#include "gateway/station_files.h"
 #include "gateway/station_record.h"
 
 namespace qeltra::gateway {

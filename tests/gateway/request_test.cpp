@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gateway/fbb_session.h"
@@ -26,6 +28,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <thread>
 
 #include "gateway/connection.h"
 #include "gateway/session.h"
@@ -362,6 +367,55 @@ TEST(Requests, RepeatedFailuresAreLoggedOnceAndCounted) {
 }
 
 #ifndef _WIN32
+// A session's claim on its key is taken only while another session of the key holds it; one
+// that ends within the moment the next waits hands it on, and leaves no claim file behind.
+TEST(SessionClaim, TakenOnlyWhileAnotherSessionOfTheKeyHoldsIt) {
+    const WorkDirectory work;
+    const std::string claim_file = work.path() + "/.qeltra-locks/G4ABC.SES";
+    std::optional<SessionClaim> first(std::in_place, work.path(), "G4ABC");
+    ASSERT_FALSE(first->taken());
+    EXPECT_TRUE(std::filesystem::exists(claim_file));
+    EXPECT_TRUE(SessionClaim(work.path(), "G4ABC").taken());
+    EXPECT_FALSE(SessionClaim(work.path(), "N0CALL").taken());
+    std::thread ending([&first] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        first.reset();
+    });
+    {
+        const SessionClaim next(work.path(), "G4ABC");
+        ending.join();
+        EXPECT_FALSE(next.taken()) << "the claim of a session that ended was not handed on";
+    }
+    EXPECT_FALSE(std::filesystem::exists(claim_file)) << "a claim file outlived its session";
+}
+
+// Where no claim can be made, sessions go on unclaimed: a second one of the key is not turned
+// away either.
+TEST(SessionClaim, SessionsGoOnUnclaimedWithoutAUsableLockFolder) {
+    const std::vector<std::pair<std::string, std::function<void(const std::string&)>>> cases{
+        {"no lock folder can be made",
+         [](const std::string& work) { std::filesystem::remove_all(work); }},
+        {"the lock folder is a file",
+         [](const std::string& work) { std::ofstream(work + "/.qeltra-locks") << "x"; }},
+        {"the lock folder is open to others",
+         [](const std::string& work) {
+             std::filesystem::create_directory(work + "/.qeltra-locks");
+             std::filesystem::permissions(work + "/.qeltra-locks",
+                                          std::filesystem::perms::owner_all |
+                                              std::filesystem::perms::group_read |
+                                              std::filesystem::perms::group_exec);
+         }},
+    };
+    for (const auto& [name, prepare] : cases) {
+        const WorkDirectory work;
+        prepare(work.path());
+        const SessionClaim first(work.path(), "G4ABC");
+        const SessionClaim second(work.path(), "G4ABC");
+        EXPECT_FALSE(first.taken()) << name;
+        EXPECT_FALSE(second.taken()) << name;
+    }
+}
+
 // A second session of a call sign already connected is turned away before it starts: the log
 // holds its refusal and neither a start nor an end, so --stats does not count it.
 TEST(Requests, ARefusedSecondSessionIsNoSession) {

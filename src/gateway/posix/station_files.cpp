@@ -2,24 +2,14 @@
 #include "gateway/station_files.h"
 
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
-
-#include "process/system_error.h"
 
 namespace qeltra::gateway {
 
 namespace {
-
-// How long a run waits between two tries for a lock another run holds: short, as runs take
-// milliseconds, but no spinning.
-constexpr std::chrono::milliseconds LOCK_RETRY{10};
 
 // A file descriptor closed when it goes out of scope.
 class Descriptor {
@@ -38,93 +28,7 @@ class Descriptor {
     int fd_;
 };
 
-std::string folder_of(const std::string& path) {
-    return path.substr(0, path.rfind('/'));
-}
-
-// Makes the lock folder when it is missing, private to this user. Held when it is there and
-// usable, unlocked when it cannot be made at all, refused (and `problem` says why) when what is
-// there is not this user's private directory.
-LockState prepare_folder(const std::string& folder, std::string& problem) {
-    if (mkdir(folder.c_str(), 0700) < 0 && errno != EEXIST) {
-        return LockState::unlocked;
-    }
-    struct stat status {};
-    if (lstat(folder.c_str(), &status) < 0) {
-        problem = "cannot use " + folder + ": " + process::system_error_text(errno);
-        return LockState::refused;
-    }
-    if (!S_ISDIR(status.st_mode) || status.st_uid != geteuid() ||
-        (status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-        problem = folder +
-                  " is not a private directory of this user: remove it, and the "
-                  "gateway makes it again";
-        return LockState::refused;
-    }
-    return LockState::held;
-}
-
-// Whether `fd` is still the file at `path`: a holder removes the file when it lets go, so a
-// lock taken on a removed file keeps out nobody.
-bool is_file_at(int fd, const std::string& path) {
-    struct stat open_file {};
-    struct stat named {};
-    return fstat(fd, &open_file) == 0 && lstat(path.c_str(), &named) == 0 &&
-           open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
-}
-
 }  // namespace
-
-StationLock::StationLock(const std::string& path, std::chrono::steady_clock::time_point deadline)
-    : path_(path) {
-    state_ = prepare_folder(folder_of(path), problem_);
-    if (state_ != LockState::held) {
-        return;
-    }
-    while (true) {
-        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0) {
-            state_ = LockState::refused;
-            problem_ = "cannot open " + path + ": " + process::system_error_text(errno);
-            return;
-        }
-        bool locked = false;
-        while (!locked) {
-            if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-                locked = true;
-            } else if (errno == EINTR) {
-                continue;
-            } else if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
-                state_ = errno == EWOULDBLOCK ? LockState::timed_out : LockState::refused;
-                problem_ = state_ == LockState::refused
-                               ? "cannot lock " + path + ": " + process::system_error_text(errno)
-                               : std::string();
-                close(fd);
-                return;
-            } else {
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    deadline - std::chrono::steady_clock::now());
-                poll(nullptr, 0,
-                     static_cast<int>(
-                         std::clamp(left, std::chrono::milliseconds(1), LOCK_RETRY).count()));
-            }
-        }
-        if (is_file_at(fd, path)) {
-            handle_ = fd;
-            return;
-        }
-        close(fd);  // the holder removed it meanwhile: lock the one there now
-    }
-}
-
-StationLock::~StationLock() {
-    if (handle_ >= 0) {
-        // Removed while still locked: a run that opens the name from now on makes a new file,
-        // and one that waited on this one sees that it was removed.
-        unlink(path_.c_str());
-        close(static_cast<int>(handle_));
-    }
-}
 
 std::string read_reply_file(const std::string& path, std::size_t limit, bool& found) {
     const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));

@@ -13,7 +13,7 @@
 #include <system_error>
 #include <vector>
 
-#include "gateway/station_files.h"
+#include "gateway/file_lock.h"
 
 namespace qeltra::gateway {
 

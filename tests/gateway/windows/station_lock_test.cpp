@@ -12,7 +12,7 @@
 #include <optional>
 #include <thread>
 
-#include "gateway/station_files.h"
+#include "gateway/file_lock.h"
 
 namespace qeltra::gateway {
 namespace {
@@ -36,24 +36,24 @@ bool lock_is_free(const std::string& path) {
     return free;
 }
 
-TEST(StationLock, OneStationsRunsWaitForEachOtherOthersDoNot) {
+TEST(FileLock, OneStationsRunsWaitForEachOtherOthersDoNot) {
     const auto directory = std::filesystem::temp_directory_path() / "qeltra-station-lock-test";
     std::filesystem::create_directories(directory);
     const std::string key = (directory / "N0CALL.LCK").string();
     const std::string other = (directory / "G4ABC.LCK").string();
 
     const auto later = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    std::optional<StationLock> first(std::in_place, key, later);
+    std::optional<FileLock> first(std::in_place, key, later);
     EXPECT_FALSE(lock_is_free(key)) << "a station's lock does not keep out a second run";
     EXPECT_TRUE(lock_is_free(other)) << "one station's lock keeps out another station";
     {
-        const StationLock other_station(other, later);  // returns: it waits for no other station
+        const FileLock other_station(other, later);  // returns: it waits for no other station
         EXPECT_FALSE(lock_is_free(other));
     }
 
     std::atomic<bool> second_held{false};
     std::thread second([&] {
-        const StationLock lock(key, later);
+        const FileLock lock(key, later);
         second_held = true;
     });
     EXPECT_FALSE(lock_is_free(key));

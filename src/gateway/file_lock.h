@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The locks that put the gateway's own runs and sessions in order: a lock file in the lock
+// folder of the working directory, held from construction to destruction.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qeltra::gateway {
+
+// The gateway's own folder inside the working directory, private to the user it runs as: the
+// station and session locks and the station record. Nothing of it is a station's file.
+inline constexpr std::string_view LOCK_FOLDER = ".qeltra-locks";
+
+// The file `name` in the lock folder of `directory`.
+inline std::string lock_folder_file(const std::string& directory, std::string_view name) {
+    return directory + "/" + std::string(LOCK_FOLDER) + "/" + std::string(name);
+}
+
+// How taking a lock ended.
+enum class LockState {
+    held,       // the lock is ours until the FileLock is destroyed
+    unlocked,   // the lock folder cannot be made (a directory that cannot be written): nothing
+                // is locked and the caller goes on without it
+    timed_out,  // another holder kept it until the deadline
+    refused,    // the lock folder or file is there but not ours to use; `problem` says why
+};
+
+// Holds the lock on `path` (a lock file in the lock folder, made when missing) from
+// construction to destruction, waiting until `deadline` at the most while another holder, in
+// this process or another, has it. The lock is only an order between the gateway's own runs
+// and sessions. The holder removes the file when it lets go, so no lock file outlives those
+// that use it; one that was waiting on the removed file takes the lock on the file made after
+// it.
+class FileLock {
+  public:
+    FileLock(const std::string& path, std::chrono::steady_clock::time_point deadline);
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    ~FileLock();
+
+    [[nodiscard]] LockState state() const { return state_; }
+    [[nodiscard]] const std::string& problem() const { return problem_; }
+
+  private:
+    std::string path_;
+    std::intptr_t handle_ = -1;  // a descriptor, or a HANDLE on Windows (-1: none)
+    LockState state_ = LockState::unlocked;
+    std::string problem_;
+};
+
+}  // namespace qeltra::gateway
