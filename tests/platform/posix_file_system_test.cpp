@@ -122,7 +122,7 @@ class BoundedAppend : public ::testing::Test {
 
 TEST_F(BoundedAppend, AFullFileIsKeptAsThePreviousOneAndBegunAfresh) {
     const struct {
-        std::uint64_t size;  // of the file before the append
+        std::size_t size;  // of the file before the append
         bool renamed;
     } cases[] = {{0, false}, {BOUND - 1, false}, {BOUND, true}, {BOUND + 100, true}};
     for (const auto& c : cases) {
