@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "gateway/burst_log.h"
 #include "gateway/file_lock.h"
@@ -89,7 +90,12 @@ TEST_F(StationRecordTest, ARecordNotOfTheGatewaysFormStartsAfreshAndALinkIsLeftA
     std::filesystem::remove(record);
     const std::filesystem::path elsewhere = std::filesystem::path(directory_) / "elsewhere";
     std::ofstream(elsewhere) << "x";
-    std::filesystem::create_symlink(elsewhere, record);
+    // Windows makes symbolic links only with a privilege the tests do not have.
+    std::error_code error;
+    std::filesystem::create_symlink(elsewhere, record, error);
+    if (error) {
+        GTEST_SKIP() << "no symbolic link here: " << error.message();
+    }
     count_new_station(directory_, "", start_);
     EXPECT_EQ(std::filesystem::file_size(elsewhere), 1U);
 }
