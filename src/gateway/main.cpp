@@ -128,22 +128,22 @@ std::optional<RunSettings> checked_for_run(const RunSettings& settings, const Lo
 // The modes that serve one session or one request do their housekeeping after the user has
 // had the reply: the count of the refusals of other processes whose burst is over goes to the
 // log, and the directory is looked through when that is due. Whether it is due is settled
-// before the request, so that the run that makes the lock folder makes no look; none is made
-// in a directory a session would refuse.
+// before the request, so that the run that makes the lock folder makes no look. `checked` are
+// the settings with the working directory as its check found it (start_checks.h); without
+// them (a directory a session would refuse) nothing is done.
 class AfterReply {
   public:
-    AfterReply(const RunSettings& settings, const Log& log) : log_(log) {
-        if (check_session_directory(settings.directory, directory_)) {
-            directory_.clear();
+    AfterReply(const RunSettings* checked, const Log& log) : log_(log) {
+        if (checked == nullptr) {
             return;
         }
-        expiry_days_ = settings.ask_expiry_days;
-        due_ = look_due(directory_, settings.ask_expiry_days, settings.max_entries);
+        directory_ = checked->directory;
+        expiry_days_ = checked->ask_expiry_days;
+        due_ = look_due(directory_, checked->ask_expiry_days, checked->max_entries);
     }
     AfterReply(const AfterReply&) = delete;
     AfterReply& operator=(const AfterReply&) = delete;
     ~AfterReply() {
-        std::cout.flush();
         if (directory_.empty()) {
             return;
         }
@@ -158,7 +158,7 @@ class AfterReply {
 
   private:
     const Log& log_;
-    std::string directory_;  // resolved; empty when refused
+    std::string directory_;  // resolved; empty when nothing is to be done
     int expiry_days_ = 0;
     bool due_ = false;
 };
@@ -226,7 +226,7 @@ int main(int count, char** values) {
             if (!checked) {
                 return 1;
             }
-            const AfterReply after(*checked, log);
+            const AfterReply after(&*checked, log);
             return answer_once(*checked, log, call, options.words, reply);
         }
         case Mode::Fbb: {
@@ -234,19 +234,13 @@ int main(int count, char** values) {
             if (!checked) {
                 return static_cast<int>(FbbNext::BackToBbs);
             }
-            const AfterReply after(*checked, log);
+            const AfterReply after(&*checked, log);
             return static_cast<int>(fbb_step(*checked, log, options.words, reply));
         }
         case Mode::Listen: {
             const auto reread = [&](RunSettings& current, SessionLimits& current_limits) {
                 Options fresh;
-                if (auto error = reread_options(argc, argv, fresh)) {
-                    // Said as on the command line, the program's name first: the log line
-                    // names it already.
-                    constexpr std::string_view NAME = "qeltra-gateway: ";
-                    if (error->starts_with(NAME)) {
-                        error->erase(0, NAME.size());
-                    }
+                if (const auto error = reread_options(argc, argv, fresh)) {
                     log.write("", "kept the settings as they were: " + *error);
                     return false;
                 }
@@ -260,7 +254,11 @@ int main(int count, char** values) {
         }
         case Mode::Ax25:
         case Mode::Stdio: {
-            const AfterReply after(settings, log);
+            // The session checks the directory again at its start, after the call sign,
+            // to tell the user and log it under the station's key.
+            RunSettings checked = settings;
+            const bool usable = !check_session_directory(settings.directory, checked.directory);
+            const AfterReply after(usable ? &checked : nullptr, log);
             Connection connection(standard_input(), standard_output(),
                                   options.mode == Mode::Ax25 ? AX25_HOST : TCP_HOST, MAX_LINE,
                                   limits, &stop_flag());

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gateway/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -444,8 +445,14 @@ std::optional<std::string> reread_options(int argc, char** argv, Options& option
     std::ostringstream errors;
     Options fresh;
     if (parse_arguments(argc, argv, fresh, errors)) {
+        // The first line, without the program's name it begins with on the command line.
+        constexpr std::string_view NAME = "qeltra-gateway: ";
         std::string text = errors.str();
-        return text.substr(0, text.find('\n'));
+        text.resize(std::min(text.size(), text.find('\n')));
+        if (text.starts_with(NAME)) {
+            text.erase(0, NAME.size());
+        }
+        return text;
     }
     options = fresh;
     return std::nullopt;
