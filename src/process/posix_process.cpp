@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A run on POSIX: fork and execve, the child in a process group of its own, every wait against
-// the run's deadline. All the child needs is made before fork, so that the child itself only
-// makes system calls that are safe between fork and exec in a program with threads.
+// A run on POSIX: vfork and execve, the child in a process group of its own, every wait against
+// the run's deadline. All the child needs is made before vfork, so that the child itself only
+// makes system calls, and writes nothing of the memory it shares with the caller until it has
+// become the program. vfork, not fork: the caller's pages are not copied, nor copied again as
+// the caller writes them while the child runs, which is a good part of what a one-shot start of
+// the gateway costs.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -118,19 +121,34 @@ void close_others(int keep, int highest) {
     }
 }
 
+// In the child, with every signal blocked: a signal the caller handles would run the caller's
+// handler in memory the child shares with it, so each such signal is made default before any
+// comes in; SIGPIPE and SIGXFSZ, which a caller may ignore (the gateway ignores SIGPIPE), are the
+// program's own business again.
+void default_signals() {
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal) {
+        struct sigaction action {};
+        if (::sigaction(signal, nullptr, &action) != 0) {
+            continue;  // one the C library keeps for itself
+        }
+        const bool handled = (action.sa_flags & SA_SIGINFO) != 0 ||
+                             (action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN);
+        if (handled || signal == SIGPIPE || signal == SIGXFSZ) {
+            ::sigaction(signal, &default_action, nullptr);
+        }
+    }
+}
+
 [[noreturn]] void become_program(const ChildPlan& plan) {
     if (plan.own_group) {
         ::setpgid(0, 0);
     }
-    // A signal the caller blocks or ignores (the gateway ignores SIGPIPE) is the program's own
-    // business again.
+    default_signals();
     sigset_t none;
     sigemptyset(&none);
     ::pthread_sigmask(SIG_SETMASK, &none, nullptr);
-    struct sigaction default_action {};
-    default_action.sa_handler = SIG_DFL;
-    ::sigaction(SIGPIPE, &default_action, nullptr);
-    ::sigaction(SIGXFSZ, &default_action, nullptr);
     if (plan.limit_files) {
         const rlimit file_size{plan.file_size_limit, plan.file_size_limit};
         const rlimit no_core{0, 0};
@@ -155,6 +173,25 @@ void close_others(int keep, int highest) {
     }
     ::execve(plan.program, plan.argv, plan.environment);
     report_and_leave(plan.report, RUN, errno);
+}
+
+// Starts the child, which becomes the program of `plan` or reports why not. The caller is
+// suspended until then; every signal stays blocked in between, in the caller and in the child.
+pid_t start_child(const ChildPlan& plan) {
+    sigset_t all;
+    sigfillset(&all);
+    sigset_t before;
+    ::pthread_sigmask(SIG_BLOCK, &all, &before);
+    // The child makes system calls only and leaves by execve or _exit (become_program), which
+    // the analyser cannot see through.
+    const pid_t child = ::vfork();  // NOLINT(clang-analyzer-security.insecureAPI.vfork)
+    if (child == 0) {
+        become_program(plan);  // NOLINT(clang-analyzer-unix.Vfork)
+    }
+    const int error = errno;
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    errno = error;
+    return child;
 }
 
 int highest_descriptor() {
@@ -333,19 +370,12 @@ Process::Process(const Command& command) : state_(std::make_unique<State>()) {
                          report_end.get(),
                          highest_descriptor()};
 
-    const pid_t child = ::fork();
-    if (child == 0) {
-        become_program(plan);
-    }
+    const pid_t child = start_child(plan);
     if (child < 0) {
         state.result.failure = "cannot start " + command.program + ": " + system_error_text(errno);
         return;
     }
-    state.pid = child;
-    if (state.own_group) {
-        // As the child does: whichever comes first, the group is there before it is used.
-        ::setpgid(child, child);
-    }
+    state.pid = child;  // in its own group already: the caller resumes once the child has run
 #ifdef SYS_pidfd_open
     const auto notice = ::syscall(SYS_pidfd_open, child, 0);
     state.exit_notice.reset(notice < 0 ? -1 : static_cast<int>(notice));
