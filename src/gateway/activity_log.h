@@ -17,6 +17,9 @@ inline constexpr std::string_view REQUEST = "request ";
 inline constexpr std::string_view REQUEST_FAILED = ": failed in ";
 inline constexpr std::string_view REQUEST_NOT_SENT = ": not sent in ";
 inline constexpr std::string_view REFUSED_CALL_SIGN = "refused the call sign";
+// The end of the line that counts the rest of a burst of refused call signs:
+// "refused 523 sessions in 10 s: not a call sign this service can take".
+inline constexpr std::string_view REFUSED_CALL_SIGNS = "not a call sign this service can take";
 // How much of a refused call sign or a verb the log shows.
 inline constexpr std::size_t SHOWN_CALL_SIGN = 16;
 inline constexpr std::size_t SHOWN_VERB = 8;

@@ -32,7 +32,7 @@ FbbNext fbb_step(Runner& runner, const Log& log, const std::vector<std::string>&
                  std::ostream& out) {
     const auto key = station_key(args[0]);
     if (!key) {
-        log.write("", refused_call_sign_line(args[0], ""));
+        runner.log_refusal(log, RefusalKind::call_sign, "", refused_call_sign_line(args[0], ""));
         out << host_text(NOT_A_CALL_SIGN, FBB_HOST) << std::flush;
         return FbbNext::BackToBbs;
     }

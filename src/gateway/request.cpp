@@ -115,6 +115,16 @@ void QeltraRunner::after_request() {
     }
 }
 
+// Counted in the station record that every process of the working directory shares, so that
+// a peer that tries again and again leaves one line a burst.
+void QeltraRunner::log_refusal(const Log& log, RefusalKind kind, std::string_view station,
+                               const std::string& first) {
+    for (const std::string& line :
+         count_refusal(settings_.directory, kind, first, std::chrono::system_clock::now())) {
+        log.write(line == first ? station : std::string_view(), line);
+    }
+}
+
 Requests::Requests(Runner& runner, const Log& log, const HostProfile& host, Dialogue dialogue,
                    std::string key, std::string peer)
     : runner_(runner),

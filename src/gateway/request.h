@@ -17,6 +17,7 @@
 #include "gateway/qeltra_run.h"
 #include "gateway/run_pacing.h"
 #include "gateway/station_admission.h"
+#include "gateway/station_record.h"
 
 namespace qeltra::gateway {
 
@@ -67,6 +68,12 @@ class Runner {
     }
     // After each request of the station admitted.
     virtual void after_request() {}
+    // A refusal of a session or a request before it ran, `first` its log line for `station`
+    // (may be empty). Here a line each; the real runs log each kind once per burst.
+    virtual void log_refusal(const Log& log, RefusalKind /*kind*/, std::string_view station,
+                             const std::string& first) {
+        log.write(station, first);
+    }
 };
 
 // The real runs: run_qeltra, paced at the settings' rate and burst; a station admitted by the
@@ -78,6 +85,8 @@ class QeltraRunner final : public Runner {
     Answer run(std::string_view key, const std::vector<std::string>& words) override;
     std::string admit(const Log& log, std::string_view key, const std::string& group) override;
     void after_request() override;
+    void log_refusal(const Log& log, RefusalKind kind, std::string_view station,
+                     const std::string& first) override;
 
   private:
     const RunSettings& settings_;  // NOLINT(cppcoreguidelines-avoid-const-or-ref-data-members)

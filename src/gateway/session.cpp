@@ -78,7 +78,8 @@ namespace {
 // The session's requests, counted for the line its end leaves in the log.
 class SessionRecord {
   public:
-    SessionRecord(const Log& log, const std::string& peer) : log_(log), peer_(peer) {}
+    SessionRecord(const Log& log, Runner& runner, const std::string& peer)
+        : log_(log), runner_(runner), peer_(peer) {}
     SessionRecord(const SessionRecord&) = delete;
     SessionRecord& operator=(const SessionRecord&) = delete;
     ~SessionRecord() {
@@ -95,17 +96,21 @@ class SessionRecord {
                                 from_peer(peer_));
         }
     }
+    // The refusals of a session before it started, each logged once per burst of its kind.
     void refused(std::string_view call, bool overlong) {
         refused_ = true;
-        log_.write("", overlong ? refused_overlong_call_sign_line(MAX_LINE, peer_)
-                                : refused_call_sign_line(call, peer_));
+        runner_.log_refusal(log_, RefusalKind::call_sign, "",
+                            overlong ? refused_overlong_call_sign_line(MAX_LINE, peer_)
+                                     : refused_call_sign_line(call, peer_));
     }
-    // A second session of a call sign already connected: turned away before it started.
+    // A second session of a call sign already connected.
     void refused_second(const std::string& key) {
         refused_ = true;
-        log_.write(key, "refused a second session of the call sign" + from_peer(peer_));
+        runner_.log_refusal(log_, RefusalKind::second_session, key,
+                            "refused a second session of the call sign" + from_peer(peer_));
     }
-    // A working directory the session refuses (start_checks.h): why, once; no session started.
+    // A working directory the session refuses (start_checks.h): why. Logged each time, as
+    // nothing is written in a directory that is refused, where the counts of bursts are kept.
     void refused_directory(const std::string& key, const std::string& reason) {
         refused_ = true;
         log_.write(key, reason);
@@ -122,6 +127,7 @@ class SessionRecord {
 
   private:
     const Log& log_;
+    Runner& runner_;
     const std::string& peer_;
     std::string key_;
     int requests_ = 0;
@@ -160,7 +166,7 @@ int serve_session(Connection& connection, RunSettings& settings, Runner& runner,
                   std::optional<std::string> call, const std::string& peer,
                   const std::string& group) {
     const HostProfile& host = connection.host();
-    SessionRecord record(log, peer);
+    SessionRecord record(log, runner, peer);
     const StopGoodbye stop_goodbye(connection);
     std::string line;
     bool overlong = false;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "gateway/activity_log.h"
 #include "gateway/burst_log.h"
 #include "gateway/file_lock.h"
 
@@ -20,7 +21,7 @@ namespace {
 // The record is taken for a moment only; when another process keeps it longer (a stuck one),
 // this one goes on without it rather than keep its user waiting.
 constexpr std::chrono::milliseconds RECORD_WAIT{1000};
-constexpr std::uint32_t RECORD_MARK = 0x51475231;  // "QGR1"
+constexpr std::uint32_t RECORD_MARK = 0x51475232;  // "QGR2"
 constexpr std::size_t GROUP_SIZE = 48;             // an IPv6 /64 in text is at most 24
 
 struct PeerRow {
@@ -39,7 +40,7 @@ struct Record {
     std::uint32_t spare = 0;
     std::int64_t entries = 0;
     std::int64_t last_look = 0;  // seconds since the epoch
-    std::array<RefusalTally, 2> refusals{};
+    std::array<RefusalTally, REFUSAL_KINDS> refusals{};
     std::array<PeerRow, RECORD_PEERS> peers{};
 };
 
@@ -49,18 +50,19 @@ std::int64_t seconds_of(WallTime time) {
 
 // Reads the record under its lock, lets `change` alter it, and writes it back when `change`
 // says it did. A record that is missing or not of this form starts afresh; without the lock, or
-// when something other than a plain file has its name, nothing is read or changed.
-void update_record(const std::string& directory, const std::function<bool(Record&)>& change) {
+// when something other than a plain file has its name, nothing is read or changed, and the
+// answer is false.
+bool update_record(const std::string& directory, const std::function<bool(Record&)>& change) {
     const FileLock lock(lock_folder_file(directory, STATION_RECORD_LOCK),
                         std::chrono::steady_clock::now() + RECORD_WAIT);
     if (lock.state() != LockState::held) {
-        return;
+        return false;
     }
     const std::string path = lock_folder_file(directory, STATION_RECORD);
     std::error_code error;
     const auto status = std::filesystem::symlink_status(path, error);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        return;
+        return false;
     }
     Record record;
     {
@@ -71,10 +73,11 @@ void update_record(const std::string& directory, const std::function<bool(Record
         }
     }
     if (!change(record)) {
-        return;
+        return true;
     }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(&record), sizeof record);
+    return true;
 }
 
 bool has_lock_folder(const std::string& directory) {
@@ -112,19 +115,41 @@ PeerRow& peer_row(Record& record, const std::string& group, std::int64_t now) {
     return row;
 }
 
-// The reasons, without the limits' numbers, which can change between the refusals of a burst.
-constexpr std::array<std::string_view, 2> REASONS{
-    "the directory holds the most entries it may",
-    "an address brought the most new stations it may in an hour"};
+// What each kind's count line says: what was refused, and why, without the limits' numbers,
+// which can change between the refusals of a burst.
+struct RefusalText {
+    std::string_view things;
+    std::string_view reason;
+};
+constexpr std::array<RefusalText, REFUSAL_KINDS> REFUSAL_TEXTS{{
+    {"new stations", "the directory holds the most entries it may"},
+    {"new stations", "an address brought the most new stations it may in an hour"},
+    {"sessions", REFUSED_CALL_SIGNS},
+    {"sessions", "a second session of a call sign"},
+}};
 
-std::size_t tally_of(StationRefusal refusal) {
-    return refusal == StationRefusal::directory_full ? 0 : 1;
+std::string count_line(const RefusalTally& tally, RefusalKind kind) {
+    const RefusalText& text = REFUSAL_TEXTS.at(static_cast<std::size_t>(kind));
+    return "refused " + std::to_string(tally.count) + " " + std::string(text.things) + " in " +
+           std::to_string(std::chrono::seconds(BURST_WINDOW).count()) +
+           " s: " + std::string(text.reason);
 }
 
-std::string count_line(const RefusalTally& tally, std::size_t reason) {
-    return "refused " + std::to_string(tally.count) + " new stations in " +
-           std::to_string(std::chrono::seconds(BURST_WINDOW).count()) +
-           " s: " + std::string(REASONS.at(reason));
+// One refusal of `kind` in the record: counted when its burst is going on; otherwise its burst
+// starts with it, and `lines` gets the count of the burst before it and `first`.
+void tally(Record& record, RefusalKind kind, const std::string& first, std::int64_t seconds,
+           std::vector<std::string>& lines) {
+    RefusalTally& counted = record.refusals.at(static_cast<std::size_t>(kind));
+    const std::int64_t window = std::chrono::seconds(BURST_WINDOW).count();
+    if (counted.since != 0 && seconds >= counted.since && seconds - counted.since < window) {
+        ++counted.count;
+        return;
+    }
+    if (counted.count > 0) {
+        lines.push_back(count_line(counted, kind));
+    }
+    lines.push_back(first);
+    counted = {seconds, 0};
 }
 
 }  // namespace
@@ -150,21 +175,26 @@ StationJudgement judge_new_station(const std::string& directory, const std::stri
         } else {
             return !group.empty();  // a new peer row, or an hour started again
         }
-        const std::size_t reason = tally_of(judgement.refusal);
-        RefusalTally& tally = record.refusals.at(reason);
-        const std::int64_t window = std::chrono::seconds(BURST_WINDOW).count();
-        if (tally.since != 0 && seconds >= tally.since && seconds - tally.since < window) {
-            ++tally.count;
-            return true;
-        }
-        if (tally.count > 0) {
-            judgement.log_lines.push_back(count_line(tally, reason));
-        }
-        judgement.log_lines.push_back("refused the new station " + key + ": " + limit);
-        tally = {seconds, 0};
+        tally(record,
+              judgement.refusal == StationRefusal::directory_full ? RefusalKind::directory_full
+                                                                  : RefusalKind::peer_limit,
+              "refused the new station " + key + ": " + limit, seconds, judgement.log_lines);
         return true;
     });
     return judgement;
+}
+
+std::vector<std::string> count_refusal(const std::string& directory, RefusalKind kind,
+                                       const std::string& first, WallTime now) {
+    std::vector<std::string> lines;
+    const bool counted = update_record(directory, [&](Record& record) {
+        tally(record, kind, first, seconds_of(now), lines);
+        return true;
+    });
+    if (!counted) {
+        lines.assign(1, first);
+    }
+    return lines;
 }
 
 std::vector<std::string> take_refusal_lines(const std::string& directory, WallTime now, bool all) {
@@ -175,12 +205,12 @@ std::vector<std::string> take_refusal_lines(const std::string& directory, WallTi
     const std::int64_t seconds = seconds_of(now);
     const std::int64_t window = std::chrono::seconds(BURST_WINDOW).count();
     update_record(directory, [&](Record& record) {
-        for (std::size_t reason = 0; reason < record.refusals.size(); ++reason) {
-            RefusalTally& tally = record.refusals.at(reason);
-            const bool over = seconds < tally.since || seconds - tally.since >= window;
-            if (tally.count > 0 && (all || over)) {
-                lines.push_back(count_line(tally, reason));
-                tally.count = 0;
+        for (std::size_t kind = 0; kind < record.refusals.size(); ++kind) {
+            RefusalTally& counted = record.refusals.at(kind);
+            const bool over = seconds < counted.since || seconds - counted.since >= window;
+            if (counted.count > 0 && (all || over)) {
+                lines.push_back(count_line(counted, static_cast<RefusalKind>(kind)));
+                counted.count = 0;
             }
         }
         return !lines.empty();

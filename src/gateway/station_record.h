@@ -36,6 +36,23 @@ struct StationLimits {
     int peer_stations = 0;      // new stations per peer and hour at most; 0: no limit
 };
 
+// What the gateway turns away, counted per burst across its processes: a new station refused by
+// a limit, and a session refused before it started. Each kind is logged once per burst, the
+// first at once and the count of the rest after the burst's window (burst_log.h).
+enum class RefusalKind : std::size_t {
+    directory_full,  // a new station: the directory holds the most entries it may
+    peer_limit,      // a new station: its peer made its most new stations this hour
+    call_sign,       // a session: no call sign the service can take
+    second_session,  // a session: its call sign is connected already
+};
+inline constexpr std::size_t REFUSAL_KINDS = 4;
+
+// One refusal of `kind`: the lines to log for it now, `first` when it starts a burst (after the
+// count of the burst before it, if any). Without the record (its lock not to be had, or the
+// lock folder not the gateway's), `first` alone, as nothing can be counted.
+std::vector<std::string> count_refusal(const std::string& directory, RefusalKind kind,
+                                       const std::string& first, WallTime now);
+
 // Whether a new station from `group` (peer_group.h; "" for a peer not limited one by one) may
 // be served now. When not, also what to log: the first refusal of a burst at once, the count of
 // the others with the next refusal after the window (burst_log.h).

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <optional>
 
 #include "gateway/activity_log.h"
@@ -67,6 +68,24 @@ std::optional<std::string_view> message_of(std::string_view line) {
     return rest.substr(2);
 }
 
+// The count of a burst of refused call signs after its first, from the line that gives it
+// ("refused 523 sessions in 10 s: not a call sign ..."); nothing for any other line.
+std::optional<long long> refused_in_burst(std::string_view message) {
+    constexpr std::string_view REFUSED_WORD = "refused ";
+    if (message.substr(0, REFUSED_WORD.size()) != REFUSED_WORD ||
+        !message.ends_with(REFUSED_CALL_SIGNS)) {
+        return std::nullopt;
+    }
+    message.remove_prefix(REFUSED_WORD.size());
+    long long count = 0;
+    const auto [end, error] =
+        std::from_chars(message.data(), message.data() + message.size(), count);
+    if (error != std::errc() || end == message.data() || *end != ' ') {
+        return std::nullopt;
+    }
+    return count;
+}
+
 std::string row(std::string_view day, std::string_view call, const Counts& counts) {
     std::array<char, 128> text{};
     static_cast<void>(std::snprintf(
@@ -97,6 +116,10 @@ void LogSummary::count_line(std::string_view line) {
     const std::string day(line.substr(0, DATE_SIZE));
     if (message->substr(0, REFUSED_CALL_SIGN.size()) == REFUSED_CALL_SIGN) {
         ++table_[{day, std::string(REFUSED)}].refused;
+        return;
+    }
+    if (const auto more = refused_in_burst(*message)) {
+        table_[{day, std::string(REFUSED)}].refused += *more;
         return;
     }
     const auto colon = message->find(": ");

@@ -22,7 +22,7 @@ int answer_once(Runner& runner, const Log& log, const std::string& call,
                 const std::vector<std::string>& words, std::ostream& out) {
     const auto key = station_key(call);
     if (!key) {
-        log.write("", refused_call_sign_line(call, ""));
+        runner.log_refusal(log, RefusalKind::call_sign, "", refused_call_sign_line(call, ""));
         out << host_text(NOT_A_CALL_SIGN, ONCE_HOST) << std::flush;
         return 1;
     }

@@ -306,10 +306,62 @@ def limit_settings(setup, failures):
             failures.check(b"must be" in result.stderr, f"settings {given}: {result.stderr!r}")
 
 
+def refusals_before_a_session(setup, failures):
+    """What a peer can make the gateway refuse again and again before a session starts (a
+    word that is no call sign, a second session of a call sign) is told to the peer each time
+    and logged once per burst with a count, in the listener and in a run per request (--once);
+    --stats counts every refused call sign."""
+    work = setup.work_dir("refusals")
+    listener, port = start_listener(setup, work)
+    attempts = 30
+    try:
+        holder = LineClient(connect(port))
+        holder.ask(b"G4ABC")
+        socks = []
+        for n in range(attempts):
+            for line in (b"NOT A CALL %d\r\n" % n, b"g4abc\r\n"):
+                socks.append(connect(port))
+                socks[-1].sendall(line)
+        got = []
+        for sock in socks:
+            got.append(read_all(sock))
+            sock.close()
+        failures.check(all(b"Sorry" in answer for answer in got),
+                       f"refusals: told {[g for g in got if b'Sorry' not in g][:1]!r}")
+        holder.sock.close()
+        time.sleep(0.5)
+    finally:
+        stop(listener)
+    log = listener.stderr.read().decode()
+    for what, pattern in (("call signs", r"refused (?:(\d+) sessions in 10 s: not a call sign"
+                                         r"|the call sign )"),
+                          ("second sessions", r"refused (?:(\d+) sessions in 10 s: a second "
+                                              r"session|a second session)")):
+        lines = [line for line in log.splitlines() if re.search(pattern, line)]
+        failures.check(1 <= len(lines) <= 4, f"refusals: {what}: the log {lines}")
+        failures.equal(counted(lines, pattern), attempts, f"refusals: {what} the log tells of")
+    path = work.parent / "refusals.log"
+    path.write_text(log)
+    stats = subprocess.run([setup.gateway, "--stats", str(path)], capture_output=True,
+                           timeout=10)
+    refused = [line.split() for line in stats.stdout.decode().splitlines()
+               if "(refused)" in line]
+    failures.check(len(refused) == 1 and refused[0][-1] == str(attempts),
+                   f"refusals: --stats {stats.stdout!r}")
+    alone = setup.work_dir("refusals-once")
+    once = [subprocess.run([setup.gateway, *setup.settings(alone), "--once", "--call",
+                            "NOT/A/CALL", "BR", "C", "FN42"], capture_output=True, timeout=10)
+            for _ in range(5)]
+    lines = sum(run.stderr.decode().count("refused") for run in once)
+    failures.check(all(run.returncode == 1 and b"not a call sign" in run.stdout for run in once)
+                   and lines == 1, f"refusals: --once logged {lines} lines")
+
+
 CASES = [
     ("new_stations_per_peer", new_stations_per_peer),
     ("entries_in_the_directory", entries_in_the_directory),
     ("sessions_per_peer", sessions_per_peer),
     ("failed_starts", failed_starts),
     ("limit_settings", limit_settings),
+    ("refusals_before_a_session", refusals_before_a_session),
 ]

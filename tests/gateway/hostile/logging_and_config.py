@@ -181,28 +181,37 @@ def session_log(setup, failures):
         sock.sendall(b"BYE\r\n")
         client.read_to_end()
         sock.close()
-        refusals = []
-        for call, shown in ((b"CO\x1bN" + b"x" * 40, r' "CO\\x1BNxxxxxxxxxxxx"\.\.\. \(44 bytes\)'),
-                            (b"x" * 100000, r": a line over 256 bytes")):
-            bad = connect(port)
-            refusals.append(STAMP + "refused the call sign" + shown + " from " +
-                            re.escape("127.0.0.1:%d" % bad.getsockname()[1]) + "$")
+        time.sleep(0.5)
+    finally:
+        stop(listener)
+    # Each refusal in a directory of its own: in one, the second of a burst would only be
+    # counted (refused_call_signs_once_a_burst).
+    for n, (call, shown) in enumerate(((b"CO\x1bN" + b"x" * 40,
+                                        r' "CO\\x1BNxxxxxxxxxxxx"\.\.\. \(44 bytes\)'),
+                                       (b"x" * 100000, r": a line over 256 bytes"))):
+        refused, refused_port = start_listener(setup, setup.work_dir("log-refused-%d" % n))
+        try:
+            bad = connect(refused_port)
+            pattern = (STAMP + "refused the call sign" + shown + " from " +
+                       re.escape("127.0.0.1:%d" % bad.getsockname()[1]) + "$")
             try:
                 bad.sendall(call + b"\r\n")
                 LineClient(bad).read_to_end()
             except OSError:
                 pass  # the gateway may close before it has read all of a long line
             bad.close()
-        time.sleep(0.5)
-    finally:
-        stop(listener)
+            time.sleep(0.5)
+        finally:
+            stop(refused)
+        text = refused.stderr.read().decode()
+        failures.check(re.search(pattern, text, re.M), f"log: no line {pattern!r} in {text!r}")
     log = listener.stderr.read().decode()
     wanted = [STAMP + "G4ABC: session started from " + re.escape(peer) + "$",
               STAMP + r'G4ABC: request "C": ok in \d+\.\d{3} s from ' + re.escape(peer) + "$",
               STAMP + r'G4ABC: request "\\x07XYZ\\x80": \w+ in \d+\.\d{3} s from ' +
               re.escape(peer) + "$",
               STAMP + r"G4ABC: session ended after 2 requests in \d+\.\d{3} s from " +
-              re.escape(peer) + "$"] + refusals
+              re.escape(peer) + "$"]
     for pattern in wanted:
         failures.check(re.search(pattern, log, re.M), f"log: no line {pattern!r} in {log!r}")
 
