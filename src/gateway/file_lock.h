@@ -28,15 +28,22 @@ enum class LockState {
     refused,    // the lock folder or file is there but not ours to use; `problem` says why
 };
 
+// What becomes of a lock file when its holder lets go.
+enum class LockFileEnd {
+    removed,  // a lock of one of many names (a station's): none outlives those that use it
+    kept,     // a lock of one fixed name, taken for every request: no file made and removed
+              // each time
+};
+
 // Holds the lock on `path` (a lock file in the lock folder, made when missing) from
 // construction to destruction, waiting until `deadline` at the most while another holder, in
 // this process or another, has it. The lock is only an order between the gateway's own runs
-// and sessions. The holder removes the file when it lets go, so no lock file outlives those
-// that use it; one that was waiting on the removed file takes the lock on the file made after
-// it.
+// and sessions. A holder that removes the file when it lets go does so while it still holds
+// it: one that was waiting on the removed file takes the lock on the file made after it.
 class FileLock {
   public:
-    FileLock(const std::string& path, std::chrono::steady_clock::time_point deadline);
+    FileLock(const std::string& path, std::chrono::steady_clock::time_point deadline,
+             LockFileEnd end = LockFileEnd::removed);
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
     ~FileLock();
@@ -47,6 +54,7 @@ class FileLock {
   private:
     std::string path_;
     std::intptr_t handle_ = -1;  // a descriptor, or a HANDLE on Windows (-1: none)
+    LockFileEnd end_;
     LockState state_ = LockState::unlocked;
     std::string problem_;
 };

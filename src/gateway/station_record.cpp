@@ -54,7 +54,7 @@ std::int64_t seconds_of(WallTime time) {
 // answer is false.
 bool update_record(const std::string& directory, const std::function<bool(Record&)>& change) {
     const FileLock lock(lock_folder_file(directory, STATION_RECORD_LOCK),
-                        std::chrono::steady_clock::now() + RECORD_WAIT);
+                        std::chrono::steady_clock::now() + RECORD_WAIT, LockFileEnd::kept);
     if (lock.state() != LockState::held) {
         return false;
     }
@@ -75,7 +75,11 @@ bool update_record(const std::string& directory, const std::function<bool(Record
     if (!change(record)) {
         return true;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    // Written over in place, as it keeps its size: no blocks given up and taken again.
+    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+    if (!out.is_open()) {
+        out.open(path, std::ios::binary | std::ios::out | std::ios::trunc);
+    }
     out.write(reinterpret_cast<const char*>(&record), sizeof record);
     return true;
 }

@@ -16,7 +16,8 @@
 namespace qeltra::gateway {
 
 // The record file, which is also the stamp of the last look through the directory, and its
-// lock, in the lock folder (file_lock.h); the lock goes with its last holder.
+// lock, in the lock folder (file_lock.h); the lock file is kept, as it is taken for every
+// request.
 inline constexpr std::string_view STATION_RECORD = "ask-expiry.stamp";
 inline constexpr std::string_view STATION_RECORD_LOCK = "stations.lck";
 inline constexpr std::size_t RECORD_PEERS = 64;

@@ -57,8 +57,9 @@ bool is_file_at(int fd, const std::string& path) {
 
 }  // namespace
 
-FileLock::FileLock(const std::string& path, std::chrono::steady_clock::time_point deadline)
-    : path_(path) {
+FileLock::FileLock(const std::string& path, std::chrono::steady_clock::time_point deadline,
+                   LockFileEnd end)
+    : path_(path), end_(end) {
     state_ = prepare_folder(folder_of(path), problem_);
     if (state_ != LockState::held) {
         return;
@@ -103,7 +104,9 @@ FileLock::~FileLock() {
     if (handle_ >= 0) {
         // Removed while still locked: whoever opens the name from now on makes a new file,
         // and one that waited on this one sees that it was removed.
-        unlink(path_.c_str());
+        if (end_ == LockFileEnd::removed) {
+            unlink(path_.c_str());
+        }
         close(static_cast<int>(handle_));
     }
 }

@@ -21,8 +21,9 @@ HANDLE as_handle(std::intptr_t value) {
 
 }  // namespace
 
-FileLock::FileLock(const std::string& path, std::chrono::steady_clock::time_point deadline)
-    : path_(path) {
+FileLock::FileLock(const std::string& path, std::chrono::steady_clock::time_point deadline,
+                   LockFileEnd end)
+    : path_(path), end_(end) {
     const std::wstring folder = wide_text(path.substr(0, path.find_last_of("/\\")));
     if (::CreateDirectoryW(folder.c_str(), nullptr) == 0 &&
         ::GetLastError() != ERROR_ALREADY_EXISTS) {
@@ -63,7 +64,9 @@ FileLock::~FileLock() {
         OVERLAPPED whole{};
         // At once: a lock that goes with the handle's closing may last a while after it.
         ::UnlockFileEx(as_handle(handle_), 0, 1, 0, &whole);
-        ::DeleteFileW(wide_text(path_).c_str());
+        if (end_ == LockFileEnd::removed) {
+            ::DeleteFileW(wide_text(path_).c_str());
+        }
         ::CloseHandle(as_handle(handle_));
     }
 }

@@ -31,9 +31,10 @@ def once(setup, work, *words, call="N0CALL", extra=()):
 
 
 def files_left(work):
-    """The files under `work`, but for the stamp of the last look for old entries."""
+    """The files under `work`, but for the station record (the stamp of the last look for old
+    entries) and its lock, which stay."""
     return sorted(str(p.relative_to(work)) for p in work.rglob("*")
-                  if p.name != "ask-expiry.stamp")
+                  if p.name not in ("ask-expiry.stamp", "stations.lck"))
 
 
 def flood_is_paced(setup, failures):

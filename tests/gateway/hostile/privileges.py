@@ -79,7 +79,8 @@ def device_names(setup, failures):
         failures.equal(sorted(p.name for p in work.iterdir()), [".qeltra-locks", "QELTRA.REP"],
                        "files after device names")
         failures.equal(sorted(p.name for p in (work / ".qeltra-locks").iterdir()),
-                       ["ask-expiry.stamp"], "files in the lock folder after device names")
+                       ["ask-expiry.stamp", "stations.lck"],
+                       "files in the lock folder after device names")
         session(port, "N0CALL-00", [b"BR M"])
         failures.check((work / "N0CALL.ASK").exists() and
                        not any("-00" in p.name for p in work.iterdir()),
