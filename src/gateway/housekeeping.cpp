@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <functional>
 #include <system_error>
@@ -358,9 +359,14 @@ AfterReply::~AfterReply() {
     if (directory_.empty()) {
         return;
     }
-    log_station_refusals(directory_, log_, false);
-    if (due_) {
-        DirectoryLook(directory_, expiry_days_, FileTime::clock::now()).step(MAX_LOOKED_AT);
+    // The user has had the reply: housekeeping that cannot be done now (no memory left) is left
+    // for the next time rather than end the process.
+    try {
+        log_station_refusals(directory_, log_, false);
+        if (due_) {
+            DirectoryLook(directory_, expiry_days_, FileTime::clock::now()).step(MAX_LOOKED_AT);
+        }
+    } catch (const std::exception&) {
     }
 }
 

@@ -33,7 +33,7 @@ class Log {
     // The line, where the system half (posix/, win32/) puts it.
     void put(Level level, std::string_view station, std::string_view message) const;
 
-    bool to_syslog_;
+    bool to_syslog_ = false;
 };
 
 // What the system says about an error number, for the log.

@@ -296,7 +296,7 @@ int serve_listener(const std::string& address, const RunSettings& settings,
             peers.add(group);
             auto start = std::make_unique<SessionStart>(
                 SessionStart{client, settings, log, limits, group, running, peers});
-            const HANDLE thread = ::CreateThread(nullptr, 0, run_session, start.get(), 0, nullptr);
+            HANDLE thread = ::CreateThread(nullptr, 0, run_session, start.get(), 0, nullptr);
             if (thread == nullptr) {
                 const std::string reason = system_error_text(static_cast<int>(::GetLastError()));
                 peers.remove(group);
@@ -305,7 +305,7 @@ int serve_listener(const std::string& address, const RunSettings& settings,
                 door.failed_starts.add(reason, "cannot start a session: " + reason);
                 continue;
             }
-            start.release();  // the thread has it now
+            static_cast<void>(start.release());  // the thread has it now
             ::CloseHandle(thread);
         }
     }

@@ -202,8 +202,8 @@ FileLock::~FileLock() {
 }
 
 std::string read_reply_file(const std::string& path, std::size_t limit, bool& found) {
-    const HANDLE file = ::CreateFileW(wide_text(path).c_str(), GENERIC_READ, SHARE_ALL, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = ::CreateFileW(wide_text(path).c_str(), GENERIC_READ, SHARE_ALL, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     found = file != INVALID_HANDLE_VALUE;
     std::string content;
     if (!found) {
@@ -229,8 +229,9 @@ void remove_file(const std::string& path) {
 
 // On Windows the gateway runs as its own listener from a console or a service wrapper, whose
 // standard error is the sysop's: it is always the log.
-Log::Log(bool /*user_on_output*/) : to_syslog_(false) {}
+Log::Log(bool /*user_on_output*/) {}
 
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static): the POSIX half uses the members
 void Log::put(Level /*level*/, std::string_view station, std::string_view message) const {
     std::string line = log_time_stamp(std::chrono::system_clock::now()) + " qeltra-gateway: ";
     if (!station.empty()) {
