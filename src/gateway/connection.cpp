@@ -3,10 +3,145 @@
 
 #include <algorithm>
 #include <array>
-
-#include "gateway/stream_io.h"
+#include <utility>
 
 namespace qeltra::gateway {
+
+std::string host_text(std::string_view text, const HostProfile& host) {
+    constexpr std::string_view CR_LF = "\r\n";
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    while (!text.empty()) {
+        const auto end = text.find(CR_LF);
+        const std::string_view line = text.substr(0, end);
+        for (const char c : line) {
+            if (c == '$' && host.escape_dollar) {
+                out += '$';
+            }
+            out += c;
+        }
+        out += host.line_end;
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + CR_LF.size());
+    }
+    return out;
+}
+
+namespace {
+
+constexpr char BACKSPACE = '\b';
+constexpr char DELETE = '\x7f';
+
+}  // namespace
+
+void LineSplitter::feed(std::string_view bytes) {
+    for (const char c : bytes) {
+        if (after_cr_) {
+            after_cr_ = false;
+            if (c == '\n' || c == '\0') {
+                continue;  // the second half of CR LF or CR NUL
+            }
+        }
+        if (c == '\r' || c == '\n') {
+            after_cr_ = c == '\r';
+            end_line();
+        } else if (erase_backspaces_ && (c == BACKSPACE || c == DELETE)) {
+            if (!current_.empty() && !overlong_) {
+                current_.pop_back();
+            }
+        } else if (current_.size() < max_length_) {
+            current_ += c;
+        } else {
+            overlong_ = true;
+        }
+    }
+}
+
+void LineSplitter::finish() {
+    if (!current_.empty() || overlong_) {
+        end_line();
+    }
+}
+
+void LineSplitter::end_line() {
+    if (overlong_) {
+        lines_.push_back(Line{std::string(), true});
+    } else {
+        lines_.push_back(Line{std::move(current_), false});
+    }
+    current_.clear();
+    overlong_ = false;
+}
+
+Line LineSplitter::take_line() {
+    Line line = std::move(lines_.front());
+    lines_.pop_front();
+    return line;
+}
+
+namespace {
+
+// The telnet command bytes (RFC 854).
+constexpr unsigned char IAC = 255;
+constexpr unsigned char SB = 250;
+constexpr unsigned char SE = 240;
+constexpr unsigned char WILL = 251;  // WILL, WONT, DO and DONT are 251 to 254
+constexpr unsigned char DONT = 254;
+constexpr unsigned char EC = 247;  // erase character
+
+}  // namespace
+
+void TelnetFilter::filter(std::string_view input, std::string& text) {
+    for (const char c : input) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (state_) {
+            case State::Data:
+                if (byte == IAC) {
+                    state_ = State::Command;
+                } else {
+                    text += c;
+                }
+                break;
+            case State::Command:
+                if (byte == IAC) {
+                    text += c;  // an escaped 255 is a data byte
+                    state_ = State::Data;
+                } else if (byte == SB) {
+                    state_ = State::Subnegotiation;
+                } else if (byte >= WILL && byte <= DONT) {
+                    state_ = State::Option;
+                } else if (byte == EC) {
+                    text += '\b';
+                    state_ = State::Data;
+                } else {
+                    state_ = State::Data;  // a two-byte command such as NOP or AYT
+                }
+                break;
+            case State::Option:
+                state_ = State::Data;
+                break;
+            case State::Subnegotiation:
+                if (byte == IAC) {
+                    state_ = State::SubnegotiationIac;
+                }
+                break;
+            case State::SubnegotiationIac:
+                state_ = byte == SE ? State::Data : State::Subnegotiation;
+                break;
+        }
+    }
+}
+
+std::string telnet_escaped(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        escaped += c;
+        if (static_cast<unsigned char>(c) == IAC) {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
 
 namespace {
 
@@ -145,6 +280,42 @@ bool Connection::write_all(std::string_view bytes, bool parting) {
         bytes.remove_prefix(put);
     }
     return true;
+}
+
+BoundedOutput::BoundedOutput(StreamHandle output, std::chrono::milliseconds limit,
+                             const StopFlag* stop)
+    : output_(output), limit_(limit), stop_(stop) {}
+
+BoundedOutput::int_type BoundedOutput::overflow(int_type c) {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+        pending_ += traits_type::to_char_type(c);
+    }
+    return traits_type::not_eof(c);
+}
+
+std::streamsize BoundedOutput::xsputn(const char_type* text, std::streamsize count) {
+    pending_.append(text, static_cast<std::size_t>(count));
+    return count;
+}
+
+int BoundedOutput::sync() {
+    std::string_view rest = pending_;
+    if (!deadline_ && !rest.empty()) {
+        deadline_ = Clock::now() + limit_;
+    }
+    while (!failed_ && !rest.empty()) {
+        if (!parting_ && stop_ != nullptr && *stop_ != 0) {
+            parting_ = true;
+            deadline_ = std::min(*deadline_, Clock::now() + PARTING_TIME);
+        }
+        const std::size_t put =
+            write_within(output_, rest, time_until(*deadline_), parting_ ? nullptr : stop_);
+        rest.remove_prefix(put);
+        // Nothing taken: the host is gone or out of time, unless the stop flag cut the wait.
+        failed_ = put == 0 && (parting_ || stop_ == nullptr || *stop_ == 0);
+    }
+    pending_.clear();
+    return failed_ ? -1 : 0;
 }
 
 }  // namespace qeltra::gateway

@@ -1,12 +1,302 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gateway/housekeeping.h"
 
-#include <chrono>
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <functional>
 #include <system_error>
+#include <utility>
 
-#include "gateway/station_record.h"
+#include "gateway/messages.h"
+#include "gateway/system.h"
+#include "request_line/request_line.h"
 
 namespace qeltra::gateway {
+
+namespace {
+
+// The record is taken for a moment only; when another process keeps it longer (a stuck one),
+// this one goes on without it rather than keep its user waiting.
+constexpr std::chrono::milliseconds RECORD_WAIT{1000};
+constexpr std::uint32_t RECORD_MARK = 0x51475232;  // "QGR2"
+constexpr std::size_t GROUP_SIZE = 48;             // an IPv6 /64 in text is at most 24
+
+struct PeerRow {
+    std::array<char, GROUP_SIZE> group{};
+    std::int64_t since = 0;  // seconds since the epoch: the start of the peer's hour
+    std::int64_t count = 0;  // new stations in it
+};
+
+struct RefusalTally {
+    std::int64_t since = 0;  // the start of the burst's window
+    std::int64_t count = 0;  // refusals in it not logged yet
+};
+
+struct Record {
+    std::uint32_t mark = RECORD_MARK;
+    std::uint32_t spare = 0;
+    std::int64_t entries = 0;
+    std::int64_t last_look = 0;  // seconds since the epoch
+    std::array<RefusalTally, REFUSAL_KINDS> refusals{};
+    std::array<PeerRow, RECORD_PEERS> peers{};
+};
+
+std::int64_t seconds_of(WallTime time) {
+    return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
+}
+
+// Reads the record under its lock, lets `change` alter it, and writes it back when `change`
+// says it did. A record that is missing or not of this form starts afresh; without the lock, or
+// when something other than a plain file has its name, nothing is read or changed, and the
+// answer is false.
+bool update_record(const std::string& directory, const std::function<bool(Record&)>& change) {
+    const FileLock lock(lock_folder_file(directory, STATION_RECORD_LOCK),
+                        std::chrono::steady_clock::now() + RECORD_WAIT, LockFileEnd::kept);
+    if (lock.state() != LockState::held) {
+        return false;
+    }
+    const std::string path = lock_folder_file(directory, STATION_RECORD);
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(path, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        return false;
+    }
+    Record record;
+    {
+        std::ifstream in(path, std::ios::binary);
+        Record read;
+        if (in.read(reinterpret_cast<char*>(&read), sizeof read) && read.mark == RECORD_MARK) {
+            record = read;
+        }
+    }
+    if (!change(record)) {
+        return true;
+    }
+    // Written over in place, as it keeps its size: no blocks given up and taken again.
+    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+    if (!out.is_open()) {
+        out.open(path, std::ios::binary | std::ios::out | std::ios::trunc);
+    }
+    out.write(reinterpret_cast<const char*>(&record), sizeof record);
+    return true;
+}
+
+bool has_lock_folder(const std::string& directory) {
+    std::error_code error;
+    return std::filesystem::is_directory(
+        std::filesystem::symlink_status(std::filesystem::path(directory) / LOCK_FOLDER, error));
+}
+
+std::string_view group_of(const PeerRow& row) {
+    return {row.group.data(), strnlen(row.group.data(), row.group.size())};
+}
+
+// The row of `group`, made afresh in place of the oldest when there is none; its hour starts
+// again when the last is over.
+PeerRow& peer_row(Record& record, const std::string& group, std::int64_t now) {
+    const std::int64_t window = std::chrono::seconds(PEER_WINDOW).count();
+    std::size_t at = 0;
+    while (at < record.peers.size() && group_of(record.peers.at(at)) != group) {
+        ++at;
+    }
+    if (at == record.peers.size()) {
+        at = 0;
+        for (std::size_t other = 1; other < record.peers.size(); ++other) {
+            at = record.peers.at(other).since < record.peers.at(at).since ? other : at;
+        }
+        record.peers.at(at) = PeerRow{};
+        std::memcpy(record.peers.at(at).group.data(), group.data(),
+                    std::min(group.size(), GROUP_SIZE - 1));
+    }
+    PeerRow& row = record.peers.at(at);
+    if (now < row.since || now - row.since >= window) {
+        row.since = now;
+        row.count = 0;
+    }
+    return row;
+}
+
+// What each kind's count line says: what was refused, and why, without the limits' numbers,
+// which can change between the refusals of a burst.
+struct RefusalText {
+    std::string_view things;
+    std::string_view reason;
+};
+constexpr std::array<RefusalText, REFUSAL_KINDS> REFUSAL_TEXTS{{
+    {"new stations", "the directory holds the most entries it may"},
+    {"new stations", "an address brought the most new stations it may in an hour"},
+    {"sessions", REFUSED_CALL_SIGNS},
+    {"sessions", "a second session of a call sign"},
+}};
+
+std::string count_line(const RefusalTally& tally, RefusalKind kind) {
+    const RefusalText& text = REFUSAL_TEXTS.at(static_cast<std::size_t>(kind));
+    return "refused " + std::to_string(tally.count) + " " + std::string(text.things) + " in " +
+           std::to_string(std::chrono::seconds(BURST_WINDOW).count()) +
+           " s: " + std::string(text.reason);
+}
+
+// One refusal of `kind` in the record: counted when its burst is going on; otherwise its burst
+// starts with it, and `lines` gets the count of the burst before it and `first`.
+void tally(Record& record, RefusalKind kind, const std::string& first, std::int64_t seconds,
+           std::vector<std::string>& lines) {
+    RefusalTally& counted = record.refusals.at(static_cast<std::size_t>(kind));
+    const std::int64_t window = std::chrono::seconds(BURST_WINDOW).count();
+    if (counted.since != 0 && seconds >= counted.since && seconds - counted.since < window) {
+        ++counted.count;
+        return;
+    }
+    if (counted.count > 0) {
+        lines.push_back(count_line(counted, kind));
+    }
+    lines.push_back(first);
+    counted = {seconds, 0};
+}
+
+}  // namespace
+
+StationJudgement judge_new_station(const std::string& directory, const std::string& group,
+                                   const std::string& key, const StationLimits& limits,
+                                   WallTime now) {
+    StationJudgement judgement;
+    if (limits.max_entries <= 0 && (limits.peer_stations <= 0 || group.empty())) {
+        return judgement;
+    }
+    const std::int64_t seconds = seconds_of(now);
+    update_record(directory, [&](Record& record) {
+        std::string limit;
+        if (limits.max_entries > 0 && record.entries >= limits.max_entries) {
+            judgement.refusal = StationRefusal::directory_full;
+            limit = std::to_string(limits.max_entries) + " entries in the directory";
+        } else if (limits.peer_stations > 0 && !group.empty() &&
+                   peer_row(record, group, seconds).count >= limits.peer_stations) {
+            judgement.refusal = StationRefusal::peer_limit;
+            limit = std::to_string(limits.peer_stations) + " new stations from " + group +
+                    " in an hour";
+        } else {
+            return !group.empty();  // a new peer row, or an hour started again
+        }
+        tally(record,
+              judgement.refusal == StationRefusal::directory_full ? RefusalKind::directory_full
+                                                                  : RefusalKind::peer_limit,
+              "refused the new station " + key + ": " + limit, seconds, judgement.log_lines);
+        return true;
+    });
+    return judgement;
+}
+
+std::vector<std::string> count_refusal(const std::string& directory, RefusalKind kind,
+                                       const std::string& first, WallTime now) {
+    std::vector<std::string> lines;
+    const bool counted = update_record(directory, [&](Record& record) {
+        tally(record, kind, first, seconds_of(now), lines);
+        return true;
+    });
+    if (!counted) {
+        lines.assign(1, first);
+    }
+    return lines;
+}
+
+std::vector<std::string> take_refusal_lines(const std::string& directory, WallTime now, bool all) {
+    std::vector<std::string> lines;
+    if (!has_lock_folder(directory)) {
+        return lines;  // nothing was refused there yet, and the folder is not made for that
+    }
+    const std::int64_t seconds = seconds_of(now);
+    const std::int64_t window = std::chrono::seconds(BURST_WINDOW).count();
+    update_record(directory, [&](Record& record) {
+        for (std::size_t kind = 0; kind < record.refusals.size(); ++kind) {
+            RefusalTally& counted = record.refusals.at(kind);
+            const bool over = seconds < counted.since || seconds - counted.since >= window;
+            if (counted.count > 0 && (all || over)) {
+                lines.push_back(count_line(counted, static_cast<RefusalKind>(kind)));
+                counted.count = 0;
+            }
+        }
+        return !lines.empty();
+    });
+    return lines;
+}
+
+void count_new_station(const std::string& directory, const std::string& group, WallTime now) {
+    update_record(directory, [&](Record& record) {
+        ++record.entries;
+        if (!group.empty()) {
+            ++peer_row(record, group, seconds_of(now)).count;
+        }
+        return true;
+    });
+}
+
+bool claim_daily_look(const std::string& directory, WallTime now) {
+    if (!has_lock_folder(directory)) {
+        return false;
+    }
+    const std::int64_t seconds = seconds_of(now);
+    const std::int64_t day = std::chrono::seconds(std::chrono::hours(24)).count();
+    bool due = false;
+    update_record(directory, [&](Record& record) {
+        if (record.last_look <= seconds && seconds - record.last_look < day) {
+            return false;
+        }
+        record.last_look = seconds;
+        due = true;
+        return true;
+    });
+    return due;
+}
+
+void record_entry_count(const std::string& directory, long long entries) {
+    update_record(directory, [&](Record& record) {
+        record.entries = entries;
+        return true;
+    });
+}
+
+namespace {
+
+bool has_entries(const std::string& directory, const std::string& key) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(
+        directory + "/" + request_line::session_file_name(key), error));
+}
+
+}  // namespace
+
+StationAdmission::StationAdmission(std::string directory, const StationLimits& limits,
+                                   const Log& log, std::string key, std::string group)
+    : directory_(std::move(directory)), key_(std::move(key)), group_(std::move(group)) {
+    if (has_entries(directory_, key_)) {
+        return;
+    }
+    const StationJudgement judgement =
+        judge_new_station(directory_, group_, key_, limits, std::chrono::system_clock::now());
+    for (const std::string& line : judgement.log_lines) {
+        log.write("", line);
+    }
+    switch (judgement.refusal) {
+        case StationRefusal::none:
+            watching_ = true;
+            break;
+        case StationRefusal::directory_full:
+            refusal_ = std::string(NO_NEW_STATIONS);
+            break;
+        case StationRefusal::peer_limit:
+            refusal_ = std::string(TOO_MANY_NEW_STATIONS);
+            break;
+    }
+}
+
+void StationAdmission::after_request() {
+    if (watching_ && has_entries(directory_, key_)) {
+        watching_ = false;
+        count_new_station(directory_, group_, std::chrono::system_clock::now());
+    }
+}
 
 namespace {
 
@@ -81,6 +371,36 @@ bool ListenerLook::tend(const std::string& directory, int expiry_days, long long
 void ListenerLook::restart() {
     look_.reset();
     next_check_ = {};
+}
+
+void log_station_refusals(const std::string& directory, const Log& log, bool all) {
+    for (const std::string& line :
+         take_refusal_lines(directory, std::chrono::system_clock::now(), all)) {
+        log.write("", line);
+    }
+}
+
+AfterReply::AfterReply(std::string directory, int expiry_days, long long max_entries,
+                       const Log& log)
+    : log_(log), directory_(std::move(directory)), expiry_days_(expiry_days) {
+    if (!directory_.empty()) {
+        due_ = look_due(directory_, expiry_days, max_entries);
+    }
+}
+
+AfterReply::~AfterReply() {
+    if (directory_.empty()) {
+        return;
+    }
+    // The user has had the reply: housekeeping that cannot be done now (no memory left) is left
+    // for the next time rather than end the process.
+    try {
+        log_station_refusals(directory_, log_, false);
+        if (due_) {
+            DirectoryLook(directory_, expiry_days_, FileTime::clock::now()).step(MAX_LOOKED_AT);
+        }
+    } catch (const std::exception&) {
+    }
 }
 
 }  // namespace qeltra::gateway

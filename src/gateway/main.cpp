@@ -2,37 +2,22 @@
 // qeltra-gateway: puts qeltra behind the packet nodes and BBSes sysops run (LinBPQ, BPQ32,
 // ax25d, URONode, LinFBB, inetd or systemd for TCP). Each request a user types becomes one run
 // of qeltra as a separate process; the reply goes back in the host's line ends.
-#include <cerrno>
-#include <chrono>
-#include <cstdio>
 #include <iostream>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "gateway/activity_log.h"
-#include "gateway/bounded_output.h"
-#include "gateway/call_sign.h"
+#include "gateway/checks.h"
 #include "gateway/connection.h"
-#include "gateway/fbb_session.h"
-#include "gateway/host_profile.h"
-#include "gateway/host_text.h"
 #include "gateway/housekeeping.h"
 #include "gateway/listener.h"
 #include "gateway/log.h"
-#include "gateway/messages.h"
+#include "gateway/one_shot.h"
 #include "gateway/options.h"
-#include "gateway/peer_group.h"
-#include "gateway/qeltra_run.h"
+#include "gateway/request.h"
 #include "gateway/session.h"
-#include "gateway/socket_address.h"
-#include "gateway/start_checks.h"
-#include "gateway/station_record.h"
 #include "gateway/stats.h"
-#include "gateway/stop_signals.h"
 #include "gateway/system.h"
-#include "gateway/uronode_request.h"
 
 namespace {
 
@@ -62,106 +47,6 @@ bool listen_address_allowed(const Options& options) {
     return options.mode != Mode::Listen || options.allow_remote || !address ||
            is_loopback(*address);
 }
-
-int print_stats(const std::string& file) {
-    if (file.empty()) {
-        return print_log_summary(stdin, "standard input", std::cout, std::cerr);
-    }
-    std::FILE* const log = std::fopen(file.c_str(), "rb");
-    if (log == nullptr) {
-        std::cerr << "qeltra-gateway: cannot read " << file << ": " << system_error_text(errno)
-                  << '\n';
-        return 1;
-    }
-    const int status = print_log_summary(log, file, std::cout, std::cerr);
-    static_cast<void>(std::fclose(log));
-    return status;
-}
-
-// --check: every problem on standard output, as the user the gateway serves as; status 1 when
-// one of them would make a session or a setting fail.
-int print_check(const RunSettings& settings) {
-    bool failing = false;
-    for (const StartProblem& problem : start_problems(settings)) {
-        std::cout << "qeltra-gateway: " << (problem.warning ? "warning: " : "") << problem.text
-                  << '\n';
-        failing = failing || !problem.warning;
-    }
-    if (!failing) {
-        std::cout << "qeltra-gateway: ready: " << settings.program << " in " << settings.directory
-                  << '\n';
-    }
-    return failing ? 1 : 0;
-}
-
-// The problems that stop the gateway at start where the system wants that (system.h), on
-// standard error; whether there was one.
-bool stopped_by_start_problems(const RunSettings& settings) {
-    if (!stops_at_start_problems()) {
-        return false;
-    }
-    bool fatal = false;
-    for (const StartProblem& problem : start_problems(settings)) {
-        if (problem.fatal) {
-            std::cerr << "qeltra-gateway: " << problem.text << '\n';
-            fatal = true;
-        }
-    }
-    return fatal;
-}
-
-// The settings a --once or --fbb run works with: the working directory as it finds it at its
-// start (start_checks.h), or nothing when that is refused, the user told in one line and the
-// log why.
-std::optional<RunSettings> checked_for_run(const RunSettings& settings, const Log& log,
-                                           const std::string& call, const HostProfile& host,
-                                           std::ostream& out) {
-    RunSettings checked = settings;
-    if (const auto refusal = check_session_directory(settings.directory, checked.directory)) {
-        log.write(station_key(call).value_or(""), *refusal);
-        out << host_text(APOLOGY, host) << std::flush;
-        return std::nullopt;
-    }
-    return checked;
-}
-
-// The modes that serve one session or one request do their housekeeping after the user has
-// had the reply: the count of the refusals of other processes whose burst is over goes to the
-// log, and the directory is looked through when that is due. Whether it is due is settled
-// before the request, so that the run that makes the lock folder makes no look. `checked` are
-// the settings with the working directory as its check found it (start_checks.h); without
-// them (a directory a session would refuse) nothing is done.
-class AfterReply {
-  public:
-    AfterReply(const RunSettings* checked, const Log& log) : log_(log) {
-        if (checked == nullptr) {
-            return;
-        }
-        directory_ = checked->directory;
-        expiry_days_ = checked->ask_expiry_days;
-        due_ = look_due(directory_, checked->ask_expiry_days, checked->max_entries);
-    }
-    AfterReply(const AfterReply&) = delete;
-    AfterReply& operator=(const AfterReply&) = delete;
-    ~AfterReply() {
-        if (directory_.empty()) {
-            return;
-        }
-        for (const std::string& line :
-             take_refusal_lines(directory_, std::chrono::system_clock::now(), false)) {
-            log_.write("", line);
-        }
-        if (due_) {
-            DirectoryLook(directory_, expiry_days_, FileTime::clock::now()).step(MAX_LOOKED_AT);
-        }
-    }
-
-  private:
-    const Log& log_;
-    std::string directory_;  // resolved; empty when nothing is to be done
-    int expiry_days_ = 0;
-    bool due_ = false;
-};
 
 }  // namespace
 
@@ -218,25 +103,12 @@ int main(int count, char** values) {
     std::ostream reply(&reply_buffer);
 
     // Every session checks the working directory as it finds it then (session.cpp); a --once
-    // or --fbb run is one.
+    // or --fbb run is one (one_shot.cpp).
     switch (options.mode) {
-        case Mode::Once: {
-            const std::string call = options.call.value_or("");
-            const auto checked = checked_for_run(settings, log, call, ONCE_HOST, reply);
-            if (!checked) {
-                return 1;
-            }
-            const AfterReply after(&*checked, log);
-            return answer_once(*checked, log, call, options.words, reply);
-        }
-        case Mode::Fbb: {
-            const auto checked = checked_for_run(settings, log, options.words[0], FBB_HOST, reply);
-            if (!checked) {
-                return static_cast<int>(FbbNext::BackToBbs);
-            }
-            const AfterReply after(&*checked, log);
-            return static_cast<int>(fbb_step(*checked, log, options.words, reply));
-        }
+        case Mode::Once:
+            return serve_once(settings, log, options.call.value_or(""), options.words, reply);
+        case Mode::Fbb:
+            return serve_fbb_step(settings, log, options.words, reply);
         case Mode::Listen: {
             const auto reread = [&](RunSettings& current, SessionLimits& current_limits) {
                 Options fresh;
@@ -258,7 +130,8 @@ int main(int count, char** values) {
             // to tell the user and log it under the station's key.
             RunSettings checked = settings;
             const bool usable = !check_session_directory(settings.directory, checked.directory);
-            const AfterReply after(usable ? &checked : nullptr, log);
+            const AfterReply after(usable ? checked.directory : std::string(),
+                                   checked.ask_expiry_days, checked.max_entries, log);
             Connection connection(standard_input(), standard_output(),
                                   options.mode == Mode::Ax25 ? AX25_HOST : TCP_HOST, MAX_LINE,
                                   limits, &stop_flag());

@@ -12,7 +12,7 @@
 
 #include "build_settings.h"
 #include "gateway/listener.h"
-#include "gateway/log_text.h"
+#include "gateway/log.h"
 #include "gateway/system.h"
 
 namespace qeltra::gateway {

@@ -5,18 +5,16 @@
 #include <chrono>
 #include <utility>
 
-#include "gateway/activity_log.h"
-#include "gateway/call_sign.h"
-#include "gateway/host_text.h"
-#include "gateway/log_text.h"
+#include "gateway/checks.h"
 #include "gateway/messages.h"
 #include "gateway/options.h"
-#include "gateway/session_claim.h"
-#include "gateway/start_checks.h"
 
 namespace qeltra::gateway {
 
 namespace {
+
+// How long a new session waits for the claim of one that is ending.
+constexpr std::chrono::milliseconds ENDING_WAIT{2000};
 
 // A node sends the call sign as soon as it connects; a user with nothing in between is asked
 // for it when nothing has come in this long.
@@ -71,10 +69,6 @@ void drop_input_before_close(Connection& connection) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // The session's requests, counted for the line its end leaves in the log.
 class SessionRecord {
   public:
@@ -103,14 +97,13 @@ class SessionRecord {
                             overlong ? refused_overlong_call_sign_line(MAX_LINE, peer_)
                                      : refused_call_sign_line(call, peer_));
     }
-    // A second session of a call sign already connected.
+    // A second session of a call sign already connected: turned away before it started.
     void refused_second(const std::string& key) {
         refused_ = true;
         runner_.log_refusal(log_, RefusalKind::second_session, key,
                             "refused a second session of the call sign" + from_peer(peer_));
     }
-    // A working directory the session refuses (start_checks.h): why. Logged each time, as
-    // nothing is written in a directory that is refused, where the counts of bursts are kept.
+    // A working directory the session refuses (checks.h): why, once; no session started.
     void refused_directory(const std::string& key, const std::string& reason) {
         refused_ = true;
         log_.write(key, reason);
@@ -153,6 +146,10 @@ class StopGoodbye {
 };
 
 }  // namespace
+
+SessionClaim::SessionClaim(const std::string& directory, std::string_view key)
+    : lock_(lock_folder_file(directory, std::string(key) + ".SES"),
+            std::chrono::steady_clock::now() + ENDING_WAIT) {}
 
 int serve_session(Connection& connection, const RunSettings& settings, const Log& log,
                   std::optional<std::string> call, const std::string& peer,

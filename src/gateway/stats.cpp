@@ -5,9 +5,9 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <iostream>
 #include <optional>
 
-#include "gateway/activity_log.h"
 #include "gateway/log.h"
 
 namespace qeltra::gateway {
@@ -239,6 +239,21 @@ int print_log_summary(std::FILE* input, std::string_view name, std::ostream& out
                << (MAX_LOG_LINE >> 10U) << " KiB in " << name << '\n';
     }
     return out ? 0 : 1;
+}
+
+int print_stats(const std::string& file) {
+    if (file.empty()) {
+        return print_log_summary(stdin, "standard input", std::cout, std::cerr);
+    }
+    std::FILE* const log = std::fopen(file.c_str(), "rb");
+    if (log == nullptr) {
+        std::cerr << "qeltra-gateway: cannot read " << file << ": " << system_error_text(errno)
+                  << '\n';
+        return 1;
+    }
+    const int status = print_log_summary(log, file, std::cout, std::cerr);
+    static_cast<void>(std::fclose(log));
+    return status;
 }
 
 }  // namespace qeltra::gateway

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // `qeltra-gateway --stats`: how much the gateway was used, per day and call sign, read back
-// from its own log (activity_log.h) on standard error or from the system log. The log is read
+// from its own log (log.h) on standard error or from the system log. The log is read
 // in pieces, each line kept only up to a bound, so a log of any size (or a line of any length)
 // takes little memory.
 #pragma once
@@ -65,5 +65,9 @@ class LogSummary {
 // why on `errors`, nothing on `out`, and give status 1; skipped lines are told on `errors`.
 int print_log_summary(std::FILE* input, std::string_view name, std::ostream& out,
                       std::ostream& errors);
+
+// `--stats FILE`: the table of the log in `file` (standard input when empty) on standard
+// output, what is wrong on standard error; the exit status.
+int print_stats(const std::string& file);
 
 }  // namespace qeltra::gateway

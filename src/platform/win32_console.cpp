@@ -57,7 +57,8 @@ void Win32Console::clear_screen() {
     if (!is_console_ || ::GetConsoleScreenBufferInfo(output_, &info) == 0) {
         return;
     }
-    const auto width = static_cast<DWORD>(info.srWindow.Right - info.srWindow.Left + 1);
+    const int columns = info.srWindow.Right - info.srWindow.Left + 1;
+    const auto width = static_cast<DWORD>(columns);
     for (SHORT row = info.srWindow.Top; row <= info.srWindow.Bottom; ++row) {
         const COORD start{info.srWindow.Left, row};
         DWORD done = 0;

@@ -103,7 +103,7 @@ class Win32OutputFile final : public OutputFile {
         if (handle_ == INVALID_HANDLE_VALUE) {
             return;
         }
-        const HANDLE handle = handle_;
+        HANDLE handle = handle_;
         handle_ = INVALID_HANDLE_VALUE;
         if (::CloseHandle(handle) == 0) {
             throw_win32_error(::GetLastError(), FileOperation::write);
@@ -156,8 +156,8 @@ bool names_file(const std::wstring& path, HANDLE handle) {
     if (::GetFileInformationByHandle(handle, &open_file) == 0) {
         return false;
     }
-    const HANDLE named = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, SHARE_ALL, nullptr,
-                                       OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    HANDLE named = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, SHARE_ALL, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (named == INVALID_HANDLE_VALUE) {
         return false;
     }
@@ -270,8 +270,8 @@ TemporaryFile Win32FileSystem::create_temporary(const std::string& prefix) {
         std::string name =
             prefix.substr(0, LONGEST_NAME - std::min(suffix.size(), LONGEST_NAME)) + suffix;
         const std::wstring path = path_of(name);
-        const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, SHARE_ALL, nullptr,
-                                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, SHARE_ALL, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
             return {std::move(name), std::make_unique<Win32OutputFile>(handle)};
         }
@@ -287,9 +287,8 @@ TemporaryFile Win32FileSystem::create_temporary(const std::string& prefix) {
 
 std::unique_ptr<InputFile> Win32FileSystem::open_read(const std::string& name) {
     const std::wstring path = path_of(name);
-    const HANDLE handle =
-        ::CreateFileW(path.c_str(), GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING,
-                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
         // A file that another run is deleting is as good as gone.

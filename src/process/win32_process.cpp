@@ -210,7 +210,7 @@ Process::Process(const Command& command) : state_(std::make_unique<State>()) {
                                    command.directory.empty() ? nullptr : command.directory.c_str(),
                                    &startup, &created);
         error = ::GetLastError();
-        for (Handle* handle : {&input, &ends[0], &ends[1]}) {
+        for (Handle* handle : {&input, &ends.front(), &ends.back()}) {
             handle->reset();
         }
     }

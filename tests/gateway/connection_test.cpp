@@ -19,9 +19,6 @@
 #include <thread>
 #include <vector>
 
-#include "gateway/bounded_output.h"
-#include "gateway/host_text.h"
-
 namespace qeltra::gateway {
 namespace {
 

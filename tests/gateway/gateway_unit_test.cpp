@@ -8,13 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "gateway/call_sign.h"
-#include "gateway/command_words.h"
-#include "gateway/host_text.h"
-#include "gateway/line_splitter.h"
+#include "gateway/connection.h"
 #include "gateway/request.h"
 #include "gateway/stats.h"
-#include "gateway/telnet_filter.h"
+#include "gateway/system.h"
 
 namespace qeltra::gateway {
 namespace {

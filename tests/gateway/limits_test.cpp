@@ -9,11 +9,10 @@
 #include <string>
 #include <system_error>
 
-#include "gateway/burst_log.h"
-#include "gateway/file_lock.h"
+#include "gateway/housekeeping.h"
+#include "gateway/listener.h"
 #include "gateway/log.h"
-#include "gateway/peer_group.h"
-#include "gateway/station_record.h"
+#include "gateway/system.h"
 
 namespace qeltra::gateway {
 namespace {

@@ -15,10 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "gateway/fbb_session.h"
 #include "gateway/log.h"
+#include "gateway/one_shot.h"
 #include "gateway/options.h"
-#include "gateway/uronode_request.h"
 
 #ifndef _WIN32
 #include <sys/socket.h>
@@ -34,7 +33,6 @@
 
 #include "gateway/connection.h"
 #include "gateway/session.h"
-#include "gateway/session_claim.h"
 #endif
 
 namespace qeltra::gateway {

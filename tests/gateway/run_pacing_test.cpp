@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The pace of one session's runs: a burst at once, then the steady rate, turns in the order
 // asked, and a pause that fills the burst again but never beyond it.
-#include "gateway/run_pacing.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <vector>
+
+#include "gateway/request.h"
 
 namespace qeltra::gateway {
 namespace {

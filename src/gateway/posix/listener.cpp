@@ -17,19 +17,15 @@
 #include <string_view>
 #include <vector>
 
-#include "gateway/burst_log.h"
+#include "gateway/checks.h"
 #include "gateway/connection.h"
-#include "gateway/door_refusal.h"
-#include "gateway/host_text.h"
 #include "gateway/housekeeping.h"
+#include "gateway/log.h"
 #include "gateway/messages.h"
 #include "gateway/options.h"
-#include "gateway/peer_group.h"
+#include "gateway/request.h"
 #include "gateway/session.h"
-#include "gateway/socket_address.h"
-#include "gateway/start_checks.h"
-#include "gateway/station_record.h"
-#include "gateway/stop_signals.h"
+#include "gateway/system.h"
 
 namespace qeltra::gateway {
 
@@ -135,17 +131,8 @@ void back_off_after(int error, BurstLog& failures) {
     poll(nullptr, 0, ACCEPT_PAUSE_MS);
 }
 
-// What would make every request fail, in the log as soon as the listener is up, and again after
-// the settings are read again: the listener serves all the same, so that the sysop can mend
-// the directory or the program without a restart.
-void report_start_problems(const RunSettings& settings, const Log& log) {
-    for (const StartProblem& problem : start_problems(settings)) {
-        log.write("", problem.text);
-    }
-}
-
-// The running sessions, each with its peer's group (peer_group.h), and how many each group
-// has: at most MAX_SESSIONS entries.
+// The running sessions, each with its peer's group (peer_group, listener.h), and how many each
+// group has: at most MAX_SESSIONS entries.
 struct Sessions {
     std::map<pid_t, std::string> peers;
     std::map<std::string, int> of_group;
@@ -228,7 +215,7 @@ int serve_listener(const std::string& address, const RunSettings& first_settings
     if (listener < 0) {
         return 1;
     }
-    report_start_problems(settings, log);
+    log_start_problems(settings, log);
 
     Sessions sessions;
     std::vector<TurnedAway> turned_away;
@@ -241,7 +228,7 @@ int serve_listener(const std::string& address, const RunSettings& first_settings
         if (reread_requested != 0) {
             reread_requested = 0;
             if (reread && reread(settings, limits)) {
-                report_start_problems(settings, log);
+                log_start_problems(settings, log);
                 housekeeping.restart();
             }
         }

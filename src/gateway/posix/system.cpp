@@ -1,27 +1,45 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The POSIX half of the system seam (system.h) and the log's sink (log.h): the process and its
+// user, the stop signals, the paths it trusts, the locks and files in the working directory,
+// the standard streams and the log on standard error or in the system log.
 #include "gateway/system.h"
 
+#include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <syslog.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <system_error>
 #include <vector>
 
-#include "gateway/file_lock.h"
+#include "gateway/log.h"
+#include "process/system_error.h"
 
 namespace qeltra::gateway {
 
 namespace {
 
-std::string system_error_text(int error = errno) {
-    return std::error_code(error, std::generic_category()).message();
+// Whether `status` is that of a directory of this process's user that nobody else may use: the
+// lock folder must be one.
+bool is_private_folder(const struct stat& status) {
+    return S_ISDIR(status.st_mode) && status.st_uid == geteuid() &&
+           (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
+
+// Room for one entry of the user database.
+constexpr std::size_t ENTRY_SPACE = 16384;
 
 struct UserIds {
     uid_t uid;
@@ -30,7 +48,6 @@ struct UserIds {
 
 // The user's ids from the user database; nothing with `error` set (0 for no such user).
 std::optional<UserIds> find_user(const std::string& user, int& error) {
-    constexpr std::size_t ENTRY_SPACE = 16384;
     std::vector<char> space(ENTRY_SPACE);
     passwd entry{};
     passwd* found = nullptr;
@@ -59,7 +76,6 @@ bool holds_only(uid_t uid, gid_t gid) {
 
 // The name of the user `uid`, for a command the sysop can type; the number when it has none.
 std::string user_name(uid_t uid) {
-    constexpr std::size_t ENTRY_SPACE = 16384;
     std::vector<char> space(ENTRY_SPACE);
     passwd entry{};
     passwd* found = nullptr;
@@ -109,15 +125,14 @@ std::optional<std::string> check_lock_folder(const std::string& folder) {
     if (lstat(folder.c_str(), &status) != 0) {
         return std::nullopt;
     }
-    if (!S_ISDIR(status.st_mode) || status.st_uid != geteuid() ||
-        (status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+    if (!is_private_folder(status)) {
         return "the lock folder " + folder +
                " is not a private folder of the user the gateway runs as: remove it, and the "
                "gateway makes it again";
     }
     if ((status.st_mode & S_IRWXU) != OWNER_ONLY && chmod(folder.c_str(), OWNER_ONLY) != 0) {
         return "cannot give the lock folder " + folder +
-               " its mode 700 back: " + system_error_text() + "; remove it";
+               " its mode 700 back: " + system_error_text(errno) + "; remove it";
     }
     return std::nullopt;
 }
@@ -153,7 +168,7 @@ std::optional<std::string> become_user(const std::string& user) {
     // The group list first and the user last: once the user is set, the groups cannot change.
     if (initgroups(user.c_str(), gid) != 0 || setresgid(gid, gid, gid) != 0 ||
         setresuid(uid, uid, uid) != 0) {
-        return "--user " + user + ": cannot switch to the user: " + system_error_text();
+        return "--user " + user + ": cannot switch to the user: " + system_error_text(errno);
     }
     if (!holds_only(uid, gid)) {
         return "--user " + user + ": the switch did not hold, root could be had back";
@@ -167,7 +182,7 @@ std::optional<std::string> check_working_directory(const std::string& directory,
     resolved = directory;
     const auto real = resolved_path(directory);
     if (!real) {
-        return "cannot reach the working directory " + directory + ": " + system_error_text() +
+        return "cannot reach the working directory " + directory + ": " + system_error_text(errno) +
                " (the gateway runs as " + user_name(self) + ")";
     }
     resolved = *real;
@@ -200,7 +215,7 @@ std::optional<std::string> check_configuration_file(const std::string& path,
     const auto real = resolved_path(path);
     struct stat status {};
     if (!real || lstat(real->c_str(), &status) != 0) {
-        return "cannot read " + path + ": " + system_error_text();
+        return "cannot read " + path + ": " + system_error_text(errno);
     }
     resolved = *real;
     const std::string refusing = "refusing the configuration file " + path + ": ";
@@ -258,6 +273,211 @@ StreamHandle standard_input() {
 
 StreamHandle standard_output() {
     return STDOUT_FILENO;
+}
+
+namespace {
+
+StopFlag stop_requested = 0;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+
+extern "C" void request_stop(int /*signal*/) {
+    stop_requested = 1;
+}
+
+}  // namespace
+
+void watch_stop_signals(bool hang_up) {
+    struct sigaction action {};
+    action.sa_handler = request_stop;  // no SA_RESTART: the wait under way returns at once
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    if (hang_up) {
+        sigaction(SIGHUP, &action, nullptr);
+    }
+}
+
+const StopFlag& stop_flag() {
+    return stop_requested;
+}
+
+namespace {
+
+// How long a waiter waits between two tries for a lock another holds: short, as runs take
+// milliseconds, but no spinning.
+constexpr std::chrono::milliseconds LOCK_RETRY{10};
+
+std::string folder_of(const std::string& path) {
+    return path.substr(0, path.rfind('/'));
+}
+
+// Makes the lock folder when it is missing, private to this user. Held when it is there and
+// usable, unlocked when it cannot be made at all, refused (and `problem` says why) when what is
+// there is not this user's private directory.
+LockState prepare_folder(const std::string& folder, std::string& problem) {
+    if (mkdir(folder.c_str(), 0700) < 0 && errno != EEXIST) {
+        return LockState::unlocked;
+    }
+    struct stat status {};
+    if (lstat(folder.c_str(), &status) < 0) {
+        problem = "cannot use " + folder + ": " + system_error_text(errno);
+        return LockState::refused;
+    }
+    if (!is_private_folder(status)) {
+        problem = folder +
+                  " is not a private directory of this user: remove it, and the "
+                  "gateway makes it again";
+        return LockState::refused;
+    }
+    return LockState::held;
+}
+
+// Whether `fd` is still the file at `path`: a holder removes the file when it lets go, so a
+// lock taken on a removed file keeps out nobody.
+bool is_file_at(int fd, const std::string& path) {
+    struct stat open_file {};
+    struct stat named {};
+    return fstat(fd, &open_file) == 0 && lstat(path.c_str(), &named) == 0 &&
+           open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+FileLock::FileLock(const std::string& path, std::chrono::steady_clock::time_point deadline,
+                   LockFileEnd end)
+    : path_(path), end_(end) {
+    state_ = prepare_folder(folder_of(path), problem_);
+    if (state_ != LockState::held) {
+        return;
+    }
+    while (true) {
+        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            state_ = LockState::refused;
+            problem_ = "cannot open " + path + ": " + system_error_text(errno);
+            return;
+        }
+        bool locked = false;
+        while (!locked) {
+            if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                locked = true;
+            } else if (errno == EINTR) {
+                continue;
+            } else if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+                state_ = errno == EWOULDBLOCK ? LockState::timed_out : LockState::refused;
+                problem_ = state_ == LockState::refused
+                               ? "cannot lock " + path + ": " + system_error_text(errno)
+                               : std::string();
+                close(fd);
+                return;
+            } else {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now());
+                poll(nullptr, 0,
+                     static_cast<int>(
+                         std::clamp(left, std::chrono::milliseconds(1), LOCK_RETRY).count()));
+            }
+        }
+        if (is_file_at(fd, path)) {
+            handle_ = fd;
+            return;
+        }
+        close(fd);  // the holder removed it meanwhile: lock the one there now
+    }
+}
+
+FileLock::~FileLock() {
+    if (handle_ >= 0) {
+        // Removed while still locked: whoever opens the name from now on makes a new file,
+        // and one that waited on this one sees that it was removed.
+        if (end_ == LockFileEnd::removed) {
+            unlink(path_.c_str());
+        }
+        close(static_cast<int>(handle_));
+    }
+}
+
+namespace {
+
+// A file descriptor closed when it goes out of scope.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+}  // namespace
+
+std::string read_reply_file(const std::string& path, std::size_t limit, bool& found) {
+    const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    found = file.get() >= 0;
+    std::string content;
+    std::array<char, 4096> buffer{};
+    while (found && content.size() < limit) {
+        const ssize_t got = read(file.get(), buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        content.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    if (content.size() > limit) {
+        content.resize(limit);
+    }
+    return content;
+}
+
+void remove_file(const std::string& path) {
+    unlink(path.c_str());
+}
+
+namespace {
+
+// Standard error is no place for the log when it is closed, a socket (the user's connection) or
+// the same file as standard output (a terminal the user types on).
+bool standard_error_is_usable(bool user_on_output) {
+    struct stat error {};
+    struct stat output {};
+    if (fstat(STDERR_FILENO, &error) != 0 || S_ISSOCK(error.st_mode)) {
+        return false;
+    }
+    return !user_on_output || fstat(STDOUT_FILENO, &output) != 0 || output.st_dev != error.st_dev ||
+           output.st_ino != error.st_ino;
+}
+
+}  // namespace
+
+Log::Log(bool user_on_output) : to_syslog_(!standard_error_is_usable(user_on_output)) {
+    if (to_syslog_) {
+        openlog("qeltra-gateway", LOG_PID, LOG_DAEMON);
+    }
+}
+
+void Log::put(Level level, std::string_view station, std::string_view message) const {
+    std::string line = "qeltra-gateway: ";
+    if (!station.empty()) {
+        line.append(station).append(": ");
+    }
+    line.append(message);
+    if (to_syslog_) {
+        // The system log stamps the time itself.
+        syslog(level == Level::routine ? LOG_INFO : LOG_WARNING, "%s",
+               line.c_str() + std::string_view("qeltra-gateway: ").size());
+        return;
+    }
+    line = log_time_stamp(std::chrono::system_clock::now()) + " " + line + '\n';
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
 }
 
 }  // namespace qeltra::gateway

@@ -17,18 +17,15 @@
 #include <string_view>
 #include <vector>
 
-#include "gateway/burst_log.h"
+#include "gateway/checks.h"
 #include "gateway/connection.h"
-#include "gateway/door_refusal.h"
-#include "gateway/host_text.h"
 #include "gateway/housekeeping.h"
+#include "gateway/log.h"
 #include "gateway/messages.h"
 #include "gateway/options.h"
-#include "gateway/peer_group.h"
+#include "gateway/request.h"
 #include "gateway/session.h"
-#include "gateway/socket_address.h"
-#include "gateway/start_checks.h"
-#include "gateway/station_record.h"
+#include "gateway/system.h"
 
 namespace qeltra::gateway {
 
@@ -51,7 +48,7 @@ constexpr int BACKLOG = 64;
 constexpr DWORD ACCEPT_PAUSE_MS = 100;
 constexpr WORD WINSOCK_VERSION_2_2 = 0x0202;
 
-// How many sessions each peer's group (peer_group.h) has, kept by the listener and the
+// How many sessions each peer's group (peer_group, listener.h) has, kept by the listener and the
 // sessions' threads together.
 class PeerSessions {
   public:
@@ -262,9 +259,7 @@ int serve_listener(const std::string& address, const RunSettings& settings,
     }
     ::SetConsoleCtrlHandler(request_stop, TRUE);
     // What would make every request fail, in the log as soon as the listener is up.
-    for (const StartProblem& problem : start_problems(settings)) {
-        log.write("", problem.text);
-    }
+    log_start_problems(settings, log);
 
     // A session per connection, each in a thread of its own.
     std::atomic<int> running{0};
@@ -301,7 +296,7 @@ int serve_listener(const std::string& address, const RunSettings& settings,
             peers.add(group);
             auto start = std::make_unique<SessionStart>(
                 SessionStart{client, settings, log, limits, group, running, peers});
-            const HANDLE thread = ::CreateThread(nullptr, 0, run_session, start.get(), 0, nullptr);
+            HANDLE thread = ::CreateThread(nullptr, 0, run_session, start.get(), 0, nullptr);
             if (thread == nullptr) {
                 const std::string reason = system_error_text(static_cast<int>(::GetLastError()));
                 peers.remove(group);
@@ -310,7 +305,7 @@ int serve_listener(const std::string& address, const RunSettings& settings,
                 door.failed_starts.add(reason, "cannot start a session: " + reason);
                 continue;
             }
-            start.release();  // the thread has it now
+            static_cast<void>(start.release());  // the thread has it now
             ::CloseHandle(thread);
         }
     }

@@ -12,7 +12,7 @@
 #include <optional>
 #include <thread>
 
-#include "gateway/file_lock.h"
+#include "gateway/system.h"
 
 namespace qeltra::gateway {
 namespace {

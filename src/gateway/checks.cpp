@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gateway/start_checks.h"
+#include "gateway/checks.h"
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <iostream>
 #include <string_view>
 #include <system_error>
 
@@ -133,6 +134,40 @@ std::vector<StartProblem> start_problems(const RunSettings& settings) {
         add_settings_problems(settings.program, directory, problems);
     }
     return problems;
+}
+
+int print_check(const RunSettings& settings) {
+    bool failing = false;
+    for (const StartProblem& problem : start_problems(settings)) {
+        std::cout << "qeltra-gateway: " << (problem.warning ? "warning: " : "") << problem.text
+                  << '\n';
+        failing = failing || !problem.warning;
+    }
+    if (!failing) {
+        std::cout << "qeltra-gateway: ready: " << settings.program << " in " << settings.directory
+                  << '\n';
+    }
+    return failing ? 1 : 0;
+}
+
+bool stopped_by_start_problems(const RunSettings& settings) {
+    if (!stops_at_start_problems()) {
+        return false;
+    }
+    bool fatal = false;
+    for (const StartProblem& problem : start_problems(settings)) {
+        if (problem.fatal) {
+            std::cerr << "qeltra-gateway: " << problem.text << '\n';
+            fatal = true;
+        }
+    }
+    return fatal;
+}
+
+void log_start_problems(const RunSettings& settings, const Log& log) {
+    for (const StartProblem& problem : start_problems(settings)) {
+        log.write("", problem.text);
+    }
 }
 
 }  // namespace qeltra::gateway

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gateway/stream_io.h"
-
+// The Win32 half of the reads and writes on the user's connection (system.h).
 #include <winsock2.h>
 
 #include <algorithm>
 #include <climits>
+
+#include "gateway/system.h"
 
 namespace qeltra::gateway {
 

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gateway/stream_io.h"
-
+// The POSIX half of the reads and writes on the user's connection (system.h).
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -10,6 +9,8 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+
+#include "gateway/system.h"
 
 namespace qeltra::gateway {
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gateway/command_words.h"
+// The part of the system seam that is the same on every system.
+#include "gateway/system.h"
 
 namespace qeltra::gateway {
 

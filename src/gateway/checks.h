@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "gateway/qeltra_run.h"
+#include "gateway/log.h"
+#include "gateway/request.h"
 
 namespace qeltra::gateway {
 
@@ -19,7 +20,8 @@ struct StartProblem {
 };
 
 // The working directory as a session (or a --once or --fbb run) finds it at its start: refused
-// when it is missing, no directory, or one another local user could change (system.h). The
+// when it is missing, no directory, or one another local user could change
+// (check_working_directory, system.h). The
 // message for the log, or nothing; `resolved` is then the path the session works in.
 std::optional<std::string> check_session_directory(const std::string& directory,
                                                    std::string& resolved);
@@ -29,5 +31,18 @@ std::optional<std::string> check_session_directory(const std::string& directory,
 // answer without the setting); a missing help file (only a warning: BR H then answers
 // without it).
 std::vector<StartProblem> start_problems(const RunSettings& settings);
+
+// --check: every problem on standard output, as the user the gateway serves as; the exit
+// status, 1 when one of them would make a session or a setting fail.
+int print_check(const RunSettings& settings);
+
+// The problems that stop the gateway at start where the system wants that
+// (stops_at_start_problems, system.h), on standard error; whether there was one.
+bool stopped_by_start_problems(const RunSettings& settings);
+
+// What would make every request fail, in the log as soon as the listener is up, and again
+// after the settings are read again: the listener serves all the same, so that the sysop can
+// mend the directory or the program without a restart.
+void log_start_problems(const RunSettings& settings, const Log& log);
 
 }  // namespace qeltra::gateway
