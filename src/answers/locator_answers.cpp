@@ -2,6 +2,7 @@
 #include "answers/locator_answers.h"
 
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -14,6 +15,46 @@
 namespace qeltra {
 
 namespace {
+
+// The first line of the BR C instructions names the lengths taken: 2 to 10 characters with
+// the grid verbs.
+constexpr std::string_view LOCATOR_INSTRUCTIONS_TITLE =
+    "Locator-to-Coordinate conversion routine for 4 and 6-Digit Locators";
+constexpr std::string_view GRID_LOCATOR_INSTRUCTIONS_TITLE =
+    "Locator-to-Coordinate conversion routine for 2 to 10-Digit Locators";
+constexpr std::string_view LOCATOR_INSTRUCTIONS[] = {
+    LOCATOR_CREDIT,
+    "If 4 digits, approximate center of area is assumed.",
+    "",
+    "Enter the Locator to be converted as follows",
+    "",
+    "BR C Locator"};
+constexpr std::string_view POSITION_INSTRUCTIONS[] = {
+    "Coordinate-to-locator conversion routine",
+    LOCATOR_CREDIT,
+    "Enter the desired grid locator's Latitude Longitude",
+    "in Degrees and Minutes as exactly as follows, spaces count",
+    "",
+    "BR L LatDeg LatMin LonDeg LonMin",
+    "",
+    "Enter minus sign ('-') for South Latitude or East Longitude",
+    "IF 0 Degrees East or South, use minus sign ('-') with minutes",
+    "(Examples:  -31 10.1    or     0  -10.1  )"};
+
+void write_lines(ReplyWriter& reply, std::span<const std::string_view> lines) {
+    for (const std::string_view line : lines) {
+        reply.write_line(line);
+    }
+}
+
+bool has_words(const Invocation& invocation, std::size_t count) {
+    for (std::size_t n = 1; n <= count; ++n) {
+        if (invocation.word(n).empty()) {
+            return false;
+        }
+    }
+    return true;
+}
 
 void write_limits_refusal(ReplyWriter& reply) {
     reply.write_line("ENTRY INCORRECT.  MAXIMUM COORDINATES:");
@@ -44,6 +85,10 @@ void write_position_part(ReplyWriter& reply, const DegreesMinutes& angle,
 
 void answer_position_to_locator(Run& run) {
     const Invocation& invocation = run.invocation;
+    if (!has_words(invocation, 4)) {
+        write_lines(start_reply(run), POSITION_INSTRUCTIONS);
+        return;
+    }
     const Real lat_deg = store_real(number_value(invocation.word(1)));
     const Real lat_min = store_real(number_value(invocation.word(2)));
     const Real lon_deg = store_real(number_value(invocation.word(3)));
@@ -55,6 +100,12 @@ void answer_position_to_locator(Run& run) {
 
 void answer_locator_to_position(Run& run) {
     ReplyWriter& reply = start_reply(run);
+    if (!has_words(run.invocation, 1)) {
+        reply.write_line(run.settings.grid_verbs ? GRID_LOCATOR_INSTRUCTIONS_TITLE
+                                                 : LOCATOR_INSTRUCTIONS_TITLE);
+        write_lines(reply, LOCATOR_INSTRUCTIONS);
+        return;
+    }
     write_locator_to_position(reply, run.invocation.word(1), run.settings.grid_verbs);
     write_trailer(reply);
 }

@@ -14,10 +14,12 @@
 namespace qeltra {
 
 // BR L with words 1 to 4, latitude degrees and minutes and longitude degrees and minutes: the
-// locator or the refusal, then the trailer. Each word is read and stored in order before the
-// reply is created, so an overflow there stops the run with no reply.
+// locator or the refusal, then the trailer; with a word missing, how to use it. Each word is
+// read and stored in order before the reply is created, so an overflow there stops the run
+// with no reply.
 void answer_position_to_locator(Run& run);
-// BR C with word 1: the position of the locator or the refusal, then the trailer.
+// BR C with word 1: the position of the locator or the refusal, then the trailer; without a
+// word, how to use it.
 void answer_locator_to_position(Run& run);
 
 // With the grid verbs (`grid_verbs`), BR L shows the extended locator as well, and BR C takes

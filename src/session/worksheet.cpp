@@ -148,9 +148,8 @@ void write_out_of_range_reply(Run& run) {
     return true;
 }
 
-// With entry checks: BR Y while a line has an empty slot names the lines still to enter and
-// keeps the session.
-[[maybe_unused]] bool refuse_unfinished_entries(Run& run, const SessionRecord& record) {
+// The lines of a session with an empty slot, which BR Y with entry checks asks for.
+std::vector<std::size_t> lines_with_empty_slots(const SessionRecord& record) {
     const EntryMode& mode = record.mode;
     std::vector<std::size_t> empty_lines;
     for (std::size_t line = 1; line <= mode.lines; ++line) {
@@ -160,23 +159,7 @@ void write_out_of_range_reply(Run& run) {
             empty_lines.push_back(line);
         }
     }
-    if (empty_lines.empty()) {
-        return false;
-    }
-    std::string names = std::to_string(empty_lines.front());
-    for (std::size_t i = 1; i < empty_lines.size(); ++i) {
-        names += (i + 1 == empty_lines.size() ? " and " : ", ") + std::to_string(empty_lines[i]);
-    }
-    ReplyWriter& reply = start_reply(run);
-    reply.write_line(empty_lines.size() == 1
-                         ? "Line " + names + " is still empty, enter it as follows"
-                         : "Lines " + names + " are still empty, enter them as follows");
-    for (const std::size_t line : empty_lines) {
-        reply.write_line(line_texts(mode)[line - 1].command_form);
-    }
-    reply.write_line("Then enter:");
-    reply.write_line("BR Y");
-    return true;
+    return empty_lines;
 }
 
 }  // namespace
@@ -230,22 +213,29 @@ void enter_line(Run& run, Real line_number) {
     }
 }
 
-std::optional<FinishedEntries> finish_entries(Run& run) {
+FinishedEntries finish_entries(Run& run) {
     const LoadedSession loaded = load_session(run, 0);
     if (loaded.status != SessionStatus::loaded) {
-        write_menu(start_reply(run), run.settings.grid_verbs);
-        return std::nullopt;
+        return {};
     }
+    const SessionRecord& record = loaded.record;
+    FinishedEntries entries{FinishedEntries::Outcome::lines_empty, record.mode, {}, {}, {}};
     if (run.settings.entry_checks) {
-        if (refuse_unfinished_entries(run, loaded.record)) {
-            return std::nullopt;
+        entries.empty_lines = lines_with_empty_slots(record);
+        if (!entries.empty_lines.empty()) {
+            return entries;
         }
     }
     delete_session(run);
-    const SessionRecord& record = loaded.record;
-    Positions positions = record.mode == DECIMAL_MODE ? decode_decimal_entries(record.words)
-                                                      : decode_dms_entries(record.words);
-    return FinishedEntries{worksheet_text(record), positions};
+    entries.outcome = FinishedEntries::Outcome::finished;
+    entries.worksheet_text = worksheet_text(record);
+    entries.positions = record.mode == DECIMAL_MODE ? decode_decimal_entries(record.words)
+                                                    : decode_dms_entries(record.words);
+    return entries;
+}
+
+std::string_view entry_line_form(const EntryMode& mode, std::size_t line) {
+    return line_texts(mode)[line - 1].command_form;
 }
 
 std::string worksheet_text(const SessionRecord& record) {
