@@ -83,7 +83,7 @@ void answer_bearing(Run& run) {
             write_bearing_lines(
                 reply, entries.worksheet_text, entries.positions,
                 run.settings.precise_bearings ? Arithmetic::precise : Arithmetic::established);
-            write_trailer(reply);
+            write_trailer(reply, run.settings.grid_verbs);
             return;
     }
 }

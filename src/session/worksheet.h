@@ -48,5 +48,10 @@ std::string_view entry_line_form(const EntryMode& mode, std::size_t line);
 // The worksheet text, CR LF inside and after its last line, 550 characters in mode "M" and 314
 // in mode "D": each word in a column of fixed width, cut or filled with blanks to it.
 std::string worksheet_text(const SessionRecord& record);
+// The worksheet of a compact reply: only the lines that hold a word, each heading as above
+// and its words three columns in, in their columns, with no blanks after the last.
+std::string compact_worksheet_text(const SessionRecord& record);
+// The one of the two that a reply shows.
+std::string shown_worksheet_text(const SessionRecord& record, bool compact);
 
 }  // namespace qeltra
