@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "answers/bearing_answer.h"
 
-#include <optional>
+#include <cstddef>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "geodesy/great_circle.h"
 #include "reply/menu.h"
@@ -47,18 +49,43 @@ void write_path_line(ReplyWriter& reply, std::string_view lead, Real km, Real mi
     reply.write_line("Deg. E of N");
 }
 
+// With entry checks: BR Y while a line has an empty slot names the lines still to enter; the
+// session is kept.
+void write_empty_lines_refusal(ReplyWriter& reply, const EntryMode& mode,
+                               const std::vector<std::size_t>& empty_lines) {
+    std::string names = std::to_string(empty_lines.front());
+    for (std::size_t i = 1; i < empty_lines.size(); ++i) {
+        names += (i + 1 == empty_lines.size() ? " and " : ", ") + std::to_string(empty_lines[i]);
+    }
+    reply.write_line(empty_lines.size() == 1
+                         ? "Line " + names + " is still empty, enter it as follows"
+                         : "Lines " + names + " are still empty, enter them as follows");
+    for (const std::size_t line : empty_lines) {
+        reply.write_line(entry_line_form(mode, line));
+    }
+    reply.write_line("Then enter:");
+    reply.write_line("BR Y");
+}
+
 }  // namespace
 
 void answer_bearing(Run& run) {
-    const std::optional<FinishedEntries> entries = finish_entries(run);
-    if (!entries) {
-        return;
-    }
+    const FinishedEntries entries = finish_entries(run);
     ReplyWriter& reply = start_reply(run);
-    write_bearing_lines(
-        reply, entries->worksheet_text, entries->positions,
-        run.settings.precise_bearings ? Arithmetic::precise : Arithmetic::established);
-    write_trailer(reply);
+    switch (entries.outcome) {
+        case FinishedEntries::Outcome::no_session:
+            write_menu(reply, run.settings.grid_verbs);
+            return;
+        case FinishedEntries::Outcome::lines_empty:
+            write_empty_lines_refusal(reply, entries.mode, entries.empty_lines);
+            return;
+        case FinishedEntries::Outcome::finished:
+            write_bearing_lines(
+                reply, entries.worksheet_text, entries.positions,
+                run.settings.precise_bearings ? Arithmetic::precise : Arithmetic::established);
+            write_trailer(reply, run.settings.grid_verbs);
+            return;
+    }
 }
 
 void write_bearing_lines(ReplyWriter& reply, std::string_view worksheet_text,

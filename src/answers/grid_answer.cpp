@@ -26,21 +26,6 @@ constexpr std::string_view GRID_INSTRUCTIONS[] = {
     "",
     "BR G Locator1 Locator2"};
 
-std::string counted(std::size_t count, std::string_view one, std::string_view many) {
-    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
-}
-
-// The refusal of a word that is no locator: what is wrong, and what a locator has instead.
-std::string refusal_line(const std::string& word, const LocatorFault& fault) {
-    if (fault.kind == LocatorFault::Kind::length) {
-        return "Sorry, " + word + " has " + counted(word.size(), "character", "characters") +
-               "; a locator has 2, 4, 6, 8 or 10";
-    }
-    return "Sorry, " + word + " has " + word[fault.position - 1] + " at character " +
-           std::to_string(fault.position) + "; a locator has " + fault.first + " to " + fault.last +
-           " there";
-}
-
 // "Contest distance (IARU Region 1): 43.17 km, 44 points".
 std::string contest_line(const ContestDistance& distance) {
     const std::int64_t cents = distance.hundredths_km % 100;
@@ -67,7 +52,7 @@ void answer_grid_to_grid(Run& run) {
     } else {
         reply.write_line("Sorry, no home locator is set here: enter two, BR G Locator1 Locator2");
     }
-    write_trailer(reply);
+    write_trailer(reply, run.settings.grid_verbs);
 }
 
 void write_grid_to_grid(ReplyWriter& reply, std::string from, std::string to) {
@@ -75,7 +60,7 @@ void write_grid_to_grid(ReplyWriter& reply, std::string from, std::string to) {
     upper_case_letters(to);
     for (const std::string* word : {&from, &to}) {
         if (const std::optional<LocatorFault> fault = locator_fault(*word)) {
-            reply.write_line(refusal_line(*word, *fault));
+            reply.write_line(locator_refusal_line(*word, *fault));
             return;
         }
     }

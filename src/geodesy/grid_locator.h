@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Maidenhead locators of 2 to 10 characters: the rule of each character, the centre of the
-// cell a locator names, and the 10-character locator of a position, in double precision.
+// Maidenhead locators of 2 to 10 characters, in double precision, North and EAST positive: the
+// rule of each character, the centre of the cell a locator names, and the 10-character locator
+// of a position.
 //
-// Unlike geodesy/locator.h, whose 6-character answers keep their stored Reals, this takes North
-// and EAST as positive, as the great circle does. A locator is read two characters at a time,
+// Unlike geodesy/locator.h, the 6-character locators of BR L and BR C in stored Reals and West
+// positive, this computes in double precision and takes North and EAST as positive, as the
+// great circle does. A locator is read two characters at a time,
 // longitude then latitude: the field (A to R, 20 by 10 degrees), the square (0 to 9), the
 // subsquare (A to X), the extended square (0 to 9) and the extended subsquare (A to X).
 #pragma once

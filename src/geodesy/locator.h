@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Maidenhead grid locators: position to locator (BR L) and locator to position (BR C), and the
-// degrees and minutes their answers show.
+// The 6-character Maidenhead locators of BR L and BR C, in stored Reals, North and WEST
+// positive: position to locator and locator to position as those answers have always given
+// them, and the degrees and minutes they show.
 //
-// Both directions take North and WEST as positive, as the users of BR L type them.
+// Both directions take North and WEST as positive, as the users of BR L type them, and keep
+// every step a stored Real (base/real.h), so a position on an edge may fall on either side of
+// it. Locators of 2 to 10 characters, in double precision and East positive, are
+// geodesy/grid_locator.h.
 #pragma once
 
 #include <optional>

@@ -44,38 +44,8 @@ constexpr std::string_view INFO_REPLY[] = {
     TITLE_LINE,
 };
 // clang-format on
-// The first line of the BR C instructions names the lengths taken: 2 to 10 characters with
-// the grid verbs.
-constexpr std::string_view LOCATOR_INSTRUCTIONS_TITLE =
-    "Locator-to-Coordinate conversion routine for 4 and 6-Digit Locators";
-constexpr std::string_view GRID_LOCATOR_INSTRUCTIONS_TITLE =
-    "Locator-to-Coordinate conversion routine for 2 to 10-Digit Locators";
-constexpr std::string_view LOCATOR_INSTRUCTIONS[] = {
-    LOCATOR_CREDIT,
-    "If 4 digits, approximate center of area is assumed.",
-    "",
-    "Enter the Locator to be converted as follows",
-    "",
-    "BR C Locator"};
-constexpr std::string_view POSITION_INSTRUCTIONS[] = {
-    "Coordinate-to-locator conversion routine",
-    LOCATOR_CREDIT,
-    "Enter the desired grid locator's Latitude Longitude",
-    "in Degrees and Minutes as exactly as follows, spaces count",
-    "",
-    "BR L LatDeg LatMin LonDeg LonMin",
-    "",
-    "Enter minus sign ('-') for South Latitude or East Longitude",
-    "IF 0 Degrees East or South, use minus sign ('-') with minutes",
-    "(Examples:  -31 10.1    or     0  -10.1  )"};
-
-// The lines after `title`, when there is one.
-void write_fixed_reply(Run& run, std::span<const std::string_view> lines,
-                       std::string_view title = {}) {
+void write_fixed_reply(Run& run, std::span<const std::string_view> lines) {
     ReplyWriter& reply = start_reply(run);
-    if (!title.empty()) {
-        reply.write_line(title);
-    }
     for (const std::string_view line : lines) {
         reply.write_line(line);
     }
@@ -103,15 +73,6 @@ void write_help_reply(Run& run) {
     reply.write_line(TITLE_LINE);
 }
 
-bool has_words(const Invocation& invocation, std::size_t count) {
-    for (std::size_t n = 1; n <= count; ++n) {
-        if (invocation.word(n).empty()) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 void dispatch_verb(Run& run) {
@@ -125,19 +86,9 @@ void dispatch_verb(Run& run) {
     } else if (verb == "H" || verb == "?") {
         write_help_reply(run);
     } else if (verb == "C") {
-        if (has_words(run.invocation, 1)) {
-            answer_locator_to_position(run);
-        } else {
-            write_fixed_reply(run, LOCATOR_INSTRUCTIONS,
-                              run.settings.grid_verbs ? GRID_LOCATOR_INSTRUCTIONS_TITLE
-                                                      : LOCATOR_INSTRUCTIONS_TITLE);
-        }
+        answer_locator_to_position(run);
     } else if (verb == "L") {
-        if (has_words(run.invocation, 4)) {
-            answer_position_to_locator(run);
-        } else {
-            write_fixed_reply(run, POSITION_INSTRUCTIONS);
-        }
+        answer_position_to_locator(run);
     } else if (verb == "G" && run.settings.grid_verbs) {
         answer_grid_to_grid(run);
     } else if (const EntryMode* mode = entry_mode_named(verb)) {

@@ -7,6 +7,9 @@ namespace qeltra {
 
 namespace {
 
+// A compact reply's trailer: where the menu is.
+constexpr std::string_view COMPACT_TRAILER = "Enter BR for the menu";
+
 // The menu's lines, shared by the menu and the trailer, which word the locator lines apart; the
 // grid line, when there is one, follows them.
 void write_menu_lines(ReplyWriter& reply, std::string_view locator_line,
@@ -34,11 +37,16 @@ void write_menu(ReplyWriter& reply, bool grid_verbs) {
                      grid_verbs ? "Enter BR G for bearing/range from grid locator to locator" : "");
 }
 
-void write_trailer(ReplyWriter& reply) {
+void write_trailer(ReplyWriter& reply, bool grid_verbs) {
+    if (reply.compact()) {
+        reply.write_line(COMPACT_TRAILER);
+        return;
+    }
     reply.write_line("");
     reply.write_line("------------------------------------------");
     write_menu_lines(reply, "Enter BR L to obtain Locator from Lat/Lon",
-                     "Enter BR C to convert Locator to Lat/Lon");
+                     "Enter BR C to convert Locator to Lat/Lon",
+                     grid_verbs ? "Enter BR G for bearing/range from Locator to Locator" : "");
 }
 
 }  // namespace qeltra

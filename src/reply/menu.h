@@ -9,7 +9,8 @@ namespace qeltra {
 
 // Writes the menu into the open reply; with the grid verbs it names BR G too.
 void write_menu(ReplyWriter& reply, bool grid_verbs);
-// Writes the trailer (the short menu and the title line) into the open reply.
-void write_trailer(ReplyWriter& reply);
+// Writes the trailer (the short menu and the title line) into the open reply; with the grid
+// verbs it names BR G too. A compact reply gets one line that points to the menu instead.
+void write_trailer(ReplyWriter& reply, bool grid_verbs);
 
 }  // namespace qeltra

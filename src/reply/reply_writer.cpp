@@ -116,10 +116,32 @@ std::string integer_text(std::int16_t n) {
 
 ReplyWriter::~ReplyWriter() = default;
 
-void ReplyWriter::open_reply(const std::string& name) {
+void ReplyWriter::open_reply(const std::string& name, bool compact) {
     close_reply();
     file_ = files_.create(name);
     column_ = 0;
+    compact_ = compact;
+    pending_blanks_ = 0;
+}
+
+void ReplyWriter::hold_without_trailing_blanks(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find_first_of("\r\n");
+        const std::string_view text = bytes.substr(0, end);
+        if (const std::size_t last = text.find_last_not_of(' '); last != std::string_view::npos) {
+            hold_bytes(std::string(pending_blanks_, ' '));
+            hold_bytes(text.substr(0, last + 1));
+            pending_blanks_ = text.size() - last - 1;
+        } else {
+            pending_blanks_ += text.size();
+        }
+        if (end == std::string_view::npos) {
+            return;
+        }
+        pending_blanks_ = 0;
+        hold_bytes(bytes.substr(end, 1));
+        bytes.remove_prefix(end + 1);
+    }
 }
 
 void ReplyWriter::write_text(std::string_view text) {

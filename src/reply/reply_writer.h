@@ -2,7 +2,9 @@
 // ReplyWriter: the reply file KEY.OUT and the layout of text and numbers in it.
 //
 // Every line ends with CR LF. Numbers bring their own blanks: a sign position in front ("-" or
-// a blank) and one blank behind, so items of a line follow each other with no separator.
+// a blank) and one blank behind, so items of a line follow each other with no separator. A
+// compact reply (the compact-replies setting) drops the blanks at the end of every line as it
+// is written; the columns count as if they were there.
 #pragma once
 
 #include <array>
@@ -34,8 +36,8 @@ class ReplyWriter {
     ReplyWriter& operator=(const ReplyWriter&) = delete;
     ~ReplyWriter();
 
-    // Creates the reply file anew (an existing one is emptied).
-    void open_reply(const std::string& name);
+    // Creates the reply file anew (an existing one is emptied); compact: see above.
+    void open_reply(const std::string& name, bool compact = false);
     void write_text(std::string_view text);
     void write_real(Real x) { write_number(real_text(x)); }
     void write_integer(std::int16_t n) { write_number(integer_text(n)); }
@@ -54,13 +56,23 @@ class ReplyWriter {
 
     [[nodiscard]] bool is_open() const { return file_ != nullptr; }
     [[nodiscard]] int column() const { return column_; }
+    [[nodiscard]] bool compact() const { return compact_; }
 
   private:
     void write_number(std::string_view text);
     // Adds the printable characters of a text without a carriage return to the column.
     void text_counted(std::string_view text);
-    // Holds bytes for the file, writing out what is held when the buffer is full.
+    // Holds bytes for the file, without the blanks that end a line in a compact reply.
     void hold(std::string_view bytes) {
+        if (compact_) {
+            hold_without_trailing_blanks(bytes);
+            return;
+        }
+        hold_bytes(bytes);
+    }
+    void hold_without_trailing_blanks(std::string_view bytes);
+    // Holds bytes for the file, writing out what is held when the buffer is full.
+    void hold_bytes(std::string_view bytes) {
         if (bytes.size() > buffer_.size() - held_) {
             hold_past_buffer(bytes);
             return;
@@ -79,6 +91,10 @@ class ReplyWriter {
     // Printable characters since the last CR, held in 8 bits like the column counter of a
     // console; only the zone separator and the column tab read it.
     std::uint8_t column_ = 0;
+    bool compact_ = false;
+    // In a compact reply, the blanks written since the last other character of the line: held
+    // back until that character comes, dropped at the line's end.
+    std::size_t pending_blanks_ = 0;
 };
 
 }  // namespace qeltra

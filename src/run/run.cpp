@@ -4,7 +4,7 @@
 namespace qeltra {
 
 ReplyWriter& start_reply(Run& run) {
-    run.reply.open_reply(run.invocation.reply_file_name);
+    run.reply.open_reply(run.invocation.reply_file_name, run.settings.compact_replies);
     return run.reply;
 }
 

@@ -57,10 +57,11 @@ struct SettingName {
     bool Settings::*flag;  // nullptr: the home locator
 };
 
-constexpr std::array<SettingName, 4> SETTING_NAMES{{
+constexpr std::array<SettingName, 5> SETTING_NAMES{{
     {"precise-bearings", &Settings::precise_bearings},
     {"entry-checks", &Settings::entry_checks},
     {"grid-verbs", &Settings::grid_verbs},
+    {"compact-replies", &Settings::compact_replies},
     {"home", nullptr},
 }};
 

@@ -99,6 +99,21 @@ std::optional<std::string_view> decimal_line_fault(std::span<const std::string> 
 
 }  // namespace
 
+std::optional<WordFault> position_words_fault(std::span<const std::string> words) {
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (plain_number(words[i])) {
+            continue;
+        }
+        std::string with_point = words[i];
+        std::ranges::replace(with_point, ',', '.');
+        if (with_point != words[i] && plain_number(with_point)) {
+            return WordFault{i, with_point};
+        }
+        return WordFault{i, std::nullopt};
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string_view> entry_line_fault(const EntryMode& mode, std::size_t line,
                                                  std::span<const std::string> words) {
     words = words.first(mode.words_per_line);

@@ -26,4 +26,14 @@ namespace qeltra {
 std::optional<std::string_view> entry_line_fault(const EntryMode& mode, std::size_t line,
                                                  std::span<const std::string> words);
 
+// The first of the words of BR L (latitude degrees and minutes, longitude degrees and minutes)
+// that is no plain number, as line entries take them: its place, counted from 0, and, for a
+// decimal comma, the word with a point in its place. nullopt when each is a plain number; the
+// limits of each value are BR L's own.
+struct WordFault {
+    std::size_t index = 0;
+    std::optional<std::string> with_point;  // nullopt: no number however a comma is read
+};
+std::optional<WordFault> position_words_fault(std::span<const std::string> words);
+
 }  // namespace qeltra

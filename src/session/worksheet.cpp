@@ -48,15 +48,32 @@ constexpr EntryLineTexts DECIMAL_LINES[] = {
 static_assert(std::size(DMS_LINES) == DMS_MODE.lines);
 static_assert(std::size(DECIMAL_LINES) == DECIMAL_MODE.lines);
 
+// Blanks before the words of a compact worksheet's line: they start under the text after the
+// line's number, "1. ".
+constexpr std::size_t COMPACT_INDENT = 3;
+
 std::span<const EntryLineTexts> line_texts(const EntryMode& mode) {
     return mode == DECIMAL_MODE ? std::span<const EntryLineTexts>(DECIMAL_LINES) : DMS_LINES;
 }
 
+// A text with each run of blanks made one blank.
+std::string single_blanks(std::string_view text) {
+    std::string single;
+    for (const char c : text) {
+        if (c != ' ' || single.empty() || single.back() != ' ') {
+            single += c;
+        }
+    }
+    return single;
+}
+
+// The blanks that line up the labels with the worksheet's columns make four prompts of mode M
+// 81 characters long; a compact reply writes them with single blanks.
 void write_entry_prompt(ReplyWriter& reply, const EntryLineTexts& line) {
     reply.write_text("Enter the ");
     reply.write_text(line.which);
     reply.write_text(" Location's ");
-    reply.write_text(line.what);
+    reply.write_text(reply.compact() ? single_blanks(line.what) : std::string(line.what));
     reply.write_line(" as follows");
     reply.write_line(line.command_form);
 }
@@ -148,9 +165,8 @@ void write_out_of_range_reply(Run& run) {
     return true;
 }
 
-// With entry checks: BR Y while a line has an empty slot names the lines still to enter and
-// keeps the session.
-[[maybe_unused]] bool refuse_unfinished_entries(Run& run, const SessionRecord& record) {
+// The lines of a session with an empty slot, which BR Y with entry checks asks for.
+std::vector<std::size_t> lines_with_empty_slots(const SessionRecord& record) {
     const EntryMode& mode = record.mode;
     std::vector<std::size_t> empty_lines;
     for (std::size_t line = 1; line <= mode.lines; ++line) {
@@ -160,23 +176,7 @@ void write_out_of_range_reply(Run& run) {
             empty_lines.push_back(line);
         }
     }
-    if (empty_lines.empty()) {
-        return false;
-    }
-    std::string names = std::to_string(empty_lines.front());
-    for (std::size_t i = 1; i < empty_lines.size(); ++i) {
-        names += (i + 1 == empty_lines.size() ? " and " : ", ") + std::to_string(empty_lines[i]);
-    }
-    ReplyWriter& reply = start_reply(run);
-    reply.write_line(empty_lines.size() == 1
-                         ? "Line " + names + " is still empty, enter it as follows"
-                         : "Lines " + names + " are still empty, enter them as follows");
-    for (const std::size_t line : empty_lines) {
-        reply.write_line(line_texts(mode)[line - 1].command_form);
-    }
-    reply.write_line("Then enter:");
-    reply.write_line("BR Y");
-    return true;
+    return empty_lines;
 }
 
 }  // namespace
@@ -220,7 +220,7 @@ void enter_line(Run& run, Real line_number) {
     save_session(run, record);
 
     ReplyWriter& reply = start_reply(run);
-    reply.write_text(worksheet_text(record));
+    reply.write_text(shown_worksheet_text(record, run.settings.compact_replies));
     reply.end_line();
     reply.write_line("");
     if (complete) {
@@ -230,22 +230,62 @@ void enter_line(Run& run, Real line_number) {
     }
 }
 
-std::optional<FinishedEntries> finish_entries(Run& run) {
+FinishedEntries finish_entries(Run& run) {
     const LoadedSession loaded = load_session(run, 0);
     if (loaded.status != SessionStatus::loaded) {
-        write_menu(start_reply(run), run.settings.grid_verbs);
-        return std::nullopt;
+        return {};
     }
+    const SessionRecord& record = loaded.record;
+    FinishedEntries entries{FinishedEntries::Outcome::lines_empty, record.mode, {}, {}, {}};
     if (run.settings.entry_checks) {
-        if (refuse_unfinished_entries(run, loaded.record)) {
-            return std::nullopt;
+        entries.empty_lines = lines_with_empty_slots(record);
+        if (!entries.empty_lines.empty()) {
+            return entries;
         }
     }
     delete_session(run);
-    const SessionRecord& record = loaded.record;
-    Positions positions = record.mode == DECIMAL_MODE ? decode_decimal_entries(record.words)
-                                                      : decode_dms_entries(record.words);
-    return FinishedEntries{worksheet_text(record), positions};
+    entries.outcome = FinishedEntries::Outcome::finished;
+    entries.worksheet_text = shown_worksheet_text(record, run.settings.compact_replies);
+    entries.positions = record.mode == DECIMAL_MODE ? decode_decimal_entries(record.words)
+                                                    : decode_dms_entries(record.words);
+    return entries;
+}
+
+std::string compact_worksheet_text(const SessionRecord& record) {
+    const EntryMode& mode = record.mode;
+    const std::span<const EntryLineTexts> lines = line_texts(mode);
+    const auto words = std::span<const std::string>(record.words);
+    std::string text;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const auto line_words = words.subspan(k * mode.words_per_line, mode.words_per_line);
+        if (std::ranges::all_of(line_words, [](const std::string& word) { return word.empty(); })) {
+            continue;
+        }
+        if (!text.empty()) {
+            text += CRLF;
+        }
+        text += lines[k].heading;
+        text += lines[k].label;
+        text += CRLF;
+        text.append(COMPACT_INDENT, ' ');
+        std::string row;
+        for (const std::string& word : line_words) {
+            const std::string_view shown = std::string_view(word).substr(0, mode.word_width);
+            row += shown;
+            row.append(mode.word_width - shown.size(), ' ');
+        }
+        text += std::string_view(row).substr(0, row.find_last_not_of(' ') + 1);
+        text += CRLF;
+    }
+    return text;
+}
+
+std::string shown_worksheet_text(const SessionRecord& record, bool compact) {
+    return compact ? compact_worksheet_text(record) : worksheet_text(record);
+}
+
+std::string_view entry_line_form(const EntryMode& mode, std::size_t line) {
+    return line_texts(mode)[line - 1].command_form;
 }
 
 std::string worksheet_text(const SessionRecord& record) {

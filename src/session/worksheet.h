@@ -7,8 +7,10 @@
 // answer, the bearing and range, is answers/bearing_answer.h.
 #pragma once
 
-#include <optional>
+#include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/real.h"
 #include "geodesy/positions.h"
@@ -24,19 +26,32 @@ void start_entries(Run& run, const EntryMode& mode);
 // the entry-checks setting a whole line whose words cannot be a position is refused instead.
 void enter_line(Run& run, Real line_number);
 
-// What BR Y answers from: the worksheet as the user saw it, and the positions of its words.
+// What BR Y finds in the session, for its answer to say: no session, lines still empty (only
+// with the entry-checks setting; the session is kept), or the entries, the session file deleted.
 struct FinishedEntries {
+    enum class Outcome { no_session, lines_empty, finished };
+    Outcome outcome = Outcome::no_session;
+    EntryMode mode = DMS_MODE;
+    // lines_empty: the numbers of the lines with an empty slot, in order.
+    std::vector<std::size_t> empty_lines;
+    // finished: the worksheet as the user saw it, and the positions of its words.
     std::string worksheet_text;
-    Positions positions;
+    Positions positions{};
 };
-// BR Y's part of the session: deletes the session file and decodes the words as stored, never
-// in their worksheet form (a value past the Real range is failure 6). nullopt when the reply is
-// already written: the menu when there is no session, or (with the entry-checks setting) the lines
-// still empty, the session kept.
-std::optional<FinishedEntries> finish_entries(Run& run);
+// BR Y's part of the session: with a session (and, with the entry-checks setting, no line
+// still empty) deletes the session file and decodes the words as stored, never in their
+// worksheet form (a value past the Real range is failure 6). Writes nothing into the reply.
+FinishedEntries finish_entries(Run& run);
+// The form of the command that enters line `line` (1 to mode.lines): "BR 1 Deg Min Sec N/S".
+std::string_view entry_line_form(const EntryMode& mode, std::size_t line);
 
 // The worksheet text, CR LF inside and after its last line, 550 characters in mode "M" and 314
 // in mode "D": each word in a column of fixed width, cut or filled with blanks to it.
 std::string worksheet_text(const SessionRecord& record);
+// The worksheet of a compact reply: only the lines that hold a word, each heading as above
+// and its words three columns in, in their columns, with no blanks after the last.
+std::string compact_worksheet_text(const SessionRecord& record);
+// The one of the two that a reply shows.
+std::string shown_worksheet_text(const SessionRecord& record, bool compact);
 
 }  // namespace qeltra

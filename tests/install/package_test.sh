@@ -367,9 +367,9 @@ grep -qx 'The Gridlocator is FN42LI' "$scratch/out" || fail "the gateway did not
 settings=$root/usr/share/qeltra/QELTRA.CFG
 [ -e "$settings" ] || fail "usr/share/qeltra/QELTRA.CFG is missing"
 [ -e "$local/share/qeltra/QELTRA.CFG" ] || fail "QELTRA.CFG is not installed under $local"
-on=$'precise-bearings = yes\nentry-checks = yes\ngrid-verbs = yes'
+on=$'precise-bearings = yes\nentry-checks = yes\ngrid-verbs = yes\ncompact-replies = yes'
 [ "$(grep -v '^\(#.*\)\?$' "$settings")" = "$on" ] ||
-    fail "QELTRA.CFG sets other than precise-bearings, entry-checks and grid-verbs to yes"
+    fail "QELTRA.CFG sets other than precise-bearings, entry-checks, grid-verbs and compact-replies to yes"
 awk '/^[^#]/ && previous !~ /^#/ { bad = 1 } { previous = $0 } END { exit bad }' "$settings" ||
     fail "a setting of QELTRA.CFG has no comment line just before it"
 set_up=$scratch/set-up

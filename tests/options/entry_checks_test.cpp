@@ -5,6 +5,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/memory_file_system.h"
@@ -205,6 +206,44 @@ TEST_F(EntryChecks, EntriesThatArePositionsAreTaken) {
     session("M", {"1 0 0 0 S", "2 74 0 0 W", "3 51 30 0 N", "4 0 7 0 W"});
     EXPECT_NE(reply("Y").find("\r\nShort Path:"), std::string::npos);
     EXPECT_EQ(session_file(), "none");
+}
+
+// BR L's words are checked as the line entries' are, one refusal line naming the word, then
+// the trailer; a word that is a plain number answers as without the setting.
+TEST_F(EntryChecks, PositionToLocatorRefusesAWordThatIsNoPlainNumber) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"L 42 21,5 71 3,7", "Sorry, LatMin 21,5 is no plain number: type 21.5 instead"},
+        {"L 42,0 21 71 3", "Sorry, LatDeg 42,0 is no plain number: type 42.0 instead"},
+        {"L 42 21 -71,25 3", "Sorry, LonDeg -71,25 is no plain number: type -71.25 instead"},
+        {"L 42 21.5 71 3,7", "Sorry, LonMin 3,7 is no plain number: type 3.7 instead"},
+        {"L 42 21.5 71W 3.7",
+         "Sorry, LonDeg 71W is no plain number: type digits, a point, a minus sign only"},
+        {"L 42 21.5' 71 3.7",
+         "Sorry, LatMin 21.5' is no plain number: type digits, a point, a minus sign only"},
+        {"L 42 21.5 71 1E1",
+         "Sorry, LonMin 1E1 is no plain number: type digits, a point, a minus sign only"},
+        {"L 4,2,1 0 0 0",
+         "Sorry, LatDeg 4,2,1 is no plain number: type digits, a point, a minus sign only"},
+        {"L &H2A 0 0 0",
+         "Sorry, LatDeg &H2A is no plain number: type digits, a point, a minus sign only"},
+    };
+    // The trailer, as after the refusal of a value past its limit.
+    const std::vector<std::string> limits = lines_of(reply("L 95 0 0 0"));
+    ASSERT_EQ(limits.at(0), "ENTRY INCORRECT.  MAXIMUM COORDINATES:");
+    std::vector<std::string> trailer(limits.begin() + 4, limits.end());
+    for (const auto& [request, line] : cases) {
+        std::vector<std::string> expected = {line};
+        expected.insert(expected.end(), trailer.begin(), trailer.end());
+        EXPECT_EQ(lines_of(reply(request)), expected) << request;
+    }
+    // Plain numbers, signs and a fifth word are taken as without the setting.
+    for (const char* request : {"L 42 21.5 71 3.7", "L -31 10.1 0 -10.1", "L +42 .5 71. 0 X"}) {
+        const std::string checked = reply(request);
+        files.files.erase(std::string(SETTINGS_FILE_NAME));
+        qeltra::Run run(files, console);
+        EXPECT_EQ(run_request(run, std::string("@7 [N0CALL] *") + request), 0);
+        EXPECT_EQ(checked, files.files["7.OUT"]) << request;
+    }
 }
 
 }  // namespace

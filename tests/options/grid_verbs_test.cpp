@@ -16,15 +16,19 @@
 namespace qeltra {
 namespace {
 
-const std::string TRAILER =
+const std::string TRAILER_HEAD =
     "\r\n------------------------------------------\r\n"
     "Enter BR M to work in Deg,min,sec\r\n"
     "Enter BR D to work in Decimal degrees\r\n"
     "Enter BR H at any prompt for help\r\n"
     "Enter BR L to obtain Locator from Lat/Lon\r\n"
-    "Enter BR C to convert Locator to Lat/Lon\r\n"
-    "Enter BR Q at any prompt to quit\r\n\r\n" +
-    std::string(TITLE_LINE) + "\r\n";
+    "Enter BR C to convert Locator to Lat/Lon\r\n";
+const std::string TRAILER_TAIL =
+    "Enter BR Q at any prompt to quit\r\n\r\n" + std::string(TITLE_LINE) + "\r\n";
+const std::string TRAILER = TRAILER_HEAD + TRAILER_TAIL;
+// With the setting the trailer names BR G too, as the menu does.
+const std::string GRID_TRAILER =
+    TRAILER_HEAD + "Enter BR G for bearing/range from Locator to Locator\r\n" + TRAILER_TAIL;
 const std::string CREDIT = std::string(LOCATOR_CREDIT) + "\r\n";
 
 // Whole requests of the key 7 in memory, through the same steps as the program, with the
@@ -60,7 +64,7 @@ const std::string EXAMPLE_REPLY =
     "\r\n"
     "Contest distance (IARU Region 1): 43.17 km, 44 points\r\n"
     "\r\n" +
-    TRAILER;
+    GRID_TRAILER;
 
 TEST_F(GridVerbs, TheContestRulesExampleInAnyCaseWithExtraWords) {
     EXPECT_EQ(grid("G JO55WW JO65FR"), EXAMPLE_REPLY);
@@ -81,7 +85,7 @@ TEST_F(GridVerbs, TheSameLocatorTwiceAndLocatorsOfEveryLength) {
               "Points appear to be too close to compute\r\n"
               "Contest distance (IARU Region 1): 0.00 km, "
               "1 point\r\n\r\n" +
-                  TRAILER);
+                  GRID_TRAILER);
     // A field to the centre of a square to an 8-character cell; antipodal field centres.
     const std::string field_to_square =
         "JJ =  10 DEG  0 MIN E LONG\r\n"
@@ -133,11 +137,12 @@ TEST_F(GridVerbs, RefusalsNameTheLocatorThePositionAndWhatIsAllowed) {
         {"jo65 jo65fy", "Sorry, JO65FY has Y at character 6; a locator has A to X there"},
     };
     for (const auto& [words, line] : cases) {
-        EXPECT_EQ(grid(std::string("G ") + words), line + std::string("\r\n") + TRAILER) << words;
+        EXPECT_EQ(grid(std::string("G ") + words), line + std::string("\r\n") + GRID_TRAILER)
+            << words;
     }
     // A home locator does not change which word is refused.
     EXPECT_EQ(grid_at_home("G JO5"),
-              "Sorry, JO5 has 3 characters; a locator has 2, 4, 6, 8 or 10\r\n" + TRAILER);
+              "Sorry, JO5 has 3 characters; a locator has 2, 4, 6, 8 or 10\r\n" + GRID_TRAILER);
 }
 
 TEST_F(GridVerbs, HowToUseItAndOneLocatorWithoutAHome) {
@@ -153,7 +158,7 @@ TEST_F(GridVerbs, HowToUseItAndOneLocatorWithoutAHome) {
               instructions + "BR G Locator           from the home locator JO65FR\r\n");
     EXPECT_EQ(
         grid("G JO55WW"),
-        "Sorry, no home locator is set here: enter two, BR G Locator1 Locator2\r\n" + TRAILER);
+        "Sorry, no home locator is set here: enter two, BR G Locator1 Locator2\r\n" + GRID_TRAILER);
 }
 
 TEST_F(GridVerbs, LocatorToPositionTakesEveryLength) {
@@ -168,17 +173,91 @@ TEST_F(GridVerbs, LocatorToPositionTakesEveryLength) {
          "RR99XX99XX =  179 DEG  59.99 MIN E LONG\r\n          89 DEG  59.99 MIN N LAT\r\n"},
     };
     for (const auto& [word, lines] : cases) {
-        EXPECT_EQ(grid(std::string("C ") + word), lines + CREDIT + "\r\n" + TRAILER) << word;
+        EXPECT_EQ(grid(std::string("C ") + word), lines + CREDIT + "\r\n" + GRID_TRAILER) << word;
     }
-    // BR C alone names the lengths; 4 and 6 characters, and refusals, as without the setting.
+    // BR C alone names the lengths; 4 and 6 characters as without the setting.
     const std::string instructions = reply("C", "");
     const std::string title = "Locator-to-Coordinate conversion routine for 4 and 6-Digit Locators";
     ASSERT_EQ(instructions.rfind(title, 0), 0U) << instructions;
     EXPECT_EQ(grid("C"), "Locator-to-Coordinate conversion routine for 2 to 10-Digit Locators" +
                              instructions.substr(title.size()));
-    for (const char* word : {"JO65", "JO65FR", "JO6", "JO65FR1", "JS65FR12", "JO65FR12ABC"}) {
-        EXPECT_EQ(grid(std::string("C ") + word), reply(std::string("C ") + word, "")) << word;
+    for (const char* word : {"JO65", "JO65FR", "jo65fr"}) {
+        const std::string without = reply(std::string("C ") + word, "");
+        EXPECT_EQ(grid(std::string("C ") + word),
+                  without.substr(0, without.size() - TRAILER.size()) + GRID_TRAILER)
+            << word;
     }
+}
+
+TEST_F(GridVerbs, LocatorToPositionNamesTheFaultAsBrGDoes) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"JO65ZZ", "Sorry, JO65ZZ has Z at character 5; a locator has A to X there"},
+        {"jo6", "Sorry, JO6 has 3 characters; a locator has 2, 4, 6, 8 or 10"},
+        {"JO65FR1", "Sorry, JO65FR1 has 7 characters; a locator has 2, 4, 6, 8 or 10"},
+        {"JS65FR12", "Sorry, JS65FR12 has S at character 2; a locator has A to R there"},
+        {"JOA5", "Sorry, JOA5 has A at character 3; a locator has 0 to 9 there"},
+        {"JO65FR12ABC", "Sorry, JO65FR12ABC has 11 characters; a locator has 2, 4, 6, 8 or 10"},
+    };
+    for (const auto& [word, line] : cases) {
+        EXPECT_EQ(grid(std::string("C ") + word), line + std::string("\r\n") + GRID_TRAILER)
+            << word;
+        // The same words as BR G's refusal of that locator.
+        EXPECT_EQ(grid(std::string("C ") + word), grid(std::string("G ") + word + " JO65"));
+    }
+}
+
+// The setting that asks for exact arithmetic makes BR L's 6-character locator the exact one,
+// on an edge too; the extended locator then always begins with it.
+TEST_F(GridVerbs, PreciseArithmeticShowsTheExactLocatorOnAnEdge) {
+    struct Case {
+        const char* words;
+        const char* established;
+        const char* exact;
+        const char* extended;
+    };
+    const Case cases[] = {
+        {"51 30 0 7", "IO91WL", "IO91WM", "IO91WM60AA"},
+        {"42 30 71 0", "FN42LM", "FN42MM", "FN42MM00AA"},
+        {"42 21.5 71 3.7", "FN42LI", "FN42LI", "FN42LI26OA"},
+        {"-31 10.1 0 -10.1", "JF08CT", "JF08CT", "JF08CT"},
+    };
+    const std::string precise = "precise-bearings = yes\r\n";
+    const std::string both = precise + "grid-verbs = yes\r\n";
+    for (const Case& c : cases) {
+        const std::string request = std::string("L ") + c.words;
+        const std::string established = reply(request, "");
+        ASSERT_NE(established.find(std::string("The Gridlocator is ") + c.established + "\r\n"),
+                  std::string::npos)
+            << established;
+        // Only the locator itself differs.
+        std::string expected = established;
+        expected.replace(expected.find(c.established), 6, c.exact);
+        EXPECT_EQ(reply(request, precise), expected) << c.words;
+        EXPECT_NE(reply(request, both)
+                      .find(std::string("The Gridlocator is ") + c.exact +
+                            "\r\nThe extended locator is " + c.extended),
+                  std::string::npos)
+            << reply(request, both);
+    }
+    // Round positions, where edges are: the extended locator begins with the six shown.
+    int disagreements = 0;
+    for (int lat = -89; lat <= 89; lat += 7) {
+        for (int lon = -179; lon <= 179; lon += 11) {
+            for (const char* minutes : {"0", "7.5", "30", "2.5", "45"}) {
+                const std::string request = "L " + std::to_string(lat) + " " + minutes + " " +
+                                            std::to_string(lon) + " " + minutes;
+                const std::string text = reply(request, both);
+                const auto at = text.find("The Gridlocator is ");
+                const auto extended = text.find("The extended locator is ");
+                ASSERT_NE(extended, std::string::npos) << request << "\n" << text;
+                if (text.substr(at + 19, 6) != text.substr(extended + 24, 6) &&
+                    ++disagreements <= 5) {
+                    ADD_FAILURE() << request << "\n" << text;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(disagreements, 0);
 }
 
 TEST_F(GridVerbs, PositionToLocatorAddsTheExtendedLocator) {
@@ -188,16 +267,18 @@ TEST_F(GridVerbs, PositionToLocatorAddsTheExtendedLocator) {
     ASSERT_NE(at, std::string::npos) << with;
     // Right after the 6-character locator; else the reply is today's.
     EXPECT_EQ(with.substr(at - 27, 27), "The Gridlocator is FN42LI\r\n");
-    EXPECT_EQ(std::string(with).erase(at, line.size()), reply("L 42 21.5 71 3.7", ""));
+    const std::string without = reply("L 42 21.5 71 3.7", "");
+    EXPECT_EQ(std::string(with).erase(at, line.size()),
+              without.substr(0, without.size() - TRAILER.size()) + GRID_TRAILER);
     // On an edge the extended locator, in double precision, takes the cell north of it where
-    // the 6-character one, in stored Reals, falls south of it.
+    // the 6-character one, in stored Reals, falls south of it (unless precise-bearings is on).
     EXPECT_NE(grid("L 51 30 0 7")
                   .find("The Gridlocator is IO91WL\r\n"
                         "The extended locator is IO91WM60AA\r\n"),
               std::string::npos);
 }
 
-TEST_F(GridVerbs, TheMenuNamesBrGAndTheTrailerStays) {
+TEST_F(GridVerbs, TheMenuAndTheTrailerNameBrG) {
     const std::string menu = grid("X");
     EXPECT_EQ(menu,
               "Bearing/Range program \r\n"
@@ -213,7 +294,11 @@ TEST_F(GridVerbs, TheMenuNamesBrGAndTheTrailerStays) {
                   std::string(TITLE_LINE) + "\r\n");
     // Every menu reply: BR Y without a session too.
     EXPECT_EQ(grid("Y"), menu);
-    EXPECT_EQ(grid("C JO65FR").substr(grid("C JO65FR").size() - TRAILER.size()), TRAILER);
+    for (const char* request : {"C JO65FR", "L 42 21.5 71 3.7", "G JO55WW JO65FR", "C JO6"}) {
+        const std::string text = grid(request);
+        ASSERT_GE(text.size(), GRID_TRAILER.size()) << request;
+        EXPECT_EQ(text.substr(text.size() - GRID_TRAILER.size()), GRID_TRAILER) << request;
+    }
 }
 
 // Without the setting, or with it off, nothing of the above exists.

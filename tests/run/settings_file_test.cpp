@@ -162,6 +162,7 @@ TEST(SettingsReport, SettingsInForceThenProblems) {
               "  precise-bearings = no\n"
               "  entry-checks = yes\n"
               "  grid-verbs = no\n"
+              "  compact-replies = no\n"
               "  home = FN42HN\n"
               "line 3: entry-checks again: this line counts, not line 1\n"
               "line 4: no setting of that name, not used\n");
@@ -170,6 +171,7 @@ TEST(SettingsReport, SettingsInForceThenProblems) {
               "  precise-bearings = no\n"
               "  entry-checks = no\n"
               "  grid-verbs = no\n"
+              "  compact-replies = no\n"
               "  home = (none)\n");
 }
 
