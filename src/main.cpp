@@ -36,9 +36,8 @@ constexpr std::string_view DESCRIPTION =
     "to nine words. KEY.ASK keeps the user's entries between runs.\n"
     "\n"
     "QELTRA.CFG in the working directory holds the sysop's settings, lines 'name = value'\n"
-    "(a line beginning with '#' is a comment), each yes or no, no by default:\n"
-    "  precise-bearings   BR Y in double precision, accurate at every distance\n"
-    "  entry-checks       refuse an entry line whose words cannot be a position\n"
+    "(a '#' at the start of a line or after a blank starts a comment), each off by default:\n";
+constexpr std::string_view AFTER_SETTINGS =
     "A line that cannot be used is ignored. Without the file every answer is the\n"
     "established one.\n"
     "\n"
@@ -47,7 +46,8 @@ constexpr std::string_view DESCRIPTION =
     "  qeltra --version                show the version\n";
 
 std::string usage() {
-    return std::string(SYNOPSIS) + std::string(DESCRIPTION) + std::string(MANUAL);
+    return std::string(SYNOPSIS) + std::string(DESCRIPTION) + qeltra::settings_help() +
+           std::string(AFTER_SETTINGS) + std::string(MANUAL);
 }
 
 constexpr int USAGE_STATUS = 2;
