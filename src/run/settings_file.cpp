@@ -157,7 +157,7 @@ SettingsReading read_settings_text(std::string_view text) {
 SettingsReading read_settings_file(FileSystem& files, const std::string& name) {
     std::string text;
     try {
-        const std::unique_ptr<InputFile> file = files.open_read(name);
+        const std::unique_ptr<InputFile> file = files.open_read(name, SpecialFile::fails);
         if (!file) {
             return {};
         }
@@ -170,7 +170,7 @@ SettingsReading read_settings_file(FileSystem& files, const std::string& name) {
             text.append(piece);
         }
     } catch (const RunError&) {
-        // A directory, or a file the run may not read: the settings stay off.
+        // A directory, a FIFO, a device, or a file the run may not read: the settings stay off.
         return whole_file_ignored("no regular file that can be read, not used at all");
     }
     return read_settings_text(text);
