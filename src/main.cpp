@@ -9,6 +9,7 @@
 #include "platform/best_effort_write.h"
 #include "platform/command_line.h"
 #include "platform/native_platform.h"
+#include "platform/working_directory.h"
 #include "program/request.h"
 #include "run/invocation.h"
 #include "run/run.h"
@@ -67,7 +68,7 @@ int check_settings(const char* directory) {
                                  ? std::string(qeltra::SETTINGS_FILE_NAME)
                                  : std::string(directory) + std::string(FOLDER_SEPARATOR) +
                                        std::string(qeltra::SETTINGS_FILE_NAME);
-    if (directory != nullptr && ::chdir(directory) != 0) {
+    if (directory != nullptr && !qeltra::enter_directory(directory)) {
         qeltra::best_effort_write(STDOUT_FILENO, name + ": there is no such directory\n");
         return 1;
     }
