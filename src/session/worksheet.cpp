@@ -131,8 +131,8 @@ void write_out_of_range_reply(Run& run) {
 
 // With entry checks: a whole line whose words cannot be a position is refused, and the session
 // file keeps what it held. A line number with a fraction is no line of its own and is not checked.
-// Called only where the option is on, like the next one.
-[[maybe_unused]] bool refuse_line_entry(Run& run, const EntryMode& mode, Real line_number) {
+// enter_line calls it when the settings turn entry checks on.
+bool refuse_line_entry(Run& run, const EntryMode& mode, Real line_number) {
     const auto line = whole_line(line_number);
     if (!line) {
         return false;
@@ -149,8 +149,8 @@ void write_out_of_range_reply(Run& run) {
 }
 
 // With entry checks: BR Y while a line has an empty slot names the lines still to enter and
-// keeps the session.
-[[maybe_unused]] bool refuse_unfinished_entries(Run& run, const SessionRecord& record) {
+// keeps the session. finish_entries calls it when the settings turn entry checks on.
+bool refuse_unfinished_entries(Run& run, const SessionRecord& record) {
     const EntryMode& mode = record.mode;
     std::vector<std::size_t> empty_lines;
     for (std::size_t line = 1; line <= mode.lines; ++line) {
