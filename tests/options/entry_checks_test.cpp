@@ -7,10 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_file_system.h"
-#include "platform/recording_console.h"
-#include "program/request.h"
-#include "run/settings_file.h"
+#include "program/in_memory_runs.h"
 
 namespace qeltra {
 namespace {
@@ -18,15 +15,12 @@ namespace {
 // Whole requests of the key 7 in memory, through the same steps as the program.
 class EntryChecks : public ::testing::Test {
   protected:
-    test::MemoryFileSystem files;
-    test::RecordingConsole console;
+    test::InMemoryRuns runs;
+    test::MemoryFileSystem& files = runs.files;
 
     std::string reply(const std::string& request) {
-        files.files.erase("7.OUT");
-        files.files[std::string(SETTINGS_FILE_NAME)] = "entry-checks = yes\r\n";
-        qeltra::Run run(files, console);
-        EXPECT_EQ(run_request(run, "@7 [N0CALL] *" + request), 0) << request;
-        return files.files["7.OUT"];
+        runs.set_settings("entry-checks = yes\r\n");
+        return runs.reply(request);
     }
     // A session of that mode with those line entries, each taken.
     void session(const std::string& mode, const std::vector<std::string>& entries) {
