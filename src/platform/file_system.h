@@ -67,8 +67,7 @@ class FileSystem {
     // for the file and opening it are one step, so no run can delete it in between. The open
     // never waits: a directory fails, and a FIFO or a device fails or is absent as `special`
     // says.
-    virtual std::unique_ptr<InputFile> open_read(const std::string& name,
-                                                 SpecialFile special) = 0;
+    virtual std::unique_ptr<InputFile> open_read(const std::string& name, SpecialFile special) = 0;
     // Deletes the file; one that is already gone (deleted by a run at the same moment) counts
     // as deleted.
     virtual void remove(const std::string& name) = 0;

@@ -24,7 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 std::vector<std::string> reply_lines(const std::string& reply) {
     std::vector<std::string> lines;
     std::istringstream in(reply);

@@ -304,25 +304,23 @@ TEST(LogSummary, ReadsALogInPiecesWithEachLineBounded) {
     }
 }
 
-
 // The configuration file's lines, in the syntax QELTRA.CFG has too; a line it cannot use
 // refuses the file, naming the line.
 TEST(ConfigText, CommentsLineEndsAndTheByteOrderMark) {
     struct Case {
         const char* what;
         std::string_view text;
-        long long timeout;      // what it sets
-        std::string user;       // what it sets
-        const char* refusal;    // the end of the refusal; nullptr when taken
+        long long timeout;    // what it sets
+        std::string user;     // what it sets
+        const char* refusal;  // the end of the refusal; nullptr when taken
     };
     const Case cases[] = {
-        {"comment after a blank", "timeout = 60   # a minute\nuser = qeltra\t#him\n", 60,
-         "qeltra", nullptr},
+        {"comment after a blank", "timeout = 60   # a minute\nuser = qeltra\t#him\n", 60, "qeltra",
+         nullptr},
         {"comment lines, indented too", "# timeout = 5\n  # user = x\n\ntimeout=70\n", 70, "",
          nullptr},
         {"a # inside a value", "user = a#b\n", 600, "a#b", nullptr},
-        {"byte-order mark and CR LF", "\xEF\xBB\xBFtimeout = 80\r\nuser = q\r\n", 80, "q",
-         nullptr},
+        {"byte-order mark and CR LF", "\xEF\xBB\xBFtimeout = 80\r\nuser = q\r\n", 80, "q", nullptr},
         {"no equals sign", "timeout = 60\ntimeout 60\n", 60, "", "f:2: expected 'name = value'"},
         {"unknown name", "timeouts = 60 # typo\n", 600, "", "f:1: unknown setting 'timeouts'"},
         {"a comment is no value", "timeout = # none\n", 600, "",

@@ -64,8 +64,9 @@ TEST(CheckSettings, AFifoIsNotUsed) {
     const process::Result run = test::run_qeltra({"--check-settings", directory.string()});
     EXPECT_EQ(run.ending, process::Ending::exited);
     EXPECT_EQ(run.code, 1);
-    EXPECT_NE(run.output.find(file.string() + ": no regular file that can be read, not used at all\n"),
-              std::string::npos)
+    EXPECT_NE(
+        run.output.find(file.string() + ": no regular file that can be read, not used at all\n"),
+        std::string::npos)
         << run.output;
     fs::remove_all(directory);
 }

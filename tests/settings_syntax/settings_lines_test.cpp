@@ -51,8 +51,9 @@ TEST(SettingsLines, CommentsBlanksAndLineEnds) {
         {"a byte-order mark anywhere else is text",
          "a = 1\n\xEF\xBB\xBF"
          "b = 2\n",
-         {"1 s a|1", "2 s \xEF\xBB\xBF"
-                     "b|2"}},
+         {"1 s a|1",
+          "2 s \xEF\xBB\xBF"
+          "b|2"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(lines_of(c.text), c.lines) << c.what;
