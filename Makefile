@@ -16,12 +16,15 @@ build:
 run: build work-dir
 	$(BUILD_DIR)/qeltra-host --dir $(WORK_DIR)
 
-# A new working folder gets the example help file, so that BR H has something to send; a folder
-# that is already there is left as it is, with whatever help file the user made of it or took out.
+# A new working folder gets the example help file, so that BR H has something to send, and the
+# example settings file of the packages, so that BR G and the other settings work there; a folder
+# that is already there is left as it is, with whatever files the user made of them or took out.
 work-dir:
 	@if [ ! -d '$(WORK_DIR)' ]; then \
 	    mkdir -p '$(WORK_DIR)' && cp docs/QELTRA.REP '$(WORK_DIR)/QELTRA.REP' && \
-	    echo "$(WORK_DIR): new working folder, with the example help file QELTRA.REP"; \
+	    cp docs/QELTRA.CFG '$(WORK_DIR)/QELTRA.CFG' && \
+	    echo "$(WORK_DIR): new working folder, with the example help file QELTRA.REP" \
+	         "and the example settings file QELTRA.CFG"; \
 	fi
 
 test: build

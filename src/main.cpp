@@ -9,6 +9,7 @@
 #include "platform/best_effort_write.h"
 #include "platform/command_line.h"
 #include "platform/native_platform.h"
+#include "platform/working_directory.h"
 #include "program/request.h"
 #include "run/invocation.h"
 #include "run/run.h"
@@ -36,11 +37,8 @@ constexpr std::string_view DESCRIPTION =
     "to nine words. KEY.ASK keeps the user's entries between runs.\n"
     "\n"
     "QELTRA.CFG in the working directory holds the sysop's settings, lines 'name = value'\n"
-    "(a line beginning with '#' is a comment), each yes or no, no by default:\n"
-    "  precise-bearings   BR Y in double precision, accurate at every distance, and\n"
-    "                     BR L's locator the exact one\n"
-    "  entry-checks       refuse an entry line whose words cannot be a position\n"
-    "  compact-replies    no trailing blanks, short lines, one line after an answer\n"
+    "(a '#' at the start of a line or after a blank starts a comment), each off by default:\n";
+constexpr std::string_view AFTER_SETTINGS =
     "A line that cannot be used is ignored. Without the file every answer is the\n"
     "established one.\n"
     "\n"
@@ -49,7 +47,8 @@ constexpr std::string_view DESCRIPTION =
     "  qeltra --version                show the version\n";
 
 std::string usage() {
-    return std::string(SYNOPSIS) + std::string(DESCRIPTION) + std::string(MANUAL);
+    return std::string(SYNOPSIS) + std::string(DESCRIPTION) + qeltra::settings_help() +
+           std::string(AFTER_SETTINGS) + std::string(MANUAL);
 }
 
 constexpr int USAGE_STATUS = 2;
@@ -69,7 +68,7 @@ int check_settings(const char* directory) {
                                  ? std::string(qeltra::SETTINGS_FILE_NAME)
                                  : std::string(directory) + std::string(FOLDER_SEPARATOR) +
                                        std::string(qeltra::SETTINGS_FILE_NAME);
-    if (directory != nullptr && ::chdir(directory) != 0) {
+    if (directory != nullptr && !qeltra::enter_directory(directory)) {
         qeltra::best_effort_write(STDOUT_FILENO, name + ": there is no such directory\n");
         return 1;
     }

@@ -14,6 +14,7 @@
 #include "gateway/listener.h"
 #include "gateway/log.h"
 #include "gateway/system.h"
+#include "settings_syntax/settings_lines.h"
 
 namespace qeltra::gateway {
 
@@ -139,25 +140,6 @@ std::optional<std::string> set_value(std::string_view name, std::string_view val
     return std::nullopt;
 }
 
-std::string_view trimmed(std::string_view text) {
-    constexpr std::string_view BLANKS = " \t\r";
-    const auto start = text.find_first_not_of(BLANKS);
-    if (start == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(start, text.find_last_not_of(BLANKS) - start + 1);
-}
-
-// The value part of a setting's line: up to a comment, which a '#' after a blank starts.
-std::string_view without_comment(std::string_view text) {
-    for (std::size_t at = 1; at < text.size(); ++at) {
-        if (text[at] == '#' && (text[at - 1] == ' ' || text[at - 1] == '\t')) {
-            return text.substr(0, at);
-        }
-    }
-    return text;
-}
-
 // A regular file only, read up to its cap: a directory, a device or a pipe is refused before
 // it is opened, and a file that grows past the cap while it is read is refused too. So is one
 // another user could have written (system.h): it says which program runs, and as whom.
@@ -191,40 +173,28 @@ std::optional<std::string> read_config(const std::string& path, Options& options
 
 std::optional<std::string> read_config_text(std::string_view name, std::string_view text,
                                             Options& options) {
-    constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
-    if (text.substr(0, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK) {
-        text.remove_prefix(BYTE_ORDER_MARK.size());
-    }
     const std::string where(name);
     if (text.find('\0') != std::string_view::npos) {
         return where + " holds a NUL byte: not a text file";
     }
-    int number = 0;
-    while (!text.empty()) {
-        ++number;
-        const auto end = text.find('\n');
-        const std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        const std::string at = where + ":" + std::to_string(number) + ": ";
-        if (line.size() > MAX_CONFIG_LINE) {
+    settings_syntax::SettingsLines lines(text);
+    for (settings_syntax::SettingsLine line; lines.next(line);) {
+        const std::string at = where + ":" + std::to_string(line.number) + ": ";
+        if (line.text.size() > MAX_CONFIG_LINE) {
             return at + "line longer than " + std::to_string(MAX_CONFIG_LINE) + " bytes";
         }
-        const std::string_view setting = trimmed(line);
-        if (setting.empty() || setting.front() == '#') {
+        if (line.kind == settings_syntax::LineKind::nothing) {
             continue;
         }
-        const auto equals = setting.find('=');
-        if (equals == std::string_view::npos) {
+        if (line.kind == settings_syntax::LineKind::no_equals) {
             return at + "expected 'name = value'";
         }
-        const std::string_view key = trimmed(setting.substr(0, equals));
         bool known = false;
-        if (const auto error = set_value(key, trimmed(without_comment(setting.substr(equals + 1))),
-                                         options, known)) {
+        if (const auto error = set_value(line.name, line.value, options, known)) {
             return at + *error;
         }
         if (!known) {
-            return at + "unknown setting '" + std::string(key) + "'";
+            return at + "unknown setting '" + std::string(line.name) + "'";
         }
     }
     return std::nullopt;

@@ -33,6 +33,13 @@ class InputFile {
     virtual std::string_view read_bytes() = 0;
 };
 
+// What open_read makes of a name that is there but is neither a regular file nor a directory:
+// a FIFO or a device, which a read could wait on for ever or never come to the end of.
+enum class SpecialFile {
+    fails,   // RunError, as for a directory
+    absent,  // as if there were no such file
+};
+
 // A new file of a name no other file has, for content that replaces another file in one step.
 struct TemporaryFile {
     std::string name;
@@ -44,7 +51,8 @@ class FileSystem {
     virtual ~FileSystem() = default;
     // Creates the file, or empties an existing one, for writing.
     virtual std::unique_ptr<OutputFile> create(const std::string& name) = 0;
-    // Opens the file for appending, creating it when absent. Each write is one append. A file
+    // Opens the file for appending, creating it when absent; one that is no regular file (a
+    // directory, a FIFO, a device) fails at once, never waiting. Each write is one append. A file
     // that already holds `bound` bytes or more is first renamed to `previous` (replacing the
     // file of that name) and begun afresh, so that the two keep the newest bytes written and not
     // much more than twice the bound. Of runs that find the file full at the same moment, one
@@ -56,8 +64,10 @@ class FileSystem {
     // prefix too long for that is cut.
     virtual TemporaryFile create_temporary(const std::string& prefix) = 0;
     // Opens the file of exactly this name for reading; nullptr when there is none. Testing
-    // for the file and opening it are one step, so no run can delete it in between.
-    virtual std::unique_ptr<InputFile> open_read(const std::string& name) = 0;
+    // for the file and opening it are one step, so no run can delete it in between. The open
+    // never waits: a directory fails, and a FIFO or a device fails or is absent as `special`
+    // says.
+    virtual std::unique_ptr<InputFile> open_read(const std::string& name, SpecialFile special) = 0;
     // Deletes the file; one that is already gone (deleted by a run at the same moment) counts
     // as deleted.
     virtual void remove(const std::string& name) = 0;

@@ -41,6 +41,28 @@ int open_or_throw(const std::string& name, int flags, FileOperation operation) {
     return fd;
 }
 
+// A file to append to, opened without waiting: a FIFO no process reads would hold the open (or
+// a write) until one came, and a device or a FIFO takes the bytes away. Such a name fails as a
+// directory does, as no file that may be used this way.
+int open_append_or_throw(const std::string& name) {
+    int fd;
+    do {
+        fd = ::open(name.c_str(), O_CREAT | O_APPEND | O_NONBLOCK | WRITE_FLAGS, NEW_FILE_MODE);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        // ENXIO: a FIFO that no process has open for reading.
+        throw_posix_error(errno == ENXIO ? EISDIR : errno, FileOperation::append);
+    }
+    // O_NONBLOCK changes nothing for a regular file, the only kind kept.
+    struct stat status {};
+    const int error = ::fstat(fd, &status) != 0 ? errno : S_ISREG(status.st_mode) ? 0 : EISDIR;
+    if (error != 0) {
+        ::close(fd);
+        throw_posix_error(error, FileOperation::append);
+    }
+    return fd;
+}
+
 class PosixOutputFile final : public OutputFile {
   public:
     explicit PosixOutputFile(int fd) : fd_(fd) {}
@@ -120,8 +142,7 @@ std::unique_ptr<OutputFile> PosixFileSystem::append(const std::string& name,
     // A file renamed by another run before this one looked at its size is opened again under
     // its name; after a few such turns the bytes go to the file that is open.
     constexpr int LOOKS = 3;
-    auto file = std::make_unique<PosixOutputFile>(
-        open_or_throw(name, O_CREAT | O_APPEND, FileOperation::append));
+    auto file = std::make_unique<PosixOutputFile>(open_append_or_throw(name));
     for (int look = 1; look < LOOKS; ++look) {
         struct stat opened {};
         if (::fstat(file->descriptor(), &opened) != 0) {
@@ -145,8 +166,7 @@ std::unique_ptr<OutputFile> PosixFileSystem::append(const std::string& name,
             errno != ENOENT) {
             throw_posix_error(errno, FileOperation::rename);
         }
-        file = std::make_unique<PosixOutputFile>(
-            open_or_throw(name, O_CREAT | O_APPEND, FileOperation::append));
+        file = std::make_unique<PosixOutputFile>(open_append_or_throw(name));
     }
     return file;
 }
@@ -174,10 +194,13 @@ TemporaryFile PosixFileSystem::create_temporary(const std::string& prefix) {
     }
 }
 
-std::unique_ptr<InputFile> PosixFileSystem::open_read(const std::string& name) {
+std::unique_ptr<InputFile> PosixFileSystem::open_read(const std::string& name,
+                                                      SpecialFile special) {
+    // Without waiting: the open of a FIFO waits for a process to write to it, which may never
+    // come. A regular file reads the same either way.
     int fd;
     do {
-        fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
@@ -191,9 +214,12 @@ std::unique_ptr<InputFile> PosixFileSystem::open_read(const std::string& name) {
         ::close(fd);
         throw_posix_error(error, FileOperation::read);
     }
-    // A directory opens for reading on POSIX, but it is no file to read lines from.
-    if (S_ISDIR(status.st_mode)) {
+    if (!S_ISREG(status.st_mode)) {
         ::close(fd);
+        // A directory opens for reading on POSIX, but it is no file to read lines from.
+        if (special == SpecialFile::absent && !S_ISDIR(status.st_mode)) {
+            return nullptr;
+        }
         throw_posix_error(EISDIR, FileOperation::read);
     }
     return std::make_unique<PosixInputFile>(

@@ -219,9 +219,14 @@ std::unique_ptr<OutputFile> Win32FileSystem::append(const std::string& name,
     const std::wstring previous_path = path_of(previous);
     // Append access, so that the system puts every write at the end of the file at that moment;
     // read access only for the lock, which needs it.
+    // A pipe or a device is no file to append an entry to.
     const auto open = [&path] {
-        return std::make_unique<Win32OutputFile>(open_for_writing(
+        auto opened = std::make_unique<Win32OutputFile>(open_for_writing(
             path, FILE_APPEND_DATA | GENERIC_READ, OPEN_ALWAYS, FileOperation::append));
+        if (::GetFileType(opened->handle()) != FILE_TYPE_DISK) {
+            throw RunError(PATH_FILE_ACCESS_ERROR);
+        }
+        return opened;
     };
     auto file = open();
     for (int look = 1; look < LOOKS; ++look) {
@@ -285,7 +290,8 @@ TemporaryFile Win32FileSystem::create_temporary(const std::string& prefix) {
     }
 }
 
-std::unique_ptr<InputFile> Win32FileSystem::open_read(const std::string& name) {
+std::unique_ptr<InputFile> Win32FileSystem::open_read(const std::string& name,
+                                                      SpecialFile special) {
     const std::wstring path = path_of(name);
     HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
@@ -297,6 +303,14 @@ std::unique_ptr<InputFile> Win32FileSystem::open_read(const std::string& name) {
             return nullptr;
         }
         throw_failure(error, FileOperation::read, path);
+    }
+    // A pipe or a device (a console, a serial port) is no file to read to its end.
+    if (::GetFileType(handle) != FILE_TYPE_DISK) {
+        ::CloseHandle(handle);
+        if (special == SpecialFile::absent) {
+            return nullptr;
+        }
+        throw RunError(PATH_FILE_ACCESS_ERROR);
     }
     LARGE_INTEGER size{};
     if (::GetFileSizeEx(handle, &size) == 0) {

@@ -2,6 +2,8 @@
 #include "program/request.h"
 
 #include <new>
+#include <optional>
+#include <utility>
 
 #include "program/dispatcher.h"
 #include "program/error_trap.h"
@@ -14,7 +16,8 @@ namespace {
 
 void run_steps(Run& run, std::string_view command_text) {
     remember_cursor(run);
-    if (parse_invocation_into(command_text, run.invocation)) {
+    if (std::optional<Invocation> invocation = parse_invocation(command_text)) {
+        run.invocation = std::move(*invocation);
         run.settings = read_settings_file(run.files, std::string(SETTINGS_FILE_NAME)).settings;
         remove_old_reply(run.invocation, run.files);
         dispatch_verb(run);

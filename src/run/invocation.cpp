@@ -105,18 +105,12 @@ std::string command_text_of(int argc, const char* const* argv) {
 
 std::optional<Invocation> parse_invocation(std::string_view command_text) {
     std::optional<Invocation> parsed(std::in_place);
-    if (!parse_invocation_into(command_text, *parsed)) {
-        return std::nullopt;
-    }
-    return parsed;
-}
-
-bool parse_invocation_into(std::string_view command_text, Invocation& invocation) {
+    Invocation& invocation = *parsed;
     invocation.command_line = command_text;
     upper_case_letters(invocation.command_line);
     const std::string_view line = invocation.command_line;
     if (line.find('*') == std::string_view::npos || line.find('@') == std::string_view::npos) {
-        return false;
+        return std::nullopt;
     }
 
     LineScanner scan(line);
@@ -137,7 +131,7 @@ bool parse_invocation_into(std::string_view command_text, Invocation& invocation
     }
     invocation.session_file_name = request_line::session_file_name(invocation.session_key);
     invocation.reply_file_name = request_line::reply_file_name(invocation.session_key);
-    return true;
+    return parsed;
 }
 
 void remove_old_reply(const Invocation& invocation, FileSystem& files) {

@@ -39,9 +39,6 @@ std::string command_text_of(int argc, const char* const* argv);
 // request at all. A key with "/" or "\" would name a file outside the working directory and is
 // refused as failure 64, "Bad file name".
 std::optional<Invocation> parse_invocation(std::string_view command_text);
-// The same into an invocation that has just been made (its fields empty); false when there is
-// no request. A run parses straight into its own invocation this way.
-bool parse_invocation_into(std::string_view command_text, Invocation& invocation);
 
 // Deletes a reply file left by an earlier run of the same key.
 void remove_old_reply(const Invocation& invocation, FileSystem& files);

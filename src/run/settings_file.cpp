@@ -7,26 +7,11 @@
 #include "base/letter_case.h"
 #include "base/run_error.h"
 #include "geodesy/grid_locator.h"
+#include "settings_syntax/settings_lines.h"
 
 namespace qeltra {
 
 namespace {
-
-// Every run with a settings file reads it, so the reading is plain loops over the text: no
-// copy of a line, no search for a set of characters.
-bool is_blank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && is_blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && is_blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 // Whether `text` is `lower` (a lower-case name or value) in any case.
 bool is_in_any_case(std::string_view text, std::string_view lower) {
@@ -52,47 +37,41 @@ std::optional<bool> yes_or_no(std::string_view value) {
     return std::nullopt;
 }
 
-struct SettingName {
-    std::string_view name;
-    bool Settings::*flag;  // nullptr: the home locator
-};
-
-constexpr std::array<SettingName, 5> SETTING_NAMES{{
-    {"precise-bearings", &Settings::precise_bearings},
-    {"entry-checks", &Settings::entry_checks},
-    {"grid-verbs", &Settings::grid_verbs},
-    {"compact-replies", &Settings::compact_replies},
-    {"home", nullptr},
+constexpr std::array<SettingRow, 5> SETTING_TABLE{{
+    {"precise-bearings", &Settings::precise_bearings,
+     "BR Y in double precision, accurate at every distance, and BR L's locator the exact one"},
+    {"entry-checks", &Settings::entry_checks,
+     "refuse an entry line whose words cannot be a position"},
+    {"grid-verbs", &Settings::grid_verbs,
+     "BR G, and locators of 2 to 10 characters in BR C and BR L"},
+    {"compact-replies", &Settings::compact_replies,
+     "no trailing blanks, short lines, one line after an answer"},
+    {"home", nullptr, "the station's locator, where BR G with one locator starts"},
 }};
 
 class SettingsReader {
   public:
-    void read_line(std::string_view line, std::size_t number) {
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        if (line.empty() || line.front() == '#' || trimmed(line).empty()) {
+    void read_line(const settings_syntax::SettingsLine& line) {
+        const std::size_t number = line.number;
+        if (line.kind == settings_syntax::LineKind::nothing) {
             return;
         }
-        if (line.size() > MAX_SETTINGS_LINE) {
+        if (line.text.size() > MAX_SETTINGS_LINE) {
             problem(number,
                     "longer than " + std::to_string(MAX_SETTINGS_LINE) + " bytes, not used");
             return;
         }
-        if (line.find('\0') != std::string_view::npos) {
+        if (line.text.find('\0') != std::string_view::npos) {
             problem(number, "holds a zero byte, not used");
             return;
         }
-        const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos) {
+        if (line.kind == settings_syntax::LineKind::no_equals) {
             problem(number, "no \"name = value\", not used");
             return;
         }
-        const std::string_view name = trimmed(line.substr(0, equals));
-        const std::string_view value = trimmed(line.substr(equals + 1));
-        for (std::size_t i = 0; i < SETTING_NAMES.size(); ++i) {
-            if (is_in_any_case(name, SETTING_NAMES[i].name)) {
-                set(i, value, number);
+        for (std::size_t i = 0; i < SETTING_TABLE.size(); ++i) {
+            if (is_in_any_case(line.name, SETTING_TABLE[i].name)) {
+                set(i, line.value, number);
                 return;
             }
         }
@@ -103,7 +82,7 @@ class SettingsReader {
 
   private:
     void set(std::size_t index, std::string_view value, std::size_t number) {
-        const SettingName& setting = SETTING_NAMES[index];
+        const SettingRow& setting = SETTING_TABLE[index];
         if (setting.flag != nullptr) {
             const std::optional<bool> choice = yes_or_no(value);
             if (!choice) {
@@ -132,7 +111,7 @@ class SettingsReader {
         reading.problems.push_back({number, std::move(text)});
     }
 
-    std::array<std::size_t, SETTING_NAMES.size()> set_on_line_{};
+    std::array<std::size_t, SETTING_TABLE.size()> set_on_line_{};
 };
 
 // A file none of whose lines count, for the reason given.
@@ -145,18 +124,34 @@ SettingsReading whole_file_ignored(std::string reason) {
 
 }  // namespace
 
+std::span<const SettingRow> setting_table() {
+    return SETTING_TABLE;
+}
+
+std::string_view setting_values(const SettingRow& row) {
+    return row.flag != nullptr ? "yes or no" : "a locator of 2 to 10 characters";
+}
+
+std::string settings_help() {
+    std::string help;
+    for (const SettingRow& row : SETTING_TABLE) {
+        help += "  ";
+        help += row.name;
+        help += " = ";
+        help += setting_values(row);
+        help += "\n      ";
+        help += row.does;
+        help += '\n';
+    }
+    return help;
+}
+
 SettingsReading read_settings_text(std::string_view text) {
     SettingsReader reader;
     reader.reading.file_found = true;
-    std::size_t number = 1;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        reader.read_line(text.substr(0, end), number);
-        if (end == std::string_view::npos) {
-            break;
-        }
-        text.remove_prefix(end + 1);
-        ++number;
+    settings_syntax::SettingsLines lines(text);
+    for (settings_syntax::SettingsLine line; lines.next(line);) {
+        reader.read_line(line);
     }
     return std::move(reader.reading);
 }
@@ -164,7 +159,7 @@ SettingsReading read_settings_text(std::string_view text) {
 SettingsReading read_settings_file(FileSystem& files, const std::string& name) {
     std::string text;
     try {
-        const std::unique_ptr<InputFile> file = files.open_read(name);
+        const std::unique_ptr<InputFile> file = files.open_read(name, SpecialFile::fails);
         if (!file) {
             return {};
         }
@@ -177,7 +172,7 @@ SettingsReading read_settings_file(FileSystem& files, const std::string& name) {
             text.append(piece);
         }
     } catch (const RunError&) {
-        // A directory, or a file the run may not read: the settings stay off.
+        // A directory, a FIFO, a device, or a file the run may not read: the settings stay off.
         return whole_file_ignored("no regular file that can be read, not used at all");
     }
     return read_settings_text(text);
@@ -187,7 +182,7 @@ std::string settings_report(const SettingsReading& reading, std::string_view fil
     std::string report(file_name);
     report += reading.file_found ? "\n" : ": there is none, every setting is off\n";
     const Settings& settings = reading.settings;
-    for (const SettingName& setting : SETTING_NAMES) {
+    for (const SettingRow& setting : SETTING_TABLE) {
         report += "  ";
         report += setting.name;
         report += " = ";

@@ -2,15 +2,20 @@
 // The settings file: QELTRA.CFG in the working directory, beside QELTRA.REP, read at the start
 // of every run that is a request.
 //
-// Lines are  name = value  with CR LF or LF ends; a line beginning with "#" is a comment and a
-// blank line is skipped. Names and values are taken in any letter case, and of a name given
-// twice the last line counts. A line the program cannot use (an unknown name, a bad value, a
-// line over MAX_SETTINGS_LINE bytes, a zero byte) is skipped; a file over MAX_SETTINGS_FILE
-// bytes, or one that is no regular file, is skipped whole. Reading it never fails a run: a
-// setting that is not read stays off.
+// Its lines follow the syntax of settings_syntax/settings_lines.h: name = value, LF or CR LF
+// ends, a "#" at the start of a line or after a blank starts a comment, a byte-order mark is
+// skipped. Names and values are taken in any letter case, and of a name given twice the last
+// line counts. A line the program cannot use (an unknown name, a bad value, a line over
+// MAX_SETTINGS_LINE bytes, a zero byte) is skipped; a file over MAX_SETTINGS_FILE bytes, or
+// one that is no regular file, is skipped whole. Reading it never fails a run: a setting that
+// is not read stays off.
+//
+// The settings are the rows of one table (setting_table): the reader, qeltra --check-settings
+// and qeltra --help take every name from it.
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +41,22 @@ struct SettingsReading {
     std::vector<SettingsProblem> problems;
 };
 
-// The settings of the text of a settings file that was found, LF or CR LF line ends.
+// One setting of the file.
+struct SettingRow {
+    std::string_view name;
+    bool Settings::*flag;   // yes or no; nullptr for the home locator
+    std::string_view does;  // what it does, in a few words for qeltra --help
+};
+
+// Every setting, in the order --check-settings and --help show them.
+std::span<const SettingRow> setting_table();
+// What a setting's value may be: "yes or no", or what the home locator may be.
+std::string_view setting_values(const SettingRow& row);
+// The settings as qeltra --help lists them: two lines each, the name with what it takes, then
+// what it does.
+std::string settings_help();
+
+// The settings of the text of a settings file that was found.
 SettingsReading read_settings_text(std::string_view text);
 // The settings of the file of this name: one attempt to open it, the defaults without it.
 SettingsReading read_settings_file(FileSystem& files, const std::string& name);

@@ -76,7 +76,7 @@ void start_session(Run& run, const EntryMode& mode) {
 LoadedSession load_session(Run& run, Real line_number) {
     const Invocation& invocation = run.invocation;
     LoadedSession loaded{SessionStatus::no_session, {}};
-    auto file = run.files.open_read(invocation.session_file_name);
+    auto file = run.files.open_read(invocation.session_file_name, SpecialFile::fails);
     if (file == nullptr) {
         return loaded;
     }

@@ -148,8 +148,8 @@ void write_out_of_range_reply(Run& run) {
 
 // With entry checks: a whole line whose words cannot be a position is refused, and the session
 // file keeps what it held. A line number with a fraction is no line of its own and is not checked.
-// Called only where the option is on, like the next one.
-[[maybe_unused]] bool refuse_line_entry(Run& run, const EntryMode& mode, Real line_number) {
+// enter_line calls it when the settings turn entry checks on.
+bool refuse_line_entry(Run& run, const EntryMode& mode, Real line_number) {
     const auto line = whole_line(line_number);
     if (!line) {
         return false;

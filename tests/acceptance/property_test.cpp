@@ -15,9 +15,7 @@
 
 #include "base/number_reading.h"
 #include "base/real.h"
-#include "platform/memory_file_system.h"
-#include "platform/recording_console.h"
-#include "program/request.h"
+#include "program/in_memory_runs.h"
 #include "reply/reply_writer.h"
 #include "scenario.h"
 
@@ -25,23 +23,6 @@ namespace qeltra::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Whole runs in memory, through the same steps as the program: for the many thousands of
-// requests of the locator round trip, where starting a process each time would dominate.
-class InMemoryRuns {
-  public:
-    std::string reply(const std::string& request) {
-        files_.files.clear();
-        Run run(files_, console_);
-        const int status = run_request(run, "@7 [U] *" + request);
-        EXPECT_EQ(status, 0) << request;
-        return files_.files["7.OUT"];
-    }
-
-  private:
-    MemoryFileSystem files_;
-    RecordingConsole console_;
-};
 
 std::vector<std::string> reply_lines(const std::string& reply) {
     std::vector<std::string> lines;
@@ -96,7 +77,7 @@ std::string round_trip(InMemoryRuns& runs, const std::string& locator) {
 }
 
 TEST(LocatorRequests, PositionOfALocatorEncodesToTheSameLocator) {
-    InMemoryRuns runs;
+    InMemoryRuns runs("U");
     std::mt19937 pick(1);
     const auto letter = [](int n) { return static_cast<char>('A' + n); };
     const auto digit = [](int n) { return static_cast<char>('0' + n); };

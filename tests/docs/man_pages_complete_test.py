@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The man pages keep up with the programs: qeltra-host(1) documents every option that
 `qeltra-host --help` lists, and qeltra(1) every verb of the menu and, in its BUILD SETTINGS
-section, every build setting of cmake/BuildSettings.cmake.
+section, every build setting of cmake/BuildSettings.cmake. The settings of QELTRA.CFG come from
+one table in the program, which `qeltra --check-settings` shows whole: `qeltra --help`, the
+SETTINGS section of qeltra(1) and the README's table of settings each list exactly those.
 
     man_pages_complete_test.py SOURCE_DIR QELTRA QELTRA_HOST
 """
@@ -55,6 +57,24 @@ def main():
     for setting in settings:
         if not re.search(rf"\b{setting}\b", section):
             missing.append(f"qeltra(1) does not describe the build setting {setting}")
+    with tempfile.TemporaryDirectory() as empty:
+        shown = subprocess.run([qeltra, "--check-settings", empty], capture_output=True,
+                               text=True, check=True).stdout
+    table = re.findall(r"^  ([a-z-]+) = ", shown, re.MULTILINE)
+    if len(table) < 4:
+        missing.append(f"qeltra --check-settings shows fewer settings than expected: {shown!r}")
+    usage = subprocess.run([qeltra, "--help"], capture_output=True, text=True, check=True).stdout
+    section = re.search(r"^\.SH SETTINGS$(.*?)^\.SH ", qeltra_page, re.MULTILINE | re.DOTALL)
+    section = section.group(1) if section else ""
+    readme = (source / "README.md").read_text()
+    readme_section = readme.split("\n## Settings file\n", 1)[-1].split("\n## ", 1)[0]
+    for where, listed in (
+            ("qeltra --help", re.findall(r"^  ([a-z-]+) = ", usage, re.MULTILINE)),
+            ("qeltra(1) SETTINGS", re.findall(r"^\.TP\n\.B ([a-z-]+)$", section, re.MULTILINE)),
+            ("README.md's settings table",
+             re.findall(r"^\| `([a-z-]+)` \|", readme_section, re.MULTILINE))):
+        if listed != table:
+            missing.append(f"{where} lists the settings {listed}, the program has {table}")
     for option in ("--help", "--version"):
         if option not in qeltra_page:
             missing.append(f"qeltra(1) does not mention {option}")
@@ -64,7 +84,7 @@ def main():
     if missing:
         return 1
     print(f"qeltra-host(1): {len(options)} options; qeltra(1): {len(verbs)} menu verbs, "
-          f"{len(settings)} build settings")
+          f"{len(settings)} build settings, {len(table)} settings")
     return 0
 
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gateway/connection.h"
+#include "gateway/options.h"
 #include "gateway/request.h"
 #include "gateway/stats.h"
 #include "gateway/system.h"
@@ -297,6 +298,37 @@ TEST(LogSummary, ReadsALogInPiecesWithEachLineBounded) {
         ASSERT_FALSE(rows.empty()) << c.what;
         rows.erase(rows.begin());
         EXPECT_EQ(rows, c.rows) << c.what;
+    }
+}
+
+// The configuration file's lines, in the syntax QELTRA.CFG has too; a line it cannot use
+// refuses the file, naming the line.
+TEST(ConfigText, CommentsLineEndsAndTheByteOrderMark) {
+    struct Case {
+        const char* what;
+        std::string_view text;
+        long long timeout;    // what it sets
+        std::string user;     // what it sets
+        const char* refusal;  // the end of the refusal; nullptr when taken
+    };
+    const Case cases[] = {
+        {"comment after a blank", "timeout = 60   # a minute\nuser = qeltra\t#him\n", 60, "qeltra",
+         nullptr},
+        {"comment lines, indented too", "# timeout = 5\n  # user = x\n\ntimeout=70\n", 70, "",
+         nullptr},
+        {"a # inside a value", "user = a#b\n", 600, "a#b", nullptr},
+        {"byte-order mark and CR LF", "\xEF\xBB\xBFtimeout = 80\r\nuser = q\r\n", 80, "q", nullptr},
+        {"no equals sign", "timeout = 60\ntimeout 60\n", 60, "", "f:2: expected 'name = value'"},
+        {"unknown name", "timeouts = 60 # typo\n", 600, "", "f:1: unknown setting 'timeouts'"},
+        {"a comment is no value", "timeout = # none\n", 600, "",
+         "f:1: timeout must be 1 to 86400 seconds: ''"},
+    };
+    for (const Case& c : cases) {
+        Options options;
+        const std::optional<std::string> refusal = read_config_text("f", c.text, options);
+        EXPECT_EQ(refusal.value_or(""), c.refusal == nullptr ? "" : c.refusal) << c.what;
+        EXPECT_EQ(options.idle_time.count(), c.timeout) << c.what;
+        EXPECT_EQ(options.user, c.user) << c.what;
     }
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # `make run` prepares its working folder with the Makefile's work-dir target: a new folder gets
-# the example help file; a folder that is already there keeps what it holds.
+# the example help file and the example settings file; a folder that is already there keeps what
+# it holds.
 #   work_dir_test.sh SOURCE_DIR
 set -euo pipefail
 source=$1
@@ -17,14 +18,17 @@ prepare() { make --no-print-directory -C "$source" work-dir WORK_DIR="$work"; }
 
 said=$(prepare)
 cmp -s "$source/docs/QELTRA.REP" "$work/QELTRA.REP" || fail "a new folder did not get the example help file"
+cmp -s "$source/docs/QELTRA.CFG" "$work/QELTRA.CFG" || fail "a new folder did not get the example settings file"
 [[ $said == *"new working folder"* ]] || fail "nothing said about the new folder: $said"
+[[ $said == *QELTRA.REP* && $said == *QELTRA.CFG* ]] || fail "the new folder's files not named: $said"
 
 printf 'My own help\r\n' >"$work/QELTRA.REP"
 said=$(prepare)
 [ "$(cat "$work/QELTRA.REP")" = $'My own help\r' ] || fail "an edited help file was overwritten"
 [ -z "$said" ] || fail "said something about a folder that was there: $said"
 
-rm "$work/QELTRA.REP"
+rm "$work/QELTRA.REP" "$work/QELTRA.CFG"
 prepare >/dev/null
 [ ! -e "$work/QELTRA.REP" ] || fail "a help file was put into a folder that was there"
-echo "work-dir: a new folder gets the example help file; an existing one is left as it is"
+[ ! -e "$work/QELTRA.CFG" ] || fail "a settings file was put into a folder that was there"
+echo "work-dir: a new folder gets the example help and settings files; an existing one is left as it is"

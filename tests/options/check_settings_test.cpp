@@ -2,6 +2,9 @@
 // qeltra --check-settings [DIR]: the settings a run in DIR has, every problem, and the status.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -48,6 +51,26 @@ TEST(CheckSettings, ShowsTheSettingsAndFailsOnAProblem) {
         << run.output;
     fs::remove_all(directory);
 }
+
+#ifndef _WIN32
+// A FIFO under the settings file's name is never waited on: it is no file to use.
+TEST(CheckSettings, AFifoIsNotUsed) {
+    const fs::path directory =
+        fs::temp_directory_path() / ("qeltra-check-fifo-" + std::to_string(::getpid()));
+    fs::remove_all(directory);
+    fs::create_directory(directory);
+    const fs::path file = directory / "QELTRA.CFG";
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    const process::Result run = test::run_qeltra({"--check-settings", directory.string()});
+    EXPECT_EQ(run.ending, process::Ending::exited);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(
+        run.output.find(file.string() + ": no regular file that can be read, not used at all\n"),
+        std::string::npos)
+        << run.output;
+    fs::remove_all(directory);
+}
+#endif
 
 }  // namespace
 }  // namespace qeltra

@@ -8,10 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/memory_file_system.h"
-#include "platform/recording_console.h"
-#include "program/request.h"
-#include "run/settings_file.h"
+#include "program/in_memory_runs.h"
 
 namespace qeltra {
 namespace {
@@ -19,15 +16,12 @@ namespace {
 // Whole requests of the key 7 in memory, through the same steps as the program.
 class EntryChecks : public ::testing::Test {
   protected:
-    test::MemoryFileSystem files;
-    test::RecordingConsole console;
+    test::InMemoryRuns runs;
+    test::MemoryFileSystem& files = runs.files;
 
     std::string reply(const std::string& request) {
-        files.files.erase("7.OUT");
-        files.files[std::string(SETTINGS_FILE_NAME)] = "entry-checks = yes\r\n";
-        qeltra::Run run(files, console);
-        EXPECT_EQ(run_request(run, "@7 [N0CALL] *" + request), 0) << request;
-        return files.files["7.OUT"];
+        runs.set_settings("entry-checks = yes\r\n");
+        return runs.reply(request);
     }
     // A session of that mode with those line entries, each taken.
     void session(const std::string& mode, const std::vector<std::string>& entries) {
@@ -239,10 +233,8 @@ TEST_F(EntryChecks, PositionToLocatorRefusesAWordThatIsNoPlainNumber) {
     // Plain numbers, signs and a fifth word are taken as without the setting.
     for (const char* request : {"L 42 21.5 71 3.7", "L -31 10.1 0 -10.1", "L +42 .5 71. 0 X"}) {
         const std::string checked = reply(request);
-        files.files.erase(std::string(SETTINGS_FILE_NAME));
-        qeltra::Run run(files, console);
-        EXPECT_EQ(run_request(run, std::string("@7 [N0CALL] *") + request), 0);
-        EXPECT_EQ(checked, files.files["7.OUT"]) << request;
+        runs.set_settings("");
+        EXPECT_EQ(checked, runs.reply(request)) << request;
     }
 }
 

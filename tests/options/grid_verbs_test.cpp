@@ -8,10 +8,7 @@
 #include <utility>
 
 #include "build_settings.h"
-#include "platform/memory_file_system.h"
-#include "platform/recording_console.h"
-#include "program/request.h"
-#include "run/settings_file.h"
+#include "program/in_memory_runs.h"
 
 namespace qeltra {
 namespace {
@@ -35,17 +32,12 @@ const std::string CREDIT = std::string(LOCATOR_CREDIT) + "\r\n";
 // settings file given (none when empty).
 class GridVerbs : public ::testing::Test {
   protected:
-    test::MemoryFileSystem files;
-    test::RecordingConsole console;
+    test::InMemoryRuns runs;
 
     std::string reply(const std::string& request, const std::string& settings) {
-        files.files.clear();
-        if (!settings.empty()) {
-            files.files[std::string(SETTINGS_FILE_NAME)] = settings;
-        }
-        qeltra::Run run(files, console);
-        EXPECT_EQ(run_request(run, "@7 [N0CALL] *" + request), 0) << request;
-        return files.files["7.OUT"];
+        runs.files.files.clear();
+        runs.set_settings(settings);
+        return runs.reply(request);
     }
     std::string grid(const std::string& request) { return reply(request, "grid-verbs = yes\r\n"); }
     std::string grid_at_home(const std::string& request) {

@@ -64,7 +64,8 @@ class MemoryFileSystem final : public FileSystem {
         return {name, std::make_unique<MemoryOutput>(*this, name)};
     }
 
-    std::unique_ptr<InputFile> open_read(const std::string& name) override {
+    std::unique_ptr<InputFile> open_read(const std::string& name,
+                                         SpecialFile /*special*/) override {
         check(FileOp::open_read, name);
         const auto found = files.find(name);
         if (found == files.end()) {

@@ -80,7 +80,7 @@ TEST_F(PlantedLink, ATemporaryNeverTakesTheLinksName) {
 
 TEST_F(PlantedLink, ReadingFollowsALink) {
     // The sysop may keep the help file elsewhere and link it into the directory.
-    const auto file = files_.open_read(link().string());
+    const auto file = files_.open_read(link().string(), SpecialFile::fails);
     ASSERT_NE(file, nullptr);
     std::string line;
     ASSERT_TRUE(file->read_line(line));

@@ -11,9 +11,7 @@
 
 #include <string>
 
-#include "platform/memory_file_system.h"
-#include "platform/recording_console.h"
-#include "program/request.h"
+#include "program/in_memory_runs.h"
 
 namespace qeltra {
 namespace {
@@ -41,15 +39,13 @@ TEST(UnfusedArithmetic, ShortPathsKeepTheirDigits) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.first) + " to " + c.second);
-        test::MemoryFileSystem files;
-        test::RecordingConsole console;
+        test::InMemoryRuns runs("U");
         const std::string verbs[] = {"D", std::string("1 ") + c.first, std::string("2 ") + c.second,
                                      "Y"};
+        std::string reply;
         for (const std::string& verb : verbs) {
-            qeltra::Run run(files, console);
-            ASSERT_EQ(run_request(run, "@7 [U] *" + verb), 0) << verb;
+            reply = runs.reply(verb);
         }
-        const std::string& reply = files.files.at("7.OUT");
         const auto paths_at = reply.find("Short Path:");
         ASSERT_NE(paths_at, std::string::npos) << reply;
         EXPECT_EQ(reply.substr(paths_at, std::string_view(c.paths).size()), c.paths);

@@ -162,7 +162,7 @@ TEST(CopyLines, EndsEveryLineWithCrLf) {
         files.files["QELTRA.REP"] = content;
         ReplyWriter reply(files);
         reply.open_reply("7.OUT");
-        reply.copy_lines(*files.open_read("QELTRA.REP"));
+        reply.copy_lines(*files.open_read("QELTRA.REP", SpecialFile::fails));
         EXPECT_EQ(reply.column(), 0);
         reply.close_reply();
         EXPECT_EQ(files.files.at("7.OUT"), copied) << content;
@@ -172,7 +172,7 @@ TEST(CopyLines, EndsEveryLineWithCrLf) {
     files.files["QELTRA.REP"] = std::string("a\0b\nc", 5);
     ReplyWriter reply(files);
     reply.open_reply("7.OUT");
-    reply.copy_lines(*files.open_read("QELTRA.REP"));
+    reply.copy_lines(*files.open_read("QELTRA.REP", SpecialFile::fails));
     reply.close_reply();
     EXPECT_EQ(files.files.at("7.OUT"), std::string("a\0b\r\nc\r\n", 8));
 }

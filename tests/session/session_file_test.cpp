@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/memory_file_system.h"
@@ -19,7 +21,11 @@ class SessionStore : public ::testing::Test {
     test::RecordingConsole console;
     qeltra::Run run{files, console};
 
-    void SetUp() override { ASSERT_TRUE(parse_invocation_into("@7 [U] *1", run.invocation)); }
+    void SetUp() override {
+        std::optional<Invocation> invocation = parse_invocation("@7 [U] *1");
+        ASSERT_TRUE(invocation);
+        run.invocation = std::move(*invocation);
+    }
 };
 
 struct LoadCase {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/memory_file_system.h"
@@ -51,7 +53,9 @@ class WorksheetEntry : public ::testing::Test {
     void enter(const std::string& session, const std::string& command, Real line_number) {
         files.files["7.ASK"] = session;
         qeltra::Run run(files, console);
-        ASSERT_TRUE(parse_invocation_into(command, run.invocation));
+        std::optional<Invocation> invocation = parse_invocation(command);
+        ASSERT_TRUE(invocation);
+        run.invocation = std::move(*invocation);
         enter_line(run, line_number);
         end_run(run);
     }

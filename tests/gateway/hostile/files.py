@@ -233,11 +233,13 @@ def error_log_is_bounded(setup, failures):
 
 
 def endless_help_file(setup, failures):
-    """A help file that never ends (a link to /dev/zero) makes a run write no more than a run
-    may write to a file, in a single run and in a session: qeltra is stopped at that size long
-    before its time limit, the user gets the apology and the log says why."""
+    """A help file larger than a run may write to a file (64 MiB, a sparse file of zero bytes)
+    makes a run write no more than that, in a single run and in a session: qeltra is stopped at
+    that size long before its time limit, the user gets the apology and the log says why. (A
+    link to a device such as /dev/zero is no help file to qeltra at all.)"""
     work = setup.work_dir("endless", help_file=False)
-    (work / "QELTRA.REP").symlink_to("/dev/zero")
+    with open(work / "QELTRA.REP", "wb") as help_file:
+        help_file.truncate(64 << 20)
     stopped = f"signal {int(signal.SIGXFSZ)}".encode()
     result = once(setup, work, "H")
     failures.check(APOLOGY in result.stdout, f"endless: reply {result.stdout[-200:]!r}")
