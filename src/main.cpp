@@ -32,19 +32,21 @@ constexpr std::string_view SYNOPSIS =
 constexpr std::string_view MANUAL = "See qeltra(1).\n";
 #endif
 constexpr std::string_view DESCRIPTION =
-    "Answers one BR request of a BBS user into KEY.OUT in the working directory: the caller\n"
-    "between brackets, then what the user typed after BR, the verb after the asterisk and up\n"
-    "to nine words. KEY.ASK keeps the user's entries between runs.\n"
+    "Answers one BR request of a BBS user into KEY.OUT in the working directory: the\n"
+    "caller between brackets, then what the user typed after BR, the verb after the\n"
+    "asterisk and up to nine words. KEY.ASK keeps the user's entries between runs.\n"
     "\n"
-    "QELTRA.CFG in the working directory holds the sysop's settings, lines 'name = value'\n"
-    "(a '#' at the start of a line or after a blank starts a comment), each off by default:\n";
+    "QELTRA.CFG in the working directory holds the sysop's settings, lines\n"
+    "'name = value' (a '#' at the start of a line or after a blank starts a\n"
+    "comment), each off by default:\n";
 constexpr std::string_view AFTER_SETTINGS =
     "A line that cannot be used is ignored. Without the file every answer is the\n"
     "established one.\n"
     "\n"
-    "  qeltra --check-settings [DIR]   show the settings of DIR's QELTRA.CFG (default: the\n"
-    "                                  current directory) and every problem; exit 1 on one\n"
-    "  qeltra --version                show the version\n";
+    "  qeltra --check-settings [DIR]  the settings of QELTRA.CFG in DIR (default:\n"
+    "                                 the current directory) and every problem in\n"
+    "                                 it; exit 1 on a problem\n"
+    "  qeltra --version               the version\n";
 
 std::string usage() {
     return std::string(SYNOPSIS) + std::string(DESCRIPTION) + qeltra::settings_help() +

@@ -39,7 +39,7 @@ std::optional<bool> yes_or_no(std::string_view value) {
 
 constexpr std::array<SettingRow, 5> SETTING_TABLE{{
     {"precise-bearings", &Settings::precise_bearings,
-     "BR Y in double precision, accurate at every distance, and BR L's locator the exact one"},
+     "BR Y in double precision, accurate everywhere; BR L's exact locator"},
     {"entry-checks", &Settings::entry_checks,
      "refuse an entry line whose words cannot be a position"},
     {"grid-verbs", &Settings::grid_verbs,
