@@ -125,23 +125,47 @@ void ReplyWriter::open_reply(const std::string& name, bool compact) {
 }
 
 void ReplyWriter::hold_without_trailing_blanks(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const std::size_t end = bytes.find_first_of("\r\n");
-        const std::string_view text = bytes.substr(0, end);
-        if (const std::size_t last = text.find_last_not_of(' '); last != std::string_view::npos) {
-            hold_bytes(std::string(pending_blanks_, ' '));
-            hold_bytes(text.substr(0, last + 1));
-            pending_blanks_ = text.size() - last - 1;
-        } else {
-            pending_blanks_ += text.size();
+    // Each line's text is held up to its last character that is no blank; the blanks after it
+    // wait, as the next piece may go on with the same line. Lines without such blanks are held
+    // together, as they come; the line ends are found with one search for each kind, each taken
+    // up again only once the lines have passed what it found. So a help file is gone through at
+    // about the speed of a copy.
+    constexpr std::string_view BLANKS = "                                ";
+    std::size_t next_cr = std::min(bytes.find('\r'), bytes.size());
+    std::size_t next_lf = std::min(bytes.find('\n'), bytes.size());
+    std::size_t held_from = 0;  // the bytes from here to the line at `start` are held as they are
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        if (next_cr < start) {
+            next_cr = std::min(bytes.find('\r', start), bytes.size());
         }
-        if (end == std::string_view::npos) {
-            return;
+        if (next_lf < start) {
+            next_lf = std::min(bytes.find('\n', start), bytes.size());
+        }
+        const std::size_t end = std::min(next_cr, next_lf);
+        std::size_t last = end;
+        while (last > start && bytes[last - 1] == ' ') {
+            --last;
+        }
+        if (last > start) {
+            // Blanks wait only at the start of a piece, where nothing is held from it yet.
+            for (; pending_blanks_ > 0;
+                 pending_blanks_ -= std::min(pending_blanks_, BLANKS.size())) {
+                hold_bytes(BLANKS.substr(0, std::min(pending_blanks_, BLANKS.size())));
+            }
+        }
+        if (last < end) {
+            hold_bytes(bytes.substr(held_from, last - held_from));
+            held_from = end;
+            pending_blanks_ += end - last;
+        }
+        if (end == bytes.size()) {
+            break;
         }
         pending_blanks_ = 0;
-        hold_bytes(bytes.substr(end, 1));
-        bytes.remove_prefix(end + 1);
+        start = end + 1;
     }
+    hold_bytes(bytes.substr(held_from));
 }
 
 void ReplyWriter::write_text(std::string_view text) {

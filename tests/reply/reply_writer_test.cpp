@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "platform/memory_file_system.h"
 
@@ -175,6 +177,34 @@ TEST(CopyLines, EndsEveryLineWithCrLf) {
     reply.copy_lines(*files.open_read("QELTRA.REP", SpecialFile::fails));
     reply.close_reply();
     EXPECT_EQ(files.files.at("7.OUT"), std::string("a\0b\r\nc\r\n", 8));
+}
+
+// A compact reply drops the blanks that end a line, whatever pieces the line came in, and
+// keeps every other byte: blanks inside a line, a line of blanks only (as an empty line), CR
+// or LF alone, a last line without an end.
+TEST(CompactReply, DropsOnlyTheBlanksThatEndALine) {
+    struct Case {
+        std::vector<std::string> pieces;
+        std::string written;
+    };
+    const Case cases[] = {
+        {{"a  b  \r\n"}, "a  b\r\n"},
+        {{"a  ", "  ", "b ", "\r\n"}, "a    b\r\n"},
+        {{"   \r\n", "x\r\n"}, "\r\nx\r\n"},
+        {{"one \rtwo  \nthree   "}, "one\rtwo\nthree"},
+        {{"  lead", "  \r", "\n"}, "  lead\r\n"},
+        {{"no blanks\r\nat all\r\n", "still none"}, "no blanks\r\nat all\r\nstill none"},
+    };
+    for (const Case& one : cases) {
+        test::MemoryFileSystem files;
+        ReplyWriter reply(files);
+        reply.open_reply("7.OUT", true);
+        for (const std::string& piece : one.pieces) {
+            reply.write_text(piece);
+        }
+        reply.close_reply();
+        EXPECT_EQ(files.files.at("7.OUT"), one.written) << one.pieces.front();
+    }
 }
 
 }  // namespace
