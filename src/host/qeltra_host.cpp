@@ -218,10 +218,10 @@ std::optional<std::string> reply_file_of(const std::vector<std::string>& args) {
         argv.push_back(arg.c_str());
     }
     try {
-        const auto invocation = qeltra::parse_invocation(
-            qeltra::command_text_of(static_cast<int>(argv.size()), argv.data()));
-        if (invocation) {
-            return invocation->reply_file_name;
+        qeltra::Invocation invocation;
+        if (qeltra::parse_invocation(
+                qeltra::command_text_of(static_cast<int>(argv.size()), argv.data()), invocation)) {
+            return invocation.reply_file_name;
         }
     } catch (const qeltra::RunError&) {
         // The key that qeltra refuses before it touches any file.

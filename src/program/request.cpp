@@ -16,8 +16,7 @@ namespace {
 
 void run_steps(Run& run, std::string_view command_text) {
     remember_cursor(run);
-    if (std::optional<Invocation> invocation = parse_invocation(command_text)) {
-        run.invocation = std::move(*invocation);
+    if (parse_invocation(command_text, run.invocation)) {
         run.settings = read_settings_file(run.files, std::string(SETTINGS_FILE_NAME)).settings;
         remove_old_reply(run.invocation, run.files);
         dispatch_verb(run);

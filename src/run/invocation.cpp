@@ -103,14 +103,12 @@ std::string command_text_of(int argc, const char* const* argv) {
     return text;
 }
 
-std::optional<Invocation> parse_invocation(std::string_view command_text) {
-    std::optional<Invocation> parsed(std::in_place);
-    Invocation& invocation = *parsed;
+bool parse_invocation(std::string_view command_text, Invocation& invocation) {
     invocation.command_line = command_text;
     upper_case_letters(invocation.command_line);
     const std::string_view line = invocation.command_line;
     if (line.find('*') == std::string_view::npos || line.find('@') == std::string_view::npos) {
-        return std::nullopt;
+        return false;
     }
 
     LineScanner scan(line);
@@ -131,7 +129,7 @@ std::optional<Invocation> parse_invocation(std::string_view command_text) {
     }
     invocation.session_file_name = request_line::session_file_name(invocation.session_key);
     invocation.reply_file_name = request_line::reply_file_name(invocation.session_key);
-    return parsed;
+    return true;
 }
 
 void remove_old_reply(const Invocation& invocation, FileSystem& files) {

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <array>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,10 +34,11 @@ struct Invocation {
 // removed, ending before the first CR or LF.
 std::string command_text_of(int argc, const char* const* argv);
 
-// The invocation of a command text; nullopt when the text has no "*" or no "@", which is no
-// request at all. A key with "/" or "\" would name a file outside the working directory and is
-// refused as failure 64, "Bad file name".
-std::optional<Invocation> parse_invocation(std::string_view command_text);
+// Reads a command text into `invocation`, whose fields it sets afresh; false when the text has
+// no "*" or no "@", which is no request at all (`invocation` then holds nothing of use). A key
+// with "/" or "\" would name a file outside the working directory and is refused as failure 64,
+// "Bad file name". In place, as a run's invocation is its own: no copy of its many words.
+bool parse_invocation(std::string_view command_text, Invocation& invocation);
 
 // Deletes a reply file left by an earlier run of the same key.
 void remove_old_reply(const Invocation& invocation, FileSystem& files);

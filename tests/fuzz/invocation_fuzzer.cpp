@@ -79,11 +79,12 @@ void check_parse(std::string_view text) {
         line.find('*') != std::string::npos && line.find('@') != std::string::npos;
     const bool bad_key = expected_key(line).find_first_of("/\\") != std::string::npos;
     try {
-        const auto invocation = qeltra::parse_invocation(text);
-        FUZZ_CHECK(invocation.has_value() == is_request, line);
+        qeltra::Invocation invocation;
+        const bool parsed = qeltra::parse_invocation(text, invocation);
+        FUZZ_CHECK(parsed == is_request, line);
         FUZZ_CHECK(!(is_request && bad_key), line);
-        if (invocation) {
-            check_invocation(*invocation, line);
+        if (parsed) {
+            check_invocation(invocation, line);
         }
     } catch (const qeltra::RunError& error) {
         FUZZ_CHECK(error.code() == qeltra::BAD_FILE_NAME, line);

@@ -181,7 +181,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::optional<qeltra::Invocation> invocation;
     bool refused = false;
     try {
-        invocation = qeltra::parse_invocation(text);
+        if (qeltra::Invocation parsed; qeltra::parse_invocation(text, parsed)) {
+            invocation = std::move(parsed);
+        }
     } catch (const qeltra::RunError& error) {
         FUZZ_CHECK(error.code() == qeltra::BAD_FILE_NAME, text);
         refused = true;

@@ -3,12 +3,23 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/memory_file_system.h"
 
 namespace qeltra {
 namespace {
+
+// The invocation of a command text, nothing when it is no request.
+std::optional<Invocation> parsed(std::string_view line) {
+    Invocation invocation;
+    if (!parse_invocation(line, invocation)) {
+        return std::nullopt;
+    }
+    return invocation;
+}
 
 struct ScanCase {
     const char* line;
@@ -44,7 +55,7 @@ TEST(ParseInvocation, ScansKeyCallerVerbAndWords) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        const auto invocation = parse_invocation(c.line);
+        const auto invocation = parsed(c.line);
         ASSERT_TRUE(invocation.has_value());
         EXPECT_EQ(invocation->session_key, c.key);
         EXPECT_EQ(invocation->caller, c.caller);
@@ -56,27 +67,27 @@ TEST(ParseInvocation, ScansKeyCallerVerbAndWords) {
 }
 
 TEST(ParseInvocation, DerivesTheFileNamesFromTheKey) {
-    const auto keyed = parse_invocation("@7 [USER1] *Q");
+    const auto keyed = parsed("@7 [USER1] *Q");
     ASSERT_TRUE(keyed.has_value());
     EXPECT_EQ(keyed->session_file_name, "7.ASK");
     EXPECT_EQ(keyed->reply_file_name, "7.OUT");
-    const auto unkeyed = parse_invocation("@ [USER1] *Q");
+    const auto unkeyed = parsed("@ [USER1] *Q");
     ASSERT_TRUE(unkeyed.has_value());
     EXPECT_EQ(unkeyed->reply_file_name, "LO.OUT");
 }
 
 TEST(ParseInvocation, NoAsteriskOrNoAtSignIsNoRequest) {
-    EXPECT_FALSE(parse_invocation("@7 [USER1] Q").has_value());
-    EXPECT_FALSE(parse_invocation("7 [USER1] *Q").has_value());
-    EXPECT_FALSE(parse_invocation("").has_value());
+    EXPECT_FALSE(parsed("@7 [USER1] Q").has_value());
+    EXPECT_FALSE(parsed("7 [USER1] *Q").has_value());
+    EXPECT_FALSE(parsed("").has_value());
     // The tests come before any scan: a "*" anywhere counts.
-    EXPECT_TRUE(parse_invocation("[*] @7").has_value());
+    EXPECT_TRUE(parsed("[*] @7").has_value());
 }
 
 TEST(ParseInvocation, RefusesAKeyThatNamesAnotherDirectory) {
     for (const char* line : {"@../X [U] *Q", "@/tmp/x [U] *Q", "@A\\B [U] *Q", "@x/ [U] *Q"}) {
         try {
-            (void)parse_invocation(line);
+            (void)parsed(line);
             ADD_FAILURE() << "accepted " << line;
         } catch (const RunError& error) {
             EXPECT_EQ(error.code(), BAD_FILE_NAME) << line;
@@ -84,7 +95,7 @@ TEST(ParseInvocation, RefusesAKeyThatNamesAnotherDirectory) {
     }
     // Dots alone stay inside the working directory: the key ".." has the files "...ASK" and
     // "...OUT".
-    const auto dots = parse_invocation("@.. [U] *Q");
+    const auto dots = parsed("@.. [U] *Q");
     ASSERT_TRUE(dots.has_value());
     EXPECT_EQ(dots->reply_file_name, "...OUT");
 }
@@ -101,7 +112,7 @@ TEST(CommandText, JoinsArgumentsAndEndsAtTheFirstLineEnd) {
 TEST(RemoveOldReply, DeletesOnlyTheReplyOfItsKey) {
     test::MemoryFileSystem files;
     files.files = {{"7.OUT", "old"}, {"8.OUT", "other"}, {"7.ASK", "session"}};
-    const auto invocation = parse_invocation("@7 [U] *Q");
+    const auto invocation = parsed("@7 [U] *Q");
     ASSERT_TRUE(invocation.has_value());
     remove_old_reply(*invocation, files);
     remove_old_reply(*invocation, files);  // none left: nothing to do

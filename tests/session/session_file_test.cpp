@@ -21,11 +21,7 @@ class SessionStore : public ::testing::Test {
     test::RecordingConsole console;
     qeltra::Run run{files, console};
 
-    void SetUp() override {
-        std::optional<Invocation> invocation = parse_invocation("@7 [U] *1");
-        ASSERT_TRUE(invocation);
-        run.invocation = std::move(*invocation);
-    }
+    void SetUp() override { ASSERT_TRUE(parse_invocation("@7 [U] *1", run.invocation)); }
 };
 
 struct LoadCase {

@@ -53,9 +53,7 @@ class WorksheetEntry : public ::testing::Test {
     void enter(const std::string& session, const std::string& command, Real line_number) {
         files.files["7.ASK"] = session;
         qeltra::Run run(files, console);
-        std::optional<Invocation> invocation = parse_invocation(command);
-        ASSERT_TRUE(invocation);
-        run.invocation = std::move(*invocation);
+        ASSERT_TRUE(parse_invocation(command, run.invocation));
         enter_line(run, line_number);
         end_run(run);
     }
