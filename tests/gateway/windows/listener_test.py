@@ -164,9 +164,9 @@ def main():
         finally:
             stop(gateway)
         # No station's file of the gateway's own is left: the locks are gone with their
-        # sessions and the replies once relayed.
+        # sessions and the replies once relayed. The station record and its lock stay.
         left = sorted(str(p.relative_to(work)) for p in work.rglob("*")
-                      if p.name != "ask-expiry.stamp")
+                      if p.name not in ("ask-expiry.stamp", "stations.lck"))
         failures.equal(left, [".qeltra-locks", "QELTRA.REP"], "files left")
     finally:
         setup.cleanup()
