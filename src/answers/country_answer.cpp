@@ -30,21 +30,15 @@ std::string two_digits(int zone) {
 }
 
 std::string call_sign_refusal_line(const std::string& word, const CallSignFault& fault) {
-    switch (fault.kind) {
-        case CallSignFault::Kind::length:
-            return "Sorry, " + word + " has " + std::to_string(word.size()) +
-                   " characters; a call sign has 1 to " + std::to_string(MAX_CALL_SIGN);
-        case CallSignFault::Kind::character: {
-            const std::size_t i = fault.position - 1;
-            const bool slash_there = i > 0 && i + 1 < word.size() && word[i - 1] != '/';
-            return "Sorry, " + word + " has " + word[i] + " at character " +
-                   std::to_string(fault.position) + "; a call sign has A to Z, 0 to 9" +
-                   (slash_there ? " or / there" : " there");
-        }
-        case CallSignFault::Kind::parts:
-            break;
+    if (fault.kind == CallSignFault::Kind::length) {
+        return "Sorry, " + word + " has " + std::to_string(word.size()) +
+               " characters; a call sign has 1 to " + std::to_string(MAX_CALL_SIGN);
     }
-    return "Sorry, " + word + " has more than one prefix; a call sign has one at most";
+    const std::size_t i = fault.position - 1;
+    const bool slash_there = i > 0 && i + 1 < word.size() && word[i - 1] != '/';
+    return "Sorry, " + word + " has " + word[i] + " at character " +
+           std::to_string(fault.position) + "; a call sign has A to Z, 0 to 9" +
+           (slash_there ? " or / there" : " there");
 }
 
 std::string country_file_refusal_line(const std::string& path, const CountryFileText& file) {
@@ -159,7 +153,7 @@ void write_country_answer(ReplyWriter& reply, std::string_view call, const std::
             reply.write_line("Deg. E of N");
         }
     }
-    reply.write_line("Not the station's: BR G with its locator for that");
+    reply.write_line("Not the station's: BR G with its locator");
 }
 
 }  // namespace qeltra

@@ -58,24 +58,6 @@ std::optional<CallSignFault> call_sign_fault(std::string_view word) {
             return CallSignFault{CallSignFault::Kind::character, i + 1};
         }
     }
-    std::vector<std::string_view> parts = parts_of(word);
-    while (parts.size() > 1) {
-        const std::string_view last = parts.back();
-        if (last == "MM" || last == "AM") {
-            return std::nullopt;
-        }
-        bool unchanging = false;
-        for (const std::string_view suffix : UNCHANGING_SUFFIXES) {
-            unchanging = unchanging || last == suffix;
-        }
-        if (!unchanging) {
-            break;
-        }
-        parts.pop_back();
-    }
-    if (parts.size() > 2) {
-        return CallSignFault{CallSignFault::Kind::parts};
-    }
     return std::nullopt;
 }
 
@@ -103,6 +85,10 @@ CallSign read_call_sign(std::string_view word) {
     }
     if (kept != word.size()) {
         call.exact_without_suffixes = std::string(word.substr(0, kept));
+    }
+    if (parts.size() > 2) {
+        // Only an exact call of the file can tell where FR/F5NHJ/E works from.
+        return call;
     }
     if (parts.size() == 1) {
         call.prefix_part = std::string(parts[0]);

@@ -6,6 +6,7 @@
 // mobile, put it in no country. Of two parts left, a lone digit is the call area the station
 // works in (W1AW/4 is W4AW), and otherwise the shorter part is the country prefix it works
 // under (VK6/G4ABC and G4ABC/VK6 are both in VK6; of two parts of one length, the first).
+// A call of more parts than that has a country only as an exact call of the country file.
 #pragma once
 
 #include <cstddef>
@@ -23,13 +24,13 @@ struct CallSign {
     // given, then without the suffixes that change nothing (empty when that is the same).
     std::string exact;
     std::string exact_without_suffixes;
-    // What the country's prefixes are matched against, longest first.
+    // What the country's prefixes are matched against, longest first; empty when none is.
     std::string prefix_part;
     Mobile mobile = Mobile::none;
 };
 
 struct CallSignFault {
-    enum class Kind { length, character, parts };
+    enum class Kind { length, character };
     Kind kind;
     std::size_t position = 0;  // counted from 1, for a character
 };
