@@ -42,7 +42,7 @@ std::string call_sign_refusal_line(const std::string& word, const CallSignFault&
 }
 
 std::string country_file_refusal_line(const std::string& path, const CountryFileText& file) {
-    const std::string lead = "Sorry, the country file " + path;
+    std::string lead = "Sorry, the country file " + path;
     switch (file.kind) {
         case CountryFileText::Kind::missing:
             return lead + " is not there; the sysop sets country-file";

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "country/country_file.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -82,12 +83,7 @@ std::optional<int> zone_of(std::string_view text, int most) {
 }
 
 bool is_continent(std::string_view text) {
-    for (const std::string_view continent : CONTINENTS) {
-        if (text == continent) {
-            return true;
-        }
-    }
-    return false;
+    return std::ranges::find(CONTINENTS, text) != CONTINENTS.end();
 }
 
 // What a country or one of its aliases says about the calls it matches, as views into the
