@@ -68,6 +68,13 @@ class FileSystem {
     // never waits: a directory fails, and a FIFO or a device fails or is absent as `special`
     // says.
     virtual std::unique_ptr<InputFile> open_read(const std::string& name, SpecialFile special) = 0;
+    // Opens for reading a file the sysop names by a path, absolute or from the working
+    // directory, as open_read does a name (a FIFO or a device fails); nullptr when there is
+    // none. Where a path is a name like any other (POSIX, the tests' file systems), this is
+    // open_read.
+    virtual std::unique_ptr<InputFile> open_read_path(const std::string& path) {
+        return open_read(path, SpecialFile::fails);
+    }
     // Deletes the file; one that is already gone (deleted by a run at the same moment) counts
     // as deleted.
     virtual void remove(const std::string& name) = 0;

@@ -292,7 +292,20 @@ TemporaryFile Win32FileSystem::create_temporary(const std::string& prefix) {
 
 std::unique_ptr<InputFile> Win32FileSystem::open_read(const std::string& name,
                                                       SpecialFile special) {
-    const std::wstring path = path_of(name);
+    return open_read_at(path_of(name), special);
+}
+
+std::unique_ptr<InputFile> Win32FileSystem::open_read_path(const std::string& path) {
+    // A plain name is a file of the working directory; any other path is the system's to
+    // resolve, from the working directory, which is the process's current one.
+    if (is_plain_windows_file_name(path)) {
+        return open_read(path, SpecialFile::fails);
+    }
+    return open_read_at(wide(path), SpecialFile::fails);
+}
+
+std::unique_ptr<InputFile> Win32FileSystem::open_read_at(const std::wstring& path,
+                                                         SpecialFile special) {
     HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "answers/bearing_answer.h"
+#include "answers/country_answer.h"
 #include "answers/grid_answer.h"
 #include "answers/locator_answers.h"
 #include "base/number_reading.h"
@@ -92,6 +93,8 @@ void dispatch_verb(Run& run) {
         answer_position_to_locator(run);
     } else if (verb == "G" && run.settings.grid_verbs) {
         answer_grid_to_grid(run);
+    } else if (verb == "P" && run.settings.dx_verbs) {
+        answer_call_to_country(run);
     } else if (const EntryMode* mode = entry_mode_named(verb)) {
         start_entries(run, *mode);
     } else if (verb == "Y") {

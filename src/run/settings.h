@@ -5,8 +5,12 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace qeltra {
+
+// Where Debian's hamradio-files package installs the country file.
+inline constexpr std::string_view DEFAULT_COUNTRY_FILE = "/usr/share/hamradio-files/cty.dat";
 
 struct Settings {
     // BR Y in double precision, accurate at every distance (geodesy/precise_great_circle.h).
@@ -22,6 +26,10 @@ struct Settings {
     // The station's own locator, upper case, 2 to 10 characters: where BR G with one locator
     // starts from.
     std::optional<std::string> home;
+    // BR S, the sun at a locator, and BR P, the way to a call sign, with both in the menu.
+    bool dx_verbs = false;
+    // The country file BR P reads (country/country_file.h), a path as the sysop gives it.
+    std::string country_file = std::string(DEFAULT_COUNTRY_FILE);
 };
 
 }  // namespace qeltra

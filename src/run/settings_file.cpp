@@ -37,7 +37,7 @@ std::optional<bool> yes_or_no(std::string_view value) {
     return std::nullopt;
 }
 
-constexpr std::array<SettingRow, 5> SETTING_TABLE{{
+constexpr std::array<SettingRow, 7> SETTING_TABLE{{
     {"precise-bearings", &Settings::precise_bearings,
      "BR Y in double precision, accurate everywhere; BR L's exact locator"},
     {"entry-checks", &Settings::entry_checks,
@@ -47,6 +47,9 @@ constexpr std::array<SettingRow, 5> SETTING_TABLE{{
     {"compact-replies", &Settings::compact_replies,
      "no trailing blanks, short lines, one line after an answer"},
     {"home", nullptr, "the station's locator, where BR G with one locator starts"},
+    {"dx-verbs", &Settings::dx_verbs,
+     "BR S, the sun at a locator, and BR P, the way to a call sign"},
+    {"country-file", nullptr, "the country file BR P reads, cty.dat", &Settings::country_file},
 }};
 
 class SettingsReader {
@@ -91,6 +94,12 @@ class SettingsReader {
                 return;
             }
             reading.settings.*setting.flag = *choice;
+        } else if (setting.path != nullptr) {
+            if (value.empty()) {
+                problem(number, std::string(setting.name) + ": no path given, not used");
+                return;
+            }
+            reading.settings.*setting.path = std::string(value);
         } else {
             std::string locator(value);
             upper_case_letters(locator);
@@ -129,6 +138,9 @@ std::span<const SettingRow> setting_table() {
 }
 
 std::string_view setting_values(const SettingRow& row) {
+    if (row.path != nullptr) {
+        return "a file's path";
+    }
     return row.flag != nullptr ? "yes or no" : "a locator of 2 to 10 characters";
 }
 
@@ -188,6 +200,8 @@ std::string settings_report(const SettingsReading& reading, std::string_view fil
         report += " = ";
         if (setting.flag != nullptr) {
             report += settings.*setting.flag ? "yes" : "no";
+        } else if (setting.path != nullptr) {
+            report += settings.*setting.path;
         } else {
             report += settings.home ? *settings.home : "(none)";
         }

@@ -44,13 +44,14 @@ struct SettingsReading {
 // One setting of the file.
 struct SettingRow {
     std::string_view name;
-    bool Settings::*flag;   // yes or no; nullptr for the home locator
+    bool Settings::*flag;   // yes or no; nullptr for the home locator and for a path
     std::string_view does;  // what it does, in a few words for qeltra --help
+    std::string Settings::*path = nullptr;  // a file's path, taken as written
 };
 
 // Every setting, in the order --check-settings and --help show them.
 std::span<const SettingRow> setting_table();
-// What a setting's value may be: "yes or no", or what the home locator may be.
+// What a setting's value may be: "yes or no", a path, or what the home locator may be.
 std::string_view setting_values(const SettingRow& row);
 // The settings as qeltra --help lists them: two lines each, the name with what it takes, then
 // what it does.

@@ -165,8 +165,9 @@ TEST_F(SettingsFile, TooLargeOrNoRegularFileIsNotUsedAtAll) {
 }
 
 TEST(SettingsReport, SettingsInForceThenProblems) {
-    const SettingsReading reading =
-        read_settings_text("entry-checks = yes\nhome = fn42hn\nentry-checks = yes\nfast = yes\n");
+    const SettingsReading reading = read_settings_text(
+        "entry-checks = yes\nhome = fn42hn\nentry-checks = yes\nfast = yes\n"
+        "country-file = /srv/Ham Files/cty.DAT   # kept as written\n");
     EXPECT_EQ(settings_report(reading, "QELTRA.CFG"),
               "QELTRA.CFG\n"
               "  precise-bearings = no\n"
@@ -174,6 +175,8 @@ TEST(SettingsReport, SettingsInForceThenProblems) {
               "  grid-verbs = no\n"
               "  compact-replies = no\n"
               "  home = FN42HN\n"
+              "  dx-verbs = no\n"
+              "  country-file = /srv/Ham Files/cty.DAT\n"
               "line 3: entry-checks again: this line counts, not line 1\n"
               "line 4: no setting of that name, not used\n");
     EXPECT_EQ(settings_report(SettingsReading{}, "d/QELTRA.CFG"),
@@ -182,7 +185,9 @@ TEST(SettingsReport, SettingsInForceThenProblems) {
               "  entry-checks = no\n"
               "  grid-verbs = no\n"
               "  compact-replies = no\n"
-              "  home = (none)\n");
+              "  home = (none)\n"
+              "  dx-verbs = no\n"
+              "  country-file = /usr/share/hamradio-files/cty.dat\n");
 }
 
 }  // namespace

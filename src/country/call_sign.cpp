@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "country/call_sign.h"
+
+#include <array>
+#include <vector>
+
+namespace qeltra {
+
+namespace {
+
+constexpr std::array<std::string_view, 6> UNCHANGING_SUFFIXES = {"P",    "M", "QRP",
+                                                                 "QRPP", "A", "LH"};
+
+bool is_letter_or_digit(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::vector<std::string_view> parts_of(std::string_view word) {
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t slash = word.find('/', start);
+        parts.push_back(word.substr(start, slash - start));
+        if (slash == std::string_view::npos) {
+            return parts;
+        }
+        start = slash + 1;
+    }
+}
+
+// The call with its area digit (the last digit of its prefix, before the letters that end the
+// call) turned into `digit`; the call as it is when it has no digit.
+std::string in_call_area(std::string_view call, char digit) {
+    std::string moved(call);
+    std::size_t at = moved.size();
+    while (at > 0 && !is_digit(moved[at - 1])) {
+        --at;
+    }
+    if (at > 0) {
+        moved[at - 1] = digit;
+    }
+    return moved;
+}
+
+}  // namespace
+
+std::optional<CallSignFault> call_sign_fault(std::string_view word) {
+    if (word.empty() || word.size() > MAX_CALL_SIGN) {
+        return CallSignFault{CallSignFault::Kind::length};
+    }
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const char c = word[i];
+        const bool slash_in_place = c == '/' && i > 0 && i + 1 < word.size() && word[i - 1] != '/';
+        if (!is_letter_or_digit(c) && !slash_in_place) {
+            return CallSignFault{CallSignFault::Kind::character, i + 1};
+        }
+    }
+    return std::nullopt;
+}
+
+CallSign read_call_sign(std::string_view word) {
+    CallSign call;
+    call.exact = std::string(word);
+    std::vector<std::string_view> parts = parts_of(word);
+    std::size_t kept = word.size();
+    while (parts.size() > 1) {
+        const std::string_view last = parts.back();
+        if (last == "MM" || last == "AM") {
+            call.mobile =
+                last == "MM" ? CallSign::Mobile::maritime : CallSign::Mobile::aeronautical;
+        } else {
+            bool unchanging = false;
+            for (const std::string_view suffix : UNCHANGING_SUFFIXES) {
+                unchanging = unchanging || last == suffix;
+            }
+            if (!unchanging) {
+                break;
+            }
+        }
+        kept -= last.size() + 1;
+        parts.pop_back();
+    }
+    if (kept != word.size()) {
+        call.exact_without_suffixes = std::string(word.substr(0, kept));
+    }
+    if (parts.size() > 2) {
+        // Only an exact call of the file can tell where FR/F5NHJ/E works from.
+        return call;
+    }
+    if (parts.size() == 1) {
+        call.prefix_part = std::string(parts[0]);
+    } else if (parts[1].size() == 1 && is_digit(parts[1][0])) {
+        call.prefix_part = in_call_area(parts[0], parts[1][0]);
+    } else {
+        call.prefix_part = std::string(parts[1].size() < parts[0].size() ? parts[1] : parts[0]);
+    }
+    return call;
+}
+
+}  // namespace qeltra

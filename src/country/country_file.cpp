@@ -1,0 +1,346 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "country/country_file.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace qeltra {
+
+namespace {
+
+constexpr std::array<std::string_view, 7> CONTINENTS = {"AF", "AN", "AS", "EU", "NA", "OC", "SA"};
+constexpr int MAX_CQ_ZONE = 40;
+constexpr int MAX_ITU_ZONE = 90;
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool is_call_character(char c) {
+    return (c >= 'A' && c <= 'Z') || is_digit(c) || c == '/';
+}
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && is_blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && is_blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// A decimal number as the file writes them, "-12.43": exact to the digits given, as the
+// quotient of two integers that a double holds exactly.
+std::optional<double> decimal_of(std::string_view text) {
+    const bool negative = !text.empty() && text.front() == '-';
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        text.remove_prefix(1);
+    }
+    constexpr std::size_t MOST_DIGITS = 12;
+    double whole = 0;
+    double scale = 1;
+    std::size_t digits = 0;
+    bool point = false;
+    for (const char c : text) {
+        if (c == '.' && !point) {
+            point = true;
+        } else if (is_digit(c) && digits < MOST_DIGITS) {
+            whole = whole * 10 + (c - '0');
+            scale = point ? scale * 10 : scale;
+            ++digits;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0) {
+        return std::nullopt;
+    }
+    const double value = whole / scale;
+    return negative ? -value : value;
+}
+
+std::optional<int> zone_of(std::string_view text, int most) {
+    if (text.empty() || text.size() > 2) {
+        return std::nullopt;
+    }
+    int zone = 0;
+    for (const char c : text) {
+        if (!is_digit(c)) {
+            return std::nullopt;
+        }
+        zone = zone * 10 + (c - '0');
+    }
+    if (zone < 1 || zone > most) {
+        return std::nullopt;
+    }
+    return zone;
+}
+
+bool is_continent(std::string_view text) {
+    return std::ranges::find(CONTINENTS, text) != CONTINENTS.end();
+}
+
+// What a country or one of its aliases says about the calls it matches, as views into the
+// file's text.
+struct Place {
+    std::string_view name;
+    std::string_view prefix;
+    std::string_view continent;
+    int cq_zone = 0;
+    int itu_zone = 0;
+    double lat = 0;
+    double lon_west = 0;
+};
+
+class CountryScanner {
+  public:
+    CountryScanner(std::string_view text, const CallSign& call) : text_(text), call_(call) {}
+
+    // False at the first thing out of form; line() then names its line.
+    bool scan() {
+        bool any = false;
+        for (;;) {
+            if (!skip_blanks()) {
+                return false;
+            }
+            if (at_ == text_.size()) {
+                return any;
+            }
+            if (!read_country()) {
+                return false;
+            }
+            any = true;
+        }
+    }
+
+    [[nodiscard]] std::size_t line() const { return line_; }
+
+    [[nodiscard]] CountryFinding finding() const {
+        CountryFinding finding;
+        const std::optional<Place>& best = exact_ ? exact_ : exact_without_suffixes_;
+        if (!best && call_.mobile != CallSign::Mobile::none) {
+            finding.kind = call_.mobile == CallSign::Mobile::maritime
+                               ? CountryFinding::Kind::maritime
+                               : CountryFinding::Kind::aeronautical;
+            return finding;
+        }
+        const std::optional<Place>& place = best ? best : by_prefix_;
+        if (!place) {
+            return finding;
+        }
+        finding.kind = CountryFinding::Kind::found;
+        finding.country = {std::string(place->name),
+                           std::string(place->prefix),
+                           std::string(place->continent),
+                           place->cq_zone,
+                           place->itu_zone,
+                           place->lat,
+                           -place->lon_west};
+        return finding;
+    }
+
+  private:
+    // Skips blanks and line ends, counting the lines and holding each to its bound.
+    bool skip_blanks() {
+        for (; at_ < text_.size(); ++at_) {
+            const char c = text_[at_];
+            if (c == '\n') {
+                if (!line_within_bound()) {
+                    return false;
+                }
+                ++line_;
+                line_start_ = at_ + 1;
+            } else if (!is_blank(c)) {
+                return true;
+            }
+        }
+        return line_within_bound();
+    }
+
+    [[nodiscard]] bool line_within_bound() const { return at_ - line_start_ <= MAX_COUNTRY_LINE; }
+
+    // The text up to the next ":" on this line, and past it; a "," only in a name
+    // ("Juan de Nova, Europa").
+    std::optional<std::string_view> field(bool name) {
+        const std::size_t start = at_;
+        for (; at_ < text_.size(); ++at_) {
+            const char c = text_[at_];
+            if (c == ':') {
+                return trimmed(text_.substr(start, at_++ - start));
+            }
+            if (c == '\n' || c == '\0' || c == ';' || (c == ',' && !name)) {
+                return std::nullopt;
+            }
+        }
+        return std::nullopt;
+    }
+
+    bool read_country() {
+        std::array<std::string_view, 8> fields;
+        for (std::string_view& text : fields) {
+            const std::optional<std::string_view> read = field(&text == fields.data());
+            if (!read) {
+                return false;
+            }
+            text = *read;
+        }
+        Place country;
+        country.name = fields[0];
+        const std::optional<int> cq = zone_of(fields[1], MAX_CQ_ZONE);
+        const std::optional<int> itu = zone_of(fields[2], MAX_ITU_ZONE);
+        const std::optional<double> lat = decimal_of(fields[4]);
+        const std::optional<double> lon = decimal_of(fields[5]);
+        country.continent = fields[3];
+        const bool wae_only = !fields[7].empty() && fields[7].front() == '*';
+        country.prefix = wae_only ? fields[7].substr(1) : fields[7];
+        if (country.name.empty() || !cq || !itu || !is_continent(country.continent) || !lat ||
+            *lat < -90 || *lat > 90 || !lon || *lon < -180 || *lon > 180 ||
+            !decimal_of(fields[6]) || country.prefix.empty()) {
+            return false;
+        }
+        for (const char c : country.prefix) {
+            if (!is_call_character(c) && !(c >= 'a' && c <= 'z')) {
+                return false;
+            }
+        }
+        country.cq_zone = *cq;
+        country.itu_zone = *itu;
+        country.lat = *lat;
+        country.lon_west = *lon;
+        return read_aliases(country, wae_only);
+    }
+
+    bool read_aliases(const Place& country, bool left_out) {
+        for (;;) {
+            if (!skip_blanks() || at_ == text_.size()) {
+                return false;
+            }
+            const bool exact = text_[at_] == '=';
+            at_ += exact ? 1 : 0;
+            const std::size_t start = at_;
+            while (at_ < text_.size() && is_call_character(text_[at_])) {
+                ++at_;
+            }
+            const std::string_view key = text_.substr(start, at_ - start);
+            Place alias = country;
+            if (key.empty() || !read_differences(alias) || !skip_blanks() || at_ == text_.size() ||
+                (text_[at_] != ',' && text_[at_] != ';')) {
+                return false;
+            }
+            if (!left_out) {
+                match(key, exact, alias);
+            }
+            if (text_[at_++] == ';') {
+                return true;
+            }
+        }
+    }
+
+    // The text from here to `close`, on this line, and past it.
+    std::optional<std::string_view> enclosed(char close) {
+        const std::size_t start = ++at_;
+        for (; at_ < text_.size() && text_[at_] != '\n'; ++at_) {
+            if (text_[at_] == close) {
+                return text_.substr(start, at_++ - start);
+            }
+        }
+        return std::nullopt;
+    }
+
+    bool read_differences(Place& alias) {
+        while (at_ < text_.size()) {
+            const char open = text_[at_];
+            std::optional<std::string_view> inside;
+            if (open == '(') {
+                inside = enclosed(')');
+                const std::optional<int> zone =
+                    inside ? zone_of(*inside, MAX_CQ_ZONE) : std::nullopt;
+                if (!zone) {
+                    return false;
+                }
+                alias.cq_zone = *zone;
+            } else if (open == '[') {
+                inside = enclosed(']');
+                const std::optional<int> zone =
+                    inside ? zone_of(*inside, MAX_ITU_ZONE) : std::nullopt;
+                if (!zone) {
+                    return false;
+                }
+                alias.itu_zone = *zone;
+            } else if (open == '<') {
+                inside = enclosed('>');
+                const std::size_t slash = inside ? inside->find('/') : std::string_view::npos;
+                if (slash == std::string_view::npos) {
+                    return false;
+                }
+                const std::optional<double> lat = decimal_of(inside->substr(0, slash));
+                const std::optional<double> lon = decimal_of(inside->substr(slash + 1));
+                if (!lat || *lat < -90 || *lat > 90 || !lon || *lon < -180 || *lon > 180) {
+                    return false;
+                }
+                alias.lat = *lat;
+                alias.lon_west = *lon;
+            } else if (open == '{') {
+                inside = enclosed('}');
+                if (!inside || !is_continent(*inside)) {
+                    return false;
+                }
+                alias.continent = *inside;
+            } else if (open == '~') {
+                inside = enclosed('~');
+                if (!inside || !decimal_of(*inside)) {
+                    return false;
+                }
+            } else {
+                return true;
+            }
+        }
+        return true;
+    }
+
+    void match(std::string_view key, bool exact, const Place& alias) {
+        if (exact) {
+            if (!exact_ && key == call_.exact) {
+                exact_ = alias;
+            } else if (!exact_without_suffixes_ && key == call_.exact_without_suffixes) {
+                exact_without_suffixes_ = alias;
+            }
+            return;
+        }
+        if (key.size() > prefix_length_ && call_.prefix_part.starts_with(key)) {
+            prefix_length_ = key.size();
+            by_prefix_ = alias;
+        }
+    }
+
+    std::string_view text_;
+    const CallSign& call_;
+    std::size_t at_ = 0;
+    std::size_t line_ = 1;
+    std::size_t line_start_ = 0;
+    std::optional<Place> exact_;
+    std::optional<Place> exact_without_suffixes_;
+    std::optional<Place> by_prefix_;
+    std::size_t prefix_length_ = 0;
+};
+
+}  // namespace
+
+CountryFinding find_country(std::string_view text, const CallSign& call) {
+    CountryScanner scanner(text, call);
+    if (!scanner.scan()) {
+        CountryFinding malformed;
+        malformed.kind = CountryFinding::Kind::malformed;
+        malformed.line = scanner.line();
+        return malformed;
+    }
+    return scanner.finding();
+}
+
+}  // namespace qeltra
