@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "reply/reply_writer.h"
@@ -19,11 +20,13 @@ namespace qeltra {
 inline constexpr int ROW_PUT_BACK_ONE_LOWER = 24;
 
 struct Run {
-    Run(FileSystem& file_system, Console& run_console)
-        : files(file_system), console(run_console), reply(file_system) {}
+    Run(FileSystem& file_system, Console& run_console, Clock& run_clock)
+        : files(file_system), console(run_console), clock(run_clock), reply(file_system) {}
 
     FileSystem& files;
     Console& console;
+    // Read only by a request that needs today's date and names none.
+    Clock& clock;
     Invocation invocation;
     // From the settings file, read once the command line is known to be a request.
     Settings settings;
