@@ -89,8 +89,8 @@ SunEvent sun_crossing(const CalendarDate& date, double lat, double lon, double a
     for (int round = 0; round <= EVENT_ROUNDS; ++round) {
         const SunPosition sun = sun_position(midnight + event.minutes / MINUTES_PER_DAY);
         declination = sun.declination;
-        const double cos_hour_angle = (sin_deg(altitude) - sin_lat * sin_deg(declination)) /
-                                      (cos_lat * cos_deg(declination));
+        const double cos_hour_angle =
+            (sin_deg(altitude) - sin_lat * sin_deg(declination)) / (cos_lat * cos_deg(declination));
         if (cos_hour_angle > 1) {
             return {SunEvent::Kind::stays_below, 0, 0};
         }
@@ -101,8 +101,8 @@ SunEvent sun_crossing(const CalendarDate& date, double lat, double lon, double a
         hour_angle = rising ? -half_arc : half_arc;
         // Apparent solar time is UTC, plus four minutes a degree east, plus the equation of
         // time; at the event it is noon plus the hour angle.
-        event.minutes = NOON_MINUTES + MINUTES_PER_DEGREE * (hour_angle - lon) -
-                        sun.equation_of_time;
+        event.minutes =
+            NOON_MINUTES + MINUTES_PER_DEGREE * (hour_angle - lon) - sun.equation_of_time;
     }
     // The sun's direction from the place's horizon: east and north parts.
     const double east = -cos_deg(declination) * sin_deg(hour_angle);

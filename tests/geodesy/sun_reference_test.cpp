@@ -61,12 +61,12 @@ std::vector<Day> table_of_days() {
 
 // The first interpreter that can import ephem: the one CMake found, then Debian's own.
 std::optional<std::string> python_with_ephem() {
-    for (const std::string& python : {std::string(QELTRA_PYTHON), std::string("/usr/bin/python3")}) {
+    for (const std::string& python :
+         {std::string(QELTRA_PYTHON), std::string("/usr/bin/python3")}) {
         if (python.empty() || !test::find_on_path(python)) {
             continue;
         }
-        const process::Result result =
-            test::run_tool(python, {python, "-c", "import ephem"});
+        const process::Result result = test::run_tool(python, {python, "-c", "import ephem"});
         if (result.ending == process::Ending::exited && result.code == 0) {
             return python;
         }

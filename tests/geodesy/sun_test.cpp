@@ -16,17 +16,17 @@ TEST(Calendar, DaysFrom2000AndWhichDatesAreTaken) {
         std::int64_t days;
     };
     const Case cases[] = {
-        {{2000, 1, 1}, 0},        {{1999, 12, 31}, -1},   {{2000, 3, 1}, 60},
-        {{1992, 10, 13}, -2636},  {{1900, 1, 1}, -36524}, {{2100, 12, 31}, 36889},
-        {{1970, 1, 1}, -10957},   {{2026, 6, 21}, 9668},
+        {{2000, 1, 1}, 0},       {{1999, 12, 31}, -1},   {{2000, 3, 1}, 60},
+        {{1992, 10, 13}, -2636}, {{1900, 1, 1}, -36524}, {{2100, 12, 31}, 36889},
+        {{1970, 1, 1}, -10957},  {{2026, 6, 21}, 9668},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(days_from_2000(c.date), c.days) << c.date.year << "-" << c.date.month;
     }
     // The leap rule of the centuries, the months' lengths and the years the answers cover.
-    for (const CalendarDate date : {CalendarDate{2000, 2, 29}, CalendarDate{2024, 2, 29},
-                                    CalendarDate{1900, 1, 1}, CalendarDate{2100, 12, 31},
-                                    CalendarDate{2026, 4, 30}, CalendarDate{2026, 12, 31}}) {
+    for (const CalendarDate date :
+         {CalendarDate{2000, 2, 29}, CalendarDate{2024, 2, 29}, CalendarDate{1900, 1, 1},
+          CalendarDate{2100, 12, 31}, CalendarDate{2026, 4, 30}, CalendarDate{2026, 12, 31}}) {
         EXPECT_TRUE(is_sun_date(date)) << date.year << "-" << date.month << "-" << date.day;
     }
     for (const CalendarDate date :
