@@ -6,6 +6,7 @@
 #include "answers/bearing_answer.h"
 #include "answers/grid_answer.h"
 #include "answers/locator_answers.h"
+#include "answers/sun_answer.h"
 #include "base/number_reading.h"
 #include "build_settings.h"
 #include "reply/menu.h"
@@ -92,6 +93,8 @@ void dispatch_verb(Run& run) {
         answer_position_to_locator(run);
     } else if (verb == "G" && run.settings.grid_verbs) {
         answer_grid_to_grid(run);
+    } else if (verb == "S" && run.settings.dx_verbs) {
+        answer_sun(run);
     } else if (const EntryMode* mode = entry_mode_named(verb)) {
         start_entries(run, *mode);
     } else if (verb == "Y") {
@@ -99,7 +102,7 @@ void dispatch_verb(Run& run) {
     } else if (const Real line_number = store_real(number_value(verb)); line_number > 0) {
         enter_line(run, line_number);
     } else {
-        write_menu(start_reply(run), run.settings.grid_verbs);
+        write_menu(start_reply(run), menu_verbs(run.settings));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "reply/menu.h"
 #include "reply/reply_writer.h"
 #include "run/invocation.h"
 #include "run/settings.h"
@@ -35,6 +36,11 @@ struct Run {
     std::string last_file_opened;
     ReplyWriter reply;
 };
+
+// The verbs the settings add to the menu and the trailer.
+inline MenuVerbs menu_verbs(const Settings& settings) {
+    return {settings.grid_verbs, settings.dx_verbs};
+}
 
 // Creates the reply file of the run's invocation, KEY.OUT, anew (an existing one is emptied)
 // and gives its writer. Every reply of a run starts here.

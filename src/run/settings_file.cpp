@@ -37,7 +37,7 @@ std::optional<bool> yes_or_no(std::string_view value) {
     return std::nullopt;
 }
 
-constexpr std::array<SettingRow, 5> SETTING_TABLE{{
+constexpr std::array<SettingRow, 6> SETTING_TABLE{{
     {"precise-bearings", &Settings::precise_bearings,
      "BR Y in double precision, accurate everywhere; BR L's exact locator"},
     {"entry-checks", &Settings::entry_checks,
@@ -46,7 +46,9 @@ constexpr std::array<SettingRow, 5> SETTING_TABLE{{
      "BR G, and locators of 2 to 10 characters in BR C and BR L"},
     {"compact-replies", &Settings::compact_replies,
      "no trailing blanks, short lines, one line after an answer"},
-    {"home", nullptr, "the station's locator, where BR G with one locator starts"},
+    {"dx-verbs", &Settings::dx_verbs,
+     "BR S, the sun at a locator, and BR P, the way to a call sign's country"},
+    {"home", nullptr, "the station's locator, where BR G with one locator and BR S start"},
 }};
 
 class SettingsReader {

@@ -173,6 +173,7 @@ TEST(SettingsReport, SettingsInForceThenProblems) {
               "  entry-checks = yes\n"
               "  grid-verbs = no\n"
               "  compact-replies = no\n"
+              "  dx-verbs = no\n"
               "  home = FN42HN\n"
               "line 3: entry-checks again: this line counts, not line 1\n"
               "line 4: no setting of that name, not used\n");
@@ -182,6 +183,7 @@ TEST(SettingsReport, SettingsInForceThenProblems) {
               "  entry-checks = no\n"
               "  grid-verbs = no\n"
               "  compact-replies = no\n"
+              "  dx-verbs = no\n"
               "  home = (none)\n");
 }
 

@@ -1,0 +1,217 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "answers/sun_answer.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "answers/locator_answers.h"
+#include "base/letter_case.h"
+#include "geodesy/grid_locator.h"
+#include "geodesy/sun.h"
+#include "reply/menu.h"
+
+namespace qeltra {
+
+namespace {
+
+// The rules of the answer, after the date; the line stays within 79 columns.
+constexpr std::string_view TITLE_RULES =
+    " UTC  dawn/dusk civil -6 deg, rise/set upper limb -0 deg 50'";
+// Over the columns of each place's line, which place_line lays out.
+constexpr std::string_view COLUMN_HEADS =
+    "Locator      Lat    Lon  Dawn   Rise    Az  Set     Az  Dusk";
+// A place's locator column: the longest locator.
+constexpr std::size_t LOCATOR_COLUMN = MAX_LOCATOR_LENGTH;
+constexpr std::size_t LAT_COLUMN = 5;  // "89.9N"
+constexpr std::size_t LON_COLUMN = 6;  // "179.9W"
+// The words that stand for the rise and set columns (time, azimuth, time, azimuth) when the
+// sun does not rise, as wide as those columns.
+constexpr std::string_view SUN_STAYS_DOWN = "sun stays down all day";
+constexpr std::string_view SUN_STAYS_UP = "sun stays up all day";
+constexpr std::string_view SUN_STAYS_BELOW_TWILIGHT = "sun stays below -6 deg all day";
+// In the dusk column: the sun sets, but not as far as civil dusk.
+constexpr std::string_view TWILIGHT_ALL_NIGHT = "twilight all night";
+constexpr std::string_view NO_TIME = "--:-- ";
+constexpr std::string_view NO_AZIMUTH = "  -";
+constexpr std::int64_t MINUTES_PER_DAY = 1440;
+// Words of BR S at most: two locators and a date.
+constexpr std::size_t MAX_SUN_WORDS = 3;
+
+std::string padded_right(std::string text, std::size_t width) {
+    text.resize(std::max(text.size(), width), ' ');
+    return text;
+}
+
+std::string padded_left(const std::string& text, std::size_t width) {
+    return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+}
+
+std::string two_digits(std::int64_t n) {
+    return (n < 10 ? "0" : "") + std::to_string(n);
+}
+
+std::string date_text(const CalendarDate& date) {
+    return std::to_string(date.year) + "-" + two_digits(date.month) + "-" + two_digits(date.day);
+}
+
+// Tenths of a degree and the hemisphere's letter: "55.7N", "0.0E".
+std::string degrees_text(double degrees, char positive, char negative) {
+    const auto tenths = static_cast<std::int64_t>(std::floor(std::fabs(degrees) * 10 + 0.5));
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) +
+           (degrees < 0 && tenths != 0 ? negative : positive);
+}
+
+// HH:MM to the nearest minute, then "+" for the UTC day after the date, "-" for the day
+// before, or a blank.
+std::string time_text(const SunEvent& event) {
+    if (event.kind != SunEvent::Kind::at) {
+        return std::string(NO_TIME);
+    }
+    const auto minutes = static_cast<std::int64_t>(std::floor(event.minutes + 0.5));
+    const std::int64_t day = minutes >= 0 ? minutes / MINUTES_PER_DAY
+                                          : -((MINUTES_PER_DAY - 1 - minutes) / MINUTES_PER_DAY);
+    const std::int64_t of_day = minutes - day * MINUTES_PER_DAY;
+    const char mark = day > 0 ? '+' : day < 0 ? '-' : ' ';
+    return two_digits(of_day / 60) + ":" + two_digits(of_day % 60) + mark;
+}
+
+// Whole degrees east of north, 0 to 359, in three columns.
+std::string azimuth_text(const SunEvent& event) {
+    if (event.kind != SunEvent::Kind::at) {
+        return std::string(NO_AZIMUTH);
+    }
+    const auto degrees = static_cast<std::int64_t>(std::floor(event.azimuth + 0.5)) % 360;
+    return padded_left(std::to_string(degrees), 3);
+}
+
+// The events of a place's line, after its position.
+std::string events_text(const SunDay& day) {
+    if (day.rise.kind == SunEvent::Kind::stays_above &&
+        day.set.kind == SunEvent::Kind::stays_above) {
+        return std::string(SUN_STAYS_UP);
+    }
+    if (day.dawn.kind == SunEvent::Kind::stays_below &&
+        day.dusk.kind == SunEvent::Kind::stays_below) {
+        return std::string(SUN_STAYS_BELOW_TWILIGHT);
+    }
+    std::string text = time_text(day.dawn) + " ";
+    if (day.rise.kind != SunEvent::Kind::at && day.set.kind != SunEvent::Kind::at) {
+        text += SUN_STAYS_DOWN;
+    } else {
+        text += time_text(day.rise) + " " + azimuth_text(day.rise) + "  " + time_text(day.set) +
+                " " + azimuth_text(day.set);
+    }
+    text += "  ";
+    text += day.dusk.kind == SunEvent::Kind::stays_above ? std::string(TWILIGHT_ALL_NIGHT)
+                                                         : time_text(day.dusk);
+    while (text.back() == ' ') {
+        text.pop_back();
+    }
+    return text;
+}
+
+std::string place_line(const std::string& locator, const CalendarDate& date) {
+    const CellCentre centre = cell_centre(locator);
+    return padded_right(locator, LOCATOR_COLUMN) + " " +
+           padded_left(degrees_text(centre.lat, 'N', 'S'), LAT_COLUMN) + " " +
+           padded_left(degrees_text(centre.lon, 'E', 'W'), LON_COLUMN) + "  " +
+           events_text(sun_day(date, centre.lat, centre.lon));
+}
+
+bool starts_with_digit(std::string_view word) {
+    return !word.empty() && word.front() >= '0' && word.front() <= '9';
+}
+
+// The refusal of BR S's words, or nullopt; `date` and `locators` then hold what they name.
+std::optional<std::string> read_sun_words(Run& run, CalendarDate& date,
+                                          std::vector<std::string>& locators) {
+    const Invocation& invocation = run.invocation;
+    for (std::size_t n = 1; n <= invocation.arg_words.size() && !invocation.word(n).empty(); ++n) {
+        locators.push_back(invocation.word(n));
+    }
+    const bool dated = !locators.empty() && starts_with_digit(locators.back());
+    if (locators.size() > (dated ? MAX_SUN_WORDS : MAX_SUN_WORDS - 1)) {
+        return "Sorry, too many words: BR S Locator1 Locator2 YYYY-MM-DD at most";
+    }
+    if (dated) {
+        const std::optional<CalendarDate> named = sun_date_of(locators.back());
+        if (!named) {
+            return "Sorry, " + locators.back() + " is no date: type YYYY-MM-DD, 1900 to 2100";
+        }
+        date = *named;
+        locators.pop_back();
+    } else {
+        const UtcDate today = run.clock.today();
+        date = {today.year, today.month, today.day};
+        if (!is_sun_date(date)) {
+            return "Sorry, the clock here says " + date_text(date) +
+                   ": type a date, YYYY-MM-DD, 1900 to 2100";
+        }
+    }
+    if (locators.empty()) {
+        if (!run.settings.home) {
+            return std::string("Sorry, no home locator is set here: enter one, BR S Locator");
+        }
+        locators.push_back(*run.settings.home);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void answer_sun(Run& run) {
+    CalendarDate date;
+    std::vector<std::string> locators;
+    const std::optional<std::string> refusal = read_sun_words(run, date, locators);
+    ReplyWriter& reply = start_reply(run);
+    if (refusal) {
+        reply.write_line(*refusal);
+    } else {
+        write_sun_days(reply, date, locators);
+    }
+    write_trailer(reply, menu_verbs(run.settings));
+}
+
+void write_sun_days(ReplyWriter& reply, const CalendarDate& date,
+                    std::span<const std::string> locators) {
+    std::vector<std::string> upper(locators.begin(), locators.end());
+    for (std::string& locator : upper) {
+        upper_case_letters(locator);
+        if (const std::optional<LocatorFault> fault = locator_fault(locator)) {
+            reply.write_line(locator_refusal_line(locator, *fault));
+            return;
+        }
+    }
+    reply.write_line("Sun " + date_text(date) + std::string(TITLE_RULES));
+    reply.write_line(COLUMN_HEADS);
+    for (const std::string& locator : upper) {
+        reply.write_line(place_line(locator, date));
+    }
+}
+
+std::optional<CalendarDate> sun_date_of(std::string_view word) {
+    constexpr std::string_view FORM = "dddd-dd-dd";
+    if (word.size() != FORM.size()) {
+        return std::nullopt;
+    }
+    int fields[3] = {0, 0, 0};
+    int field = 0;
+    for (std::size_t i = 0; i < FORM.size(); ++i) {
+        const char c = word[i];
+        if (FORM[i] == '-') {
+            if (c != '-') {
+                return std::nullopt;
+            }
+            ++field;
+        } else if (c >= '0' && c <= '9') {
+            fields[field] = fields[field] * 10 + (c - '0');
+        } else {
+            return std::nullopt;
+        }
+    }
+    const CalendarDate date{fields[0], fields[1], fields[2]};
+    return is_sun_date(date) ? std::optional<CalendarDate>(date) : std::nullopt;
+}
+
+}  // namespace qeltra
