@@ -191,26 +191,29 @@ void write_sun_days(ReplyWriter& reply, const CalendarDate& date,
 }
 
 std::optional<CalendarDate> sun_date_of(std::string_view word) {
-    constexpr std::string_view FORM = "dddd-dd-dd";
-    if (word.size() != FORM.size()) {
+    // YYYY-MM-DD: the dashes at these places, digits everywhere else.
+    constexpr std::size_t LENGTH = 10;
+    constexpr std::size_t DASHES[] = {4, 7};
+    if (word.size() != LENGTH || word[DASHES[0]] != '-' || word[DASHES[1]] != '-') {
         return std::nullopt;
     }
-    int fields[3] = {0, 0, 0};
-    int field = 0;
-    for (std::size_t i = 0; i < FORM.size(); ++i) {
-        const char c = word[i];
-        if (FORM[i] == '-') {
-            if (c != '-') {
+    const auto digits = [word](std::size_t from, std::size_t to) -> std::optional<int> {
+        int value = 0;
+        for (std::size_t i = from; i < to; ++i) {
+            if (word[i] < '0' || word[i] > '9') {
                 return std::nullopt;
             }
-            ++field;
-        } else if (c >= '0' && c <= '9') {
-            fields[field] = fields[field] * 10 + (c - '0');
-        } else {
-            return std::nullopt;
+            value = value * 10 + (word[i] - '0');
         }
+        return value;
+    };
+    const std::optional<int> year = digits(0, DASHES[0]);
+    const std::optional<int> month = digits(DASHES[0] + 1, DASHES[1]);
+    const std::optional<int> day = digits(DASHES[1] + 1, LENGTH);
+    if (!year || !month || !day) {
+        return std::nullopt;
     }
-    const CalendarDate date{fields[0], fields[1], fields[2]};
+    const CalendarDate date{*year, *month, *day};
     return is_sun_date(date) ? std::optional<CalendarDate>(date) : std::nullopt;
 }
 
