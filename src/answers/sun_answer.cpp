@@ -25,6 +25,8 @@ constexpr std::string_view COLUMN_HEADS =
 constexpr std::size_t LOCATOR_COLUMN = MAX_LOCATOR_LENGTH;
 constexpr std::size_t LAT_COLUMN = 5;  // "89.9N"
 constexpr std::size_t LON_COLUMN = 6;  // "179.9W"
+// The longest line: a place whose twilight lasts all night.
+constexpr std::size_t MAX_LINE = 79;
 // The words that stand for the rise and set columns (time, azimuth, time, azimuth) when the
 // sun does not rise, as wide as those columns.
 constexpr std::string_view SUN_STAYS_DOWN = "sun stays down all day";
@@ -38,85 +40,112 @@ constexpr std::int64_t MINUTES_PER_DAY = 1440;
 // Words of BR S at most: two locators and a date.
 constexpr std::size_t MAX_SUN_WORDS = 3;
 
-std::string padded_right(std::string text, std::size_t width) {
-    text.resize(std::max(text.size(), width), ' ');
-    return text;
-}
-
-std::string padded_left(const std::string& text, std::size_t width) {
-    return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
-}
-
-std::string two_digits(std::int64_t n) {
-    return (n < 10 ? "0" : "") + std::to_string(n);
+// 0 to 99.
+void append_two_digits(std::string& text, std::int64_t n) {
+    text += static_cast<char>('0' + n / 10);
+    text += static_cast<char>('0' + n % 10);
 }
 
 std::string date_text(const CalendarDate& date) {
-    return std::to_string(date.year) + "-" + two_digits(date.month) + "-" + two_digits(date.day);
+    std::string text = std::to_string(date.year) + "-";
+    append_two_digits(text, date.month);
+    text += '-';
+    append_two_digits(text, date.day);
+    return text;
 }
 
-// Tenths of a degree and the hemisphere's letter: "55.7N", "0.0E".
-std::string degrees_text(double degrees, char positive, char negative) {
+// A text right-aligned in `width` columns.
+void append_right_aligned(std::string& line, std::string_view text, std::size_t width) {
+    line.append(width > text.size() ? width - text.size() : 0, ' ');
+    line += text;
+}
+
+// Tenths of a degree and the hemisphere's letter ("55.7N", "0.0E"), right-aligned.
+void append_degrees(std::string& line, double degrees, char positive, char negative,
+                    std::size_t width) {
     const auto tenths = static_cast<std::int64_t>(std::floor(std::fabs(degrees) * 10 + 0.5));
-    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) +
-           (degrees < 0 && tenths != 0 ? negative : positive);
+    std::string text = std::to_string(tenths / 10);
+    text += '.';
+    text += static_cast<char>('0' + tenths % 10);
+    text += degrees < 0 && tenths != 0 ? negative : positive;
+    append_right_aligned(line, text, width);
 }
 
 // HH:MM to the nearest minute, then "+" for the UTC day after the date, "-" for the day
 // before, or a blank.
-std::string time_text(const SunEvent& event) {
+void append_time(std::string& line, const SunEvent& event) {
     if (event.kind != SunEvent::Kind::at) {
-        return std::string(NO_TIME);
+        line += NO_TIME;
+        return;
     }
     const auto minutes = static_cast<std::int64_t>(std::floor(event.minutes + 0.5));
     const std::int64_t day = minutes >= 0 ? minutes / MINUTES_PER_DAY
                                           : -((MINUTES_PER_DAY - 1 - minutes) / MINUTES_PER_DAY);
     const std::int64_t of_day = minutes - day * MINUTES_PER_DAY;
-    const char mark = day > 0 ? '+' : day < 0 ? '-' : ' ';
-    return two_digits(of_day / 60) + ":" + two_digits(of_day % 60) + mark;
+    append_two_digits(line, of_day / 60);
+    line += ':';
+    append_two_digits(line, of_day % 60);
+    line += day > 0 ? '+' : day < 0 ? '-' : ' ';
 }
 
 // Whole degrees east of north, 0 to 359, in three columns.
-std::string azimuth_text(const SunEvent& event) {
+void append_azimuth(std::string& line, const SunEvent& event) {
     if (event.kind != SunEvent::Kind::at) {
-        return std::string(NO_AZIMUTH);
+        line += NO_AZIMUTH;
+        return;
     }
     const auto degrees = static_cast<std::int64_t>(std::floor(event.azimuth + 0.5)) % 360;
-    return padded_left(std::to_string(degrees), 3);
+    append_right_aligned(line, std::to_string(degrees), 3);
 }
 
 // The events of a place's line, after its position.
-std::string events_text(const SunDay& day) {
+void append_events(std::string& line, const SunDay& day) {
     if (day.rise.kind == SunEvent::Kind::stays_above &&
         day.set.kind == SunEvent::Kind::stays_above) {
-        return std::string(SUN_STAYS_UP);
+        line += SUN_STAYS_UP;
+        return;
     }
     if (day.dawn.kind == SunEvent::Kind::stays_below &&
         day.dusk.kind == SunEvent::Kind::stays_below) {
-        return std::string(SUN_STAYS_BELOW_TWILIGHT);
+        line += SUN_STAYS_BELOW_TWILIGHT;
+        return;
     }
-    std::string text = time_text(day.dawn) + " ";
+    append_time(line, day.dawn);
+    line += ' ';
     if (day.rise.kind != SunEvent::Kind::at && day.set.kind != SunEvent::Kind::at) {
-        text += SUN_STAYS_DOWN;
+        line += SUN_STAYS_DOWN;
     } else {
-        text += time_text(day.rise) + " " + azimuth_text(day.rise) + "  " + time_text(day.set) +
-                " " + azimuth_text(day.set);
+        append_time(line, day.rise);
+        line += ' ';
+        append_azimuth(line, day.rise);
+        line += "  ";
+        append_time(line, day.set);
+        line += ' ';
+        append_azimuth(line, day.set);
     }
-    text += "  ";
-    text += day.dusk.kind == SunEvent::Kind::stays_above ? std::string(TWILIGHT_ALL_NIGHT)
-                                                         : time_text(day.dusk);
-    while (text.back() == ' ') {
-        text.pop_back();
+    line += "  ";
+    if (day.dusk.kind == SunEvent::Kind::stays_above) {
+        line += TWILIGHT_ALL_NIGHT;
+    } else {
+        append_time(line, day.dusk);
     }
-    return text;
+    while (line.back() == ' ') {
+        line.pop_back();
+    }
 }
 
 std::string place_line(const std::string& locator, const CalendarDate& date) {
     const CellCentre centre = cell_centre(locator);
-    return padded_right(locator, LOCATOR_COLUMN) + " " +
-           padded_left(degrees_text(centre.lat, 'N', 'S'), LAT_COLUMN) + " " +
-           padded_left(degrees_text(centre.lon, 'E', 'W'), LON_COLUMN) + "  " +
-           events_text(sun_day(date, centre.lat, centre.lon));
+    std::string line = locator;
+    line.reserve(MAX_LINE);
+    line.append(LOCATOR_COLUMN - std::min(locator.size(), LOCATOR_COLUMN), ' ');
+    line += ' ';
+    append_degrees(line, centre.lat, 'N', 'S', LAT_COLUMN);
+    line += ' ';
+    append_degrees(line, centre.lon, 'E', 'W', LON_COLUMN);
+    line += "  ";
+    append_events(line, sun_day(date, centre.lat, centre.lon));
+    return line;
 }
 
 bool starts_with_digit(std::string_view word) {

@@ -8,7 +8,8 @@
 // four minutes per degree of east longitude, so that an event may fall on the UTC day before
 // or after the date. Each event's time is found by taking the sun's position at the time found
 // before, from the noon on: a few rounds bring it within a second, where one at noon alone
-// leaves minutes at high latitudes.
+// leaves minutes at high latitudes. The positions over the day are interpolated from three,
+// half a day apart.
 #pragma once
 
 #include "geodesy/calendar_date.h"
@@ -52,10 +53,7 @@ struct SunDay {
     SunEvent dusk;
 };
 
-// The crossing of `altitude` on the place's day of `date`, rising or setting; |lat| below 90.
-SunEvent sun_crossing(const CalendarDate& date, double lat, double lon, double altitude,
-                      bool rising);
-// The four events of the place's day of `date`.
+// The four events of the place's day of `date`; |lat| below 90.
 SunDay sun_day(const CalendarDate& date, double lat, double lon);
 
 }  // namespace qeltra
