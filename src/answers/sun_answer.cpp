@@ -25,11 +25,12 @@ constexpr std::string_view COLUMN_HEADS =
 constexpr std::size_t LOCATOR_COLUMN = MAX_LOCATOR_LENGTH;
 constexpr std::size_t LAT_COLUMN = 5;  // "89.9N"
 constexpr std::size_t LON_COLUMN = 6;  // "179.9W"
-// The longest line: a place whose twilight lasts all night.
+// A place's line is at most this long (the longest is one whose twilight lasts all night).
 constexpr std::size_t MAX_LINE = 79;
 // The words that stand for the rise and set columns (time, azimuth, time, azimuth) when the
 // sun does not rise, as wide as those columns.
 constexpr std::string_view SUN_STAYS_DOWN = "sun stays down all day";
+// The words that stand for all four events.
 constexpr std::string_view SUN_STAYS_UP = "sun stays up all day";
 constexpr std::string_view SUN_STAYS_BELOW_TWILIGHT = "sun stays below -6 deg all day";
 // In the dusk column: the sun sets, but not as far as civil dusk.

@@ -20,7 +20,7 @@ constexpr double MINUTES_PER_DEGREE = 4;
 // The rounds of an event's time after the one at noon: each takes the sun's position at the
 // time the round before found. The declination moves at most 0.4 degrees a day, so each round
 // shrinks the error of the time some hundred times: the one at noon leaves minutes at 65
-// degrees of latitude, the second a second or two, the third a hundredth of that.
+// degrees of latitude, the second a few seconds, the third a hundredth of that.
 constexpr int EVENT_ROUNDS = 2;
 
 double sin_deg(double degrees) {
