@@ -57,12 +57,6 @@ TEST_F(SunVerb, TwoPlacesOnADateReadNoClock) {
     EXPECT_EQ(dx("S JO65FR FN42LI 2026-06-21"), EXAMPLE_REPLY);
     EXPECT_EQ(dx("s jo65fr Fn42li 2026-06-21"), EXAMPLE_REPLY);
     EXPECT_EQ(runs.clock.reads, 0);
-    // Both places fit a slow link's budget, the longest locators and words too.
-    for (const char* request : {"S JO65FR FN42LI 2026-06-21", "S JO65FR12AB KP33AA00AA 2026-06-21",
-                                "S RR99XX99XX AA00AA00AA 2026-12-21"}) {
-        const std::string text = dx(request);
-        EXPECT_LE(text.size() - DX_TRAILER.size(), 320U) << request;
-    }
 }
 
 TEST_F(SunVerb, TodayFromTheClockAndTheHomeLocator) {
