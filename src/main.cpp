@@ -104,7 +104,8 @@ int main(int argc, char** argv) {
     }
     qeltra::NativeFileSystem files;
     qeltra::NativeConsole console;
-    qeltra::Run run(files, console);
+    qeltra::NativeClock clock;
+    qeltra::Run run(files, console, clock);
     // Where the system keeps the line as the host wrote it (Windows), that line is the one
     // argument; the C runtime's splitting of it would lose blanks, tabs and quotes.
     if (const auto raw = qeltra::raw_command_text()) {

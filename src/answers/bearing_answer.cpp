@@ -74,7 +74,7 @@ void answer_bearing(Run& run) {
     ReplyWriter& reply = start_reply(run);
     switch (entries.outcome) {
         case FinishedEntries::Outcome::no_session:
-            write_menu(reply, run.settings.grid_verbs);
+            write_menu(reply, menu_verbs(run.settings));
             return;
         case FinishedEntries::Outcome::lines_empty:
             write_empty_lines_refusal(reply, entries.mode, entries.empty_lines);
@@ -83,7 +83,7 @@ void answer_bearing(Run& run) {
             write_bearing_lines(
                 reply, entries.worksheet_text, entries.positions,
                 run.settings.precise_bearings ? Arithmetic::precise : Arithmetic::established);
-            write_trailer(reply, run.settings.grid_verbs);
+            write_trailer(reply, menu_verbs(run.settings));
             return;
     }
 }

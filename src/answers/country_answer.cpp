@@ -109,7 +109,7 @@ void answer_call_to_country(Run& run) {
     } else {
         reply.write_line("Sorry, no home locator is set here: enter BR P Callsign Locator");
     }
-    write_trailer(reply, run.settings.grid_verbs);
+    write_trailer(reply, menu_verbs(run.settings));
 }
 
 void write_country_answer(ReplyWriter& reply, std::string_view call, const std::string& from,

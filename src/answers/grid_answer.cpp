@@ -52,7 +52,7 @@ void answer_grid_to_grid(Run& run) {
     } else {
         reply.write_line("Sorry, no home locator is set here: enter two, BR G Locator1 Locator2");
     }
-    write_trailer(reply, run.settings.grid_verbs);
+    write_trailer(reply, menu_verbs(run.settings));
 }
 
 void write_grid_to_grid(ReplyWriter& reply, std::string from, std::string to) {

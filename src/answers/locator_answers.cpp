@@ -76,7 +76,7 @@ bool refuse_position_words(Run& run) {
                      words[fault->index] + " is no plain number: " +
                      (fault->with_point ? "type " + *fault->with_point + " instead"
                                         : std::string("type digits, a point, a minus sign only")));
-    write_trailer(reply, run.settings.grid_verbs);
+    write_trailer(reply, menu_verbs(run.settings));
     return true;
 }
 
@@ -122,7 +122,7 @@ void answer_position_to_locator(Run& run) {
     const Real lon_min = store_real(number_value(invocation.word(4)));
     ReplyWriter& reply = start_reply(run);
     write_position_to_locator(reply, lat_deg, lat_min, lon_deg, lon_min, run.settings);
-    write_trailer(reply, run.settings.grid_verbs);
+    write_trailer(reply, menu_verbs(run.settings));
 }
 
 void answer_locator_to_position(Run& run) {
@@ -134,7 +134,7 @@ void answer_locator_to_position(Run& run) {
         return;
     }
     write_locator_to_position(reply, run.invocation.word(1), run.settings.grid_verbs);
-    write_trailer(reply, run.settings.grid_verbs);
+    write_trailer(reply, menu_verbs(run.settings));
 }
 
 void write_position_to_locator(ReplyWriter& reply, Real lat_deg, Real lat_min, Real lon_deg,

@@ -7,6 +7,7 @@
 #include "answers/country_answer.h"
 #include "answers/grid_answer.h"
 #include "answers/locator_answers.h"
+#include "answers/sun_answer.h"
 #include "base/number_reading.h"
 #include "build_settings.h"
 #include "reply/menu.h"
@@ -95,6 +96,8 @@ void dispatch_verb(Run& run) {
         answer_grid_to_grid(run);
     } else if (verb == "P" && run.settings.dx_verbs) {
         answer_call_to_country(run);
+    } else if (verb == "S" && run.settings.dx_verbs) {
+        answer_sun(run);
     } else if (const EntryMode* mode = entry_mode_named(verb)) {
         start_entries(run, *mode);
     } else if (verb == "Y") {
@@ -102,7 +105,7 @@ void dispatch_verb(Run& run) {
     } else if (const Real line_number = store_real(number_value(verb)); line_number > 0) {
         enter_line(run, line_number);
     } else {
-        write_menu(start_reply(run), run.settings.grid_verbs);
+        write_menu(start_reply(run), menu_verbs(run.settings));
     }
 }
 

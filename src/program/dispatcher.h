@@ -11,8 +11,8 @@ inline constexpr std::string_view HELP_FILE_NAME = "QELTRA.REP";
 
 // Runs exactly one handler for the run's verb. The rule of every reply: its verb's handler
 // starts it (start_reply) and writes all of it, the trailer included where the verb has one
-// (BR C, BR G, BR L, BR P, BR Y); nothing is added once the handler returns. No handler closes the
-// reply: end_run does, or the error trap after a failure, keeping what was written.
+// (BR C, BR G, BR L, BR P, BR S, BR Y); nothing is added once the handler returns. No handler
+// closes the reply: end_run does, or the error trap after a failure, keeping what was written.
 void dispatch_verb(Run& run);
 
 }  // namespace qeltra

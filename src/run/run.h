@@ -5,8 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "reply/menu.h"
 #include "reply/reply_writer.h"
 #include "run/invocation.h"
 #include "run/settings.h"
@@ -19,11 +21,13 @@ namespace qeltra {
 inline constexpr int ROW_PUT_BACK_ONE_LOWER = 24;
 
 struct Run {
-    Run(FileSystem& file_system, Console& run_console)
-        : files(file_system), console(run_console), reply(file_system) {}
+    Run(FileSystem& file_system, Console& run_console, Clock& run_clock)
+        : files(file_system), console(run_console), clock(run_clock), reply(file_system) {}
 
     FileSystem& files;
     Console& console;
+    // Read only by a request that needs today's date and names none.
+    Clock& clock;
     Invocation invocation;
     // From the settings file, read once the command line is known to be a request.
     Settings settings;
@@ -32,6 +36,11 @@ struct Run {
     std::string last_file_opened;
     ReplyWriter reply;
 };
+
+// The verbs the settings add to the menu and the trailer.
+inline MenuVerbs menu_verbs(const Settings& settings) {
+    return {settings.grid_verbs, settings.dx_verbs};
+}
 
 // Creates the reply file of the run's invocation, KEY.OUT, anew (an existing one is emptied)
 // and gives its writer. Every reply of a run starts here.

@@ -20,14 +20,15 @@ struct Settings {
     // BR G, locators of 2 to 10 characters in BR C, the extended locator in BR L, and BR G in
     // the menu (answers/grid_answer.h).
     bool grid_verbs = false;
+    // BR S, the sun at a locator (answers/sun_answer.h), and BR P, the way to a call sign's
+    // country (answers/country_answer.h), and both in the menu.
+    bool dx_verbs = false;
     // Replies for slow links: no trailing blanks, short lines, one line after an answer in
     // place of the trailer (reply/reply_writer.h, reply/menu.h, session/worksheet.h).
     bool compact_replies = false;
     // The station's own locator, upper case, 2 to 10 characters: where BR G with one locator
     // starts from.
     std::optional<std::string> home;
-    // BR S, the sun at a locator, and BR P, the way to a call sign, with both in the menu.
-    bool dx_verbs = false;
     // The country file BR P reads (country/country_file.h), a path as the sysop gives it.
     std::string country_file = std::string(DEFAULT_COUNTRY_FILE);
 };

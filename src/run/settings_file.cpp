@@ -46,9 +46,9 @@ constexpr std::array<SettingRow, 7> SETTING_TABLE{{
      "BR G, and locators of 2 to 10 characters in BR C and BR L"},
     {"compact-replies", &Settings::compact_replies,
      "no trailing blanks, short lines, one line after an answer"},
-    {"home", nullptr, "the station's locator, where BR G with one locator starts"},
     {"dx-verbs", &Settings::dx_verbs,
-     "BR S, the sun at a locator, and BR P, the way to a call sign"},
+     "BR S, the sun at a locator, and BR P, the way to a call sign's country"},
+    {"home", nullptr, "the station's locator, where BR G with one locator, BR S and BR P start"},
     {"country-file", nullptr, "the country file BR P reads, cty.dat", &Settings::country_file},
 }};
 

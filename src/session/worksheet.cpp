@@ -199,7 +199,7 @@ void enter_line(Run& run, Real line_number) {
         return;
     }
     if (loaded.status != SessionStatus::loaded) {
-        write_menu(start_reply(run), run.settings.grid_verbs);
+        write_menu(start_reply(run), menu_verbs(run.settings));
         return;
     }
     SessionRecord& record = loaded.record;

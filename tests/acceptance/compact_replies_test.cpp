@@ -51,6 +51,10 @@ const char* const REQUESTS[] = {"*M",
                                 "*G FN42 FN42",
                                 "*G JO5 JO65",
                                 "*G",
+                                "*S JO65FR12AB FN42LI 2026-06-21",
+                                "*S KP33 KQ30 2026-06-21",
+                                "*S JQ78 2026-12-21",
+                                "*S JO65 2026-02-30",
                                 "*I",
                                 "*H",
                                 "*",
@@ -96,9 +100,10 @@ std::string words_of(const std::vector<std::string>& lines) {
 TEST(CompactReplies, ShortLinesNoTrailingBlanksTheSameWords) {
     WorkingDirectory established;
     WorkingDirectory compact;
-    write_file(established.path() / "QELTRA.CFG", "grid-verbs = yes\r\nhome = JO65FR\r\n");
+    write_file(established.path() / "QELTRA.CFG",
+               "grid-verbs = yes\r\ndx-verbs = yes\r\nhome = JO65FR\r\n");
     write_file(compact.path() / "QELTRA.CFG",
-               "grid-verbs = yes\r\nhome = JO65FR\r\ncompact-replies = yes\r\n");
+               "grid-verbs = yes\r\ndx-verbs = yes\r\nhome = JO65FR\r\ncompact-replies = yes\r\n");
     write_file(established.path() / "QELTRA.REP", "Help line   \r\n\r\nLast line\r\n");
     std::filesystem::copy_file(established.path() / "QELTRA.REP", compact.path() / "QELTRA.REP");
     for (const char* request : REQUESTS) {

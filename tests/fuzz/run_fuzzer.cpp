@@ -24,6 +24,7 @@
 #include "base/run_error.h"
 #include "fuzz_check.h"
 #include "platform/console.h"
+#include "platform/posix_clock.h"
 #include "platform/posix_file_system.h"
 #include "program/error_trap.h"
 #include "program/request.h"
@@ -204,7 +205,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     qeltra::PosixFileSystem files;
     NullConsole console;
-    qeltra::Run run(files, console);
+    qeltra::PosixClock clock;
+    qeltra::Run run(files, console, clock);
     FUZZ_CHECK(::fchdir(places().work_fd) == 0, "fchdir");
     const int status = qeltra::run_request(run, text);
     FUZZ_CHECK(::fchdir(places().home_fd) == 0, "fchdir");

@@ -34,8 +34,8 @@ TEST(CheckSettings, ShowsTheSettingsAndFailsOnAProblem) {
     EXPECT_EQ(run.output, file +
                               ": there is none, every setting is off\n"
                               "  precise-bearings = no\n  entry-checks = no\n"
-                              "  grid-verbs = no\n  compact-replies = no\n  home = (none)\n"
-                              "  dx-verbs = no\n"
+                              "  grid-verbs = no\n  compact-replies = no\n  dx-verbs = no\n"
+                              "  home = (none)\n"
                               "  country-file = /usr/share/hamradio-files/cty.dat\n");
 
     std::ofstream(file, std::ios::binary) << "# sound answers\r\nPRECISE-BEARINGS = Yes\r\n";
@@ -43,8 +43,8 @@ TEST(CheckSettings, ShowsTheSettingsAndFailsOnAProblem) {
     EXPECT_EQ(run.code, 0) << "a good file";
     EXPECT_EQ(run.output, file +
                               "\n  precise-bearings = yes\n  entry-checks = no\n"
-                              "  grid-verbs = no\n  compact-replies = no\n  home = (none)\n"
-                              "  dx-verbs = no\n"
+                              "  grid-verbs = no\n  compact-replies = no\n  dx-verbs = no\n"
+                              "  home = (none)\n"
                               "  country-file = /usr/share/hamradio-files/cty.dat\n");
 
     std::ofstream(file, std::ios::binary) << "entry-checks = yes\nentry-checks = yes\n";

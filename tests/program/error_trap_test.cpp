@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/fixed_clock.h"
 #include "platform/memory_file_system.h"
 #include "platform/recording_console.h"
 #include "program/request.h"
@@ -41,9 +42,10 @@ class TrapTest : public ::testing::Test {
   protected:
     test::MemoryFileSystem files;
     test::RecordingConsole console;
+    test::FixedClock clock;
 
     int run(const std::string& command) {
-        qeltra::Run whole_run(files, console);
+        qeltra::Run whole_run(files, console, clock);
         return run_request(whole_run, command);
     }
 };

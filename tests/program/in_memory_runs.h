@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/fixed_clock.h"
 #include "platform/memory_file_system.h"
 #include "platform/recording_console.h"
 #include "program/request.h"
@@ -24,6 +25,7 @@ class InMemoryRuns {
     // The files every run sees, kept from one run to the next.
     MemoryFileSystem files;
     RecordingConsole console;
+    FixedClock clock;
 
     // The settings file of the next runs; none when `text` is empty.
     void set_settings(const std::string& text) {
@@ -36,7 +38,7 @@ class InMemoryRuns {
 
     // The exit status of one run of this command text.
     int run(const std::string& command_text) {
-        Run one_run(files, console);
+        Run one_run(files, console, clock);
         return run_request(one_run, command_text);
     }
 

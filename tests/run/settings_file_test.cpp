@@ -174,8 +174,8 @@ TEST(SettingsReport, SettingsInForceThenProblems) {
               "  entry-checks = yes\n"
               "  grid-verbs = no\n"
               "  compact-replies = no\n"
-              "  home = FN42HN\n"
               "  dx-verbs = no\n"
+              "  home = FN42HN\n"
               "  country-file = /srv/Ham Files/cty.DAT\n"
               "line 3: entry-checks again: this line counts, not line 1\n"
               "line 4: no setting of that name, not used\n");
@@ -185,8 +185,8 @@ TEST(SettingsReport, SettingsInForceThenProblems) {
               "  entry-checks = no\n"
               "  grid-verbs = no\n"
               "  compact-replies = no\n"
-              "  home = (none)\n"
               "  dx-verbs = no\n"
+              "  home = (none)\n"
               "  country-file = /usr/share/hamradio-files/cty.dat\n");
 }
 

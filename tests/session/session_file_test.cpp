@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/fixed_clock.h"
 #include "platform/memory_file_system.h"
 #include "platform/recording_console.h"
 #include "run/invocation.h"
@@ -19,7 +20,8 @@ class SessionStore : public ::testing::Test {
   protected:
     test::MemoryFileSystem files;
     test::RecordingConsole console;
-    qeltra::Run run{files, console};
+    test::FixedClock clock;
+    qeltra::Run run{files, console, clock};
 
     void SetUp() override { ASSERT_TRUE(parse_invocation("@7 [U] *1", run.invocation)); }
 };

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/fixed_clock.h"
 #include "platform/memory_file_system.h"
 #include "platform/recording_console.h"
 #include "run/invocation.h"
@@ -46,13 +47,14 @@ class WorksheetEntry : public ::testing::Test {
   protected:
     test::MemoryFileSystem files;
     test::RecordingConsole console;
+    test::FixedClock clock;
 
     // One line entry on the session file `session`; the run's verb is only the command's
     // text, the line number is given as the dispatcher computes it. The run ends as every run
     // does, closing the reply.
     void enter(const std::string& session, const std::string& command, Real line_number) {
         files.files["7.ASK"] = session;
-        qeltra::Run run(files, console);
+        qeltra::Run run(files, console, clock);
         ASSERT_TRUE(parse_invocation(command, run.invocation));
         enter_line(run, line_number);
         end_run(run);

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The sun seen from a place: its position by the low-accuracy solar equations (Meeus,
+// Astronomical Algorithms, chapters 25 and 28, which NOAA's solar calculator also uses), and
+// the moments of a day when its centre crosses an altitude: civil dawn and dusk, sunrise and
+// sunset. Numbers in, numbers out, in double precision; North and EAST positive.
+//
+// A day is the place's own: the events around its mean solar noon on the date, 12:00 UTC less
+// four minutes per degree of east longitude, so that an event may fall on the UTC day before
+// or after the date. Each event's time is found by taking the sun's position at the time found
+// before, from the noon on: a few rounds bring it within a second, where one at noon alone
+// leaves minutes at high latitudes. The positions over the day are interpolated from three,
+// half a day apart.
+#pragma once
+
+#include "geodesy/calendar_date.h"
+
+namespace qeltra {
+
+// The altitudes of the centre of the sun that the answers use, in degrees: sunrise and sunset
+// are the upper limb on the horizon with the standard refraction, 34' of refraction and 16' of
+// the sun's radius below it; civil dawn and dusk at 6 degrees below it.
+inline constexpr double SUNRISE_ALTITUDE_DEG = -50.0 / 60;
+inline constexpr double CIVIL_TWILIGHT_ALTITUDE_DEG = -6;
+
+// The sun at one moment, in degrees unless named otherwise, as the equations name the steps.
+struct SunPosition {
+    double centuries;           // T, Julian centuries from J2000.0
+    double mean_longitude;      // L0, 0 to 360
+    double mean_anomaly;        // M, 0 to 360
+    double eccentricity;        // e of the earth's orbit
+    double centre;              // C, the equation of the centre
+    double apparent_longitude;  // lambda, with nutation and aberration
+    double obliquity;           // epsilon, corrected for nutation
+    double declination;         // delta
+    double equation_of_time;    // E, in minutes: apparent less mean solar time
+};
+
+// The sun's position `days` days after J2000.0 (2000-01-01 12:00), UT taken for TT.
+SunPosition sun_position(double days);
+
+// One crossing of an altitude on a day; no crossing when the sun stays above or below it.
+struct SunEvent {
+    enum class Kind { at, stays_above, stays_below };
+    Kind kind = Kind::at;
+    double minutes = 0;  // UTC, from 00:00 of the date: below 0 or from 1440 on another day
+    double azimuth = 0;  // of the sun at that moment, degrees east of north, 0 to 360
+};
+
+struct SunDay {
+    SunEvent dawn;  // civil: rising through CIVIL_TWILIGHT_ALTITUDE_DEG
+    SunEvent rise;  // rising through SUNRISE_ALTITUDE_DEG
+    SunEvent set;
+    SunEvent dusk;
+};
+
+// The four events of the place's day of `date`; |lat| below 90.
+SunDay sun_day(const CalendarDate& date, double lat, double lon);
+
+}  // namespace qeltra
