@@ -25,6 +25,8 @@
 namespace qeltra {
 namespace {
 
+#ifndef _WIN32  // ephem runs on the Linux system only: see the test
+
 // Tenths of a degree of each axis, as the answer shows a place.
 struct Day {
     double lat;
@@ -98,6 +100,8 @@ void expect_event(const SunEvent& event, std::istringstream& reference, const st
     EXPECT_LE(std::fabs(std::remainder(shown - azimuth, 360.0)), 1.0)
         << what << ": " << event.azimuth << " against " << azimuth;
 }
+
+#endif
 
 TEST(SunReference, EventsAgreeWithEphem) {
 #ifdef _WIN32
