@@ -361,15 +361,16 @@ run "$root/usr/bin/qeltra-gateway" --config "$root/etc/qeltra-gateway.conf" "${p
     "${as_user[@]}" --dir "$work" --once --call N0CALL L 42 21.5 71 3.7 >"$scratch/out"
 grep -qx 'The Gridlocator is FN42LI' "$scratch/out" || fail "the gateway did not answer BR L"
 
-# The settings file the package starts the working directory with: the three settings on, each
+# The settings file the package starts the working directory with: its settings on, each
 # just after a comment line, and nothing else set. The installed program reads it: with it, a
 # worksheet with lines still empty is not computed; without it, it is, as "too close".
 settings=$root/usr/share/qeltra/QELTRA.CFG
 [ -e "$settings" ] || fail "usr/share/qeltra/QELTRA.CFG is missing"
 [ -e "$local/share/qeltra/QELTRA.CFG" ] || fail "QELTRA.CFG is not installed under $local"
-on=$'precise-bearings = yes\nentry-checks = yes\ngrid-verbs = yes\ncompact-replies = yes'
+on=$'precise-bearings = yes\nentry-checks = yes\ngrid-verbs = yes\ndx-verbs = yes\ncompact-replies = yes'
 [ "$(grep -v '^\(#.*\)\?$' "$settings")" = "$on" ] ||
-    fail "QELTRA.CFG sets other than precise-bearings, entry-checks, grid-verbs and compact-replies to yes"
+    fail "QELTRA.CFG sets other than precise-bearings, entry-checks, grid-verbs, dx-verbs and" \
+         "compact-replies to yes"
 awk '/^[^#]/ && previous !~ /^#/ { bad = 1 } { previous = $0 } END { exit bad }' "$settings" ||
     fail "a setting of QELTRA.CFG has no comment line just before it"
 set_up=$scratch/set-up
