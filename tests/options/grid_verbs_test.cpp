@@ -8,20 +8,15 @@
 #include <utility>
 
 #include "build_settings.h"
+#include "options/trailer_text.h"
 #include "program/in_memory_runs.h"
 
 namespace qeltra {
 namespace {
 
-const std::string TRAILER_HEAD =
-    "\r\n------------------------------------------\r\n"
-    "Enter BR M to work in Deg,min,sec\r\n"
-    "Enter BR D to work in Decimal degrees\r\n"
-    "Enter BR H at any prompt for help\r\n"
-    "Enter BR L to obtain Locator from Lat/Lon\r\n"
-    "Enter BR C to convert Locator to Lat/Lon\r\n";
-const std::string TRAILER_TAIL =
-    "Enter BR Q at any prompt to quit\r\n\r\n" + std::string(TITLE_LINE) + "\r\n";
+using test::TRAILER_HEAD;
+using test::TRAILER_TAIL;
+
 const std::string TRAILER = TRAILER_HEAD + TRAILER_TAIL;
 // With the setting the trailer names BR G too, as the menu does.
 const std::string GRID_TRAILER =
@@ -35,9 +30,7 @@ class GridVerbs : public ::testing::Test {
     test::InMemoryRuns runs;
 
     std::string reply(const std::string& request, const std::string& settings) {
-        runs.files.files.clear();
-        runs.set_settings(settings);
-        return runs.reply(request);
+        return runs.reply_afresh(request, settings);
     }
     std::string grid(const std::string& request) { return reply(request, "grid-verbs = yes\r\n"); }
     std::string grid_at_home(const std::string& request) {

@@ -49,6 +49,14 @@ class InMemoryRuns {
         return files.files["7.OUT"];
     }
 
+    // The reply to one request in a directory holding nothing but the settings file `settings`
+    // (none when empty).
+    std::string reply_afresh(const std::string& request, const std::string& settings) {
+        files.files.clear();
+        set_settings(settings);
+        return reply(request);
+    }
+
   private:
     std::string caller_;
 };
