@@ -4,10 +4,14 @@
 #pragma once
 
 #include <cmath>
+#include <numbers>
 
 #include "base/run_error.h"
 
 namespace qeltra {
+
+// The double-precision computations' one conversion of degrees to radians.
+inline constexpr double RADIANS_PER_DEGREE = std::numbers::pi / 180;
 
 // A sine or cosine of 2^31 radians (about 1.2e11 degrees) or more is refused as an illegal
 // function call: such an angle comes from Reals of 2^30 or more, which lie 128 radians apart

@@ -3,13 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+
+#include "geodesy/checked_trig.h"
 
 namespace qeltra {
 
 namespace {
 
-constexpr double RADIANS_PER_DEGREE = std::numbers::pi / 180;
 constexpr double HUNDREDTHS = 100;
 
 }  // namespace

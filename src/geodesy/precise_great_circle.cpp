@@ -10,7 +10,6 @@ namespace qeltra {
 
 namespace {
 
-constexpr double RADIANS_PER_DEGREE = std::numbers::pi / 180;
 constexpr double HALF_CIRCUMFERENCE_KM = std::numbers::pi * EARTH_RADIUS_KM;
 constexpr double KM_PER_MILE = 1.609344;
 // A shown azimuth is a whole number of tenths of a degree, 0 to 3599.

@@ -2,7 +2,6 @@
 #include "geodesy/sun.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "geodesy/checked_trig.h"
 
@@ -10,7 +9,6 @@ namespace qeltra {
 
 namespace {
 
-constexpr double RADIANS_PER_DEGREE = std::numbers::pi / 180;
 constexpr double DAYS_PER_CENTURY = 36525;
 constexpr double MINUTES_PER_DAY = 1440;
 // The mean sun crosses the meridian at 12:00 UTC at longitude 0, and four minutes later for

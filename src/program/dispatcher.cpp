@@ -55,7 +55,7 @@ void write_fixed_reply(Run& run, std::span<const std::string_view> lines) {
 
 // Copies the help file line by line; the error log names the help file until it is open, and
 // the reply file from then on. A FIFO or a device of the help file's name is no help file: it
-// could hold the run or never end. A directory fails, as it always has.
+// could hold the run or never end. A directory of that name fails the run.
 void write_help_reply(Run& run) {
     const std::string help_name(HELP_FILE_NAME);
     run.last_file_opened = help_name;
