@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Shared part of the Linux cross toolchains: Debian's cross compiler for QELTRA_TRIPLET, its
 # libraries under /usr/<triplet>, and qemu-user to run what is built (ctest, test discovery).
-# The including file sets QELTRA_TRIPLET, QELTRA_QEMU and QELTRA_DEB_ARCH first.
+# The including file sets QELTRA_TRIPLET, QELTRA_QEMU, QELTRA_QEMU_CPU (the processor emulated)
+# and QELTRA_DEB_ARCH first.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_C_COMPILER ${QELTRA_TRIPLET}-gcc)
 set(CMAKE_CXX_COMPILER ${QELTRA_TRIPLET}-g++)
@@ -26,7 +27,7 @@ if(EXISTS /lib/${QELTRA_TRIPLET}/libc.so.6)
 else()
     set(QELTRA_TARGET_ROOT /usr/${QELTRA_TRIPLET})
 endif()
-set(CMAKE_CROSSCOMPILING_EMULATOR ${QELTRA_QEMU} -L ${QELTRA_TARGET_ROOT})
+set(CMAKE_CROSSCOMPILING_EMULATOR ${QELTRA_QEMU} -cpu ${QELTRA_QEMU_CPU} -L ${QELTRA_TARGET_ROOT})
 
 # QELTRA_DEB_ARCH, the target's Debian architecture, is the one the package tests build the
 # Debian packages for (dpkg-buildpackage -a).

@@ -322,6 +322,59 @@ for script in postinst prerm postrm; do
     [ -x "$control/$script" ] || fail "no $script"
     sh -n "$control/$script" || fail "$script is no shell script"
 done
+# Both packages refuse to install for armhf on an ARMv6 processor, in one line naming the Pis
+# they run on, and only there; uname is the processor's, as a Pi's kernel gives it.
+fake=$scratch/fake-uname
+mkdir "$fake"
+for package in qeltra qeltra-gateway; do
+    preinst=$scratch/$package.control/preinst
+    [ -x "$preinst" ] || fail "$package has no preinst"
+    while read -r arch machine action expected; do
+        printf '#!/bin/sh\necho %s\n' "$machine" >"$fake/uname"
+        chmod +x "$fake/uname"
+        status=0
+        PATH=$fake:$PATH DPKG_MAINTSCRIPT_ARCH=$arch DPKG_MAINTSCRIPT_PACKAGE=$package \
+            sh "$preinst" "$action" >"$scratch/preinst.out" 2>&1 || status=$?
+        case $expected in
+        refused)
+            [ $status -eq 1 ] && [ "$(wc -l <"$scratch/preinst.out")" -eq 1 ] &&
+                grep -q "^$package: .*$machine.*Raspberry Pi 2, 3, 4, 5 and Zero 2 W$" \
+                    "$scratch/preinst.out" ||
+                fail "$package's preinst $action ($arch, $machine): status $status," \
+                     "not one line naming the Pis: $(cat "$scratch/preinst.out")"
+            ;;
+        *)
+            [ $status -eq 0 ] && [ ! -s "$scratch/preinst.out" ] ||
+                fail "$package's preinst $action ($arch, $machine) refused:" \
+                     "$(cat "$scratch/preinst.out")"
+            ;;
+        esac
+    done <<'CASES'
+armhf armv6l install refused
+armhf armv6l upgrade refused
+armhf armv5tel install refused
+armhf armv7l install installed
+armhf armv8l install installed
+armhf aarch64 install installed
+arm64 armv6l install installed
+amd64 x86_64 install installed
+armhf armv6l abort-upgrade installed
+CASES
+done
+# Where the package is armhf, the reason: its program dies on an ARMv6 processor (the Pi 1's
+# ARM1176) and answers on the emulator's, the Pi 2's.
+if [ ${#emulator[@]} -gt 0 ] && [ "$(dpkg-deb -f "$qeltra_deb" Architecture)" = armhf ]; then
+    armv6=("${emulator[0]}" -cpu arm1176)
+    for ((i = 1; i < ${#emulator[@]}; i++)); do
+        if [ "${emulator[i]}" = -cpu ]; then i=$((i + 1)); else armv6+=("${emulator[i]}"); fi
+    done
+    status=0
+    (cd "$work" && "${armv6[@]}" "$root/usr/bin/qeltra" '@9 [N0CALL] *L 42 21.5 71 3.7') \
+        >/dev/null 2>&1 || status=$?
+    [ $status -eq 132 ] ||
+        fail "qeltra under ${armv6[*]} ended with $status, not 132 (SIGILL): if it runs on" \
+             "ARMv6 now, the preinst's refusal is no longer needed"
+fi
 grep -q 'useradd --system' "$control/postinst" || fail "postinst creates no user"
 grep -q 'install -d -o qeltra -g qeltra -m 0750 /var/lib/qeltra' "$control/postinst" ||
     fail "postinst creates no private working directory"
