@@ -32,6 +32,12 @@ constexpr std::string_view SEPARATOR = "/";
 // accepting nobody meanwhile, so a check still running after the limit is stuck.
 constexpr std::size_t MAX_SETTINGS_REPORT = std::size_t{64} << 10U;
 constexpr std::chrono::seconds SETTINGS_CHECK_TIME{2};
+// Said by --check where nothing listens on the system log's socket: the sessions whose
+// standard error is the user's connection (inetd, ax25d) then have no place for their log.
+constexpr std::string_view NO_SYSTEM_LOG =
+    "no system log (nothing listens on /dev/log): sessions whose standard error is the user's "
+    "connection (inetd, ax25d) lose their log lines; install a system logger (rsyslog, say) or "
+    "start the sessions from the systemd units, whose journal takes them";
 
 bool can_run(const fs::file_status& status) {
 #ifdef _WIN32
@@ -138,7 +144,11 @@ std::vector<StartProblem> start_problems(const RunSettings& settings) {
 
 int print_check(const RunSettings& settings) {
     bool failing = false;
-    for (const StartProblem& problem : start_problems(settings)) {
+    std::vector<StartProblem> problems = start_problems(settings);
+    if (!system_log_reachable()) {
+        problems.push_back({false, true, std::string(NO_SYSTEM_LOG)});
+    }
+    for (const StartProblem& problem : problems) {
         std::cout << "qeltra-gateway: " << (problem.warning ? "warning: " : "") << problem.text
                   << '\n';
         failing = failing || !problem.warning;

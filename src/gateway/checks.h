@@ -32,8 +32,9 @@ std::optional<std::string> check_session_directory(const std::string& directory,
 // without it).
 std::vector<StartProblem> start_problems(const RunSettings& settings);
 
-// --check: every problem on standard output, as the user the gateway serves as; the exit
-// status, 1 when one of them would make a session or a setting fail.
+// --check: every problem on standard output, as the user the gateway serves as, and a warning
+// where the system has no log (system_log_reachable, system.h); the exit status, 1 when one of
+// them would make a session or a setting fail.
 int print_check(const RunSettings& settings);
 
 // The problems that stop the gateway at start where the system wants that
