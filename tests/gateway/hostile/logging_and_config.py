@@ -328,12 +328,19 @@ def user_port(log):
 
 
 def start_checks(setup, failures):
-    """A missing directory, program or help file: reported at start, and by --check."""
+    """A missing directory, program or help file: reported at start, and by --check, which
+    also says whether the directory's settings file is read and what it turns on."""
     work = setup.work_dir("checks")
     bare = setup.work_dir("checks-bare", help_file=False)
+    set_up = setup.work_dir("checks-settings")
+    shutil.copy(setup.source / "docs" / "QELTRA.CFG", set_up)
     missing = str(work.parent / "no-such-dir")
     cases = [  # (settings, --check status, words --check prints)
         (setup.settings(work), 0, "ready: "),
+        (setup.settings(work), 0, f"settings: {work}/QELTRA.CFG: there is none, every setting "
+                                  "is off\n"),
+        (setup.settings(set_up), 0, f"settings: {set_up}/QELTRA.CFG; on: precise-bearings, "
+                                    "entry-checks, grid-verbs, compact-replies, dx-verbs\n"),
         (setup.settings(bare), 0, "warning: no help file "),
         (["--dir", missing, "--program", setup.qeltra], 1,
          f"the working directory {missing} does not exist"),
