@@ -156,8 +156,8 @@ def pg_folders(doc):
 
 def purge(setup):
     """The package's postrm in a mount namespace whose /var/lib and /run are its own: remove
-    keeps the working directory, purge removes it, and neither touches the user (a stub for
-    every command that would remove one says so)."""
+    keeps the working directory, purge removes it and says what it leaves, and neither touches
+    the user (a stub for every command that would remove one says so)."""
     if os.geteuid() != 0:
         print("skip: running the package's purge needs root (a mount namespace of its own)")
         return SKIP
@@ -178,7 +178,9 @@ def purge(setup):
     run = subprocess.run(["unshare", "--mount", "sh", "-c", script,
                           str(setup.source / "debian" / "qeltra-gateway.postrm"), str(stubs)],
                          capture_output=True, text=True, timeout=30)
-    if run.stdout.split("\n")[:2] != ["kept on remove", "removed on purge"] or \
+    said = run.stdout.splitlines()
+    if said[:1] != ["kept on remove"] or said[-1:] != ["removed on purge"] or \
+            not any("Left as they are: the user qeltra" in line for line in said) or \
             "called" in run.stderr:
         print(f"FAIL: postrm: status {run.returncode}: {run.stdout!r} {run.stderr!r}")
         return 1
