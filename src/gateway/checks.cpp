@@ -32,6 +32,12 @@ constexpr std::string_view SEPARATOR = "/";
 // accepting nobody meanwhile, so a check still running after the limit is stuck.
 constexpr std::size_t MAX_SETTINGS_REPORT = std::size_t{64} << 10U;
 constexpr std::chrono::seconds SETTINGS_CHECK_TIME{2};
+// Said by --check where nothing listens on the system log's socket: the sessions whose
+// standard error is the user's connection (inetd, ax25d) then have no place for their log.
+constexpr std::string_view NO_SYSTEM_LOG =
+    "no system log (nothing listens on /dev/log): sessions whose standard error is the user's "
+    "connection (inetd, ax25d) lose their log lines; install a system logger (rsyslog, say) or "
+    "start the sessions from the systemd units, whose journal takes them";
 
 bool can_run(const fs::file_status& status) {
 #ifdef _WIN32
@@ -43,11 +49,34 @@ bool can_run(const fs::file_status& status) {
 #endif
 }
 
+// What the report of qeltra's check says of the settings in force: its first line (the file,
+// and that there is none when there is none), then the settings turned on and the home
+// locator, if any.
+std::string settings_in_force(std::string_view report) {
+    std::string summary(report.substr(0, report.find('\n')));
+    std::string on;
+    while (report.find('\n') != std::string_view::npos) {
+        report.remove_prefix(report.find('\n') + 1);
+        const std::string_view line = report.substr(0, report.find('\n'));
+        if (!line.starts_with("  ")) {
+            break;
+        }
+        const std::string_view setting = line.substr(2);
+        if (setting.ends_with(" = yes")) {
+            on += (on.empty() ? "" : ", ") + std::string(setting.substr(0, setting.find(' ')));
+        } else if (setting.starts_with("home = ") && !setting.ends_with("(none)")) {
+            on += (on.empty() ? "" : ", ") + std::string(setting);
+        }
+    }
+    return summary + (on.empty() ? std::string() : "; on: " + on);
+}
+
 // qeltra's own check of the QELTRA.CFG in `directory` (run there, as the runs are): a problem
 // for each line it does not use, from its report (the file's name, the settings in force
-// indented, then the problems), or one saying why the check could not be made.
+// indented, then the problems), or one saying why the check could not be made; in `summary`,
+// when given, the settings in force (settings_in_force).
 void add_settings_problems(const std::string& program, const std::string& directory,
-                           std::vector<StartProblem>& problems) {
+                           std::vector<StartProblem>& problems, std::string* summary) {
     const std::string file = directory + std::string(SEPARATOR) + std::string(SETTINGS_FILE);
     process::Command command;
     command.program = program;
@@ -63,6 +92,10 @@ void add_settings_problems(const std::string& program, const std::string& direct
     command.time_limit = SETTINGS_CHECK_TIME;
     command.capture_limit = MAX_SETTINGS_REPORT;
     const process::Result result = process::run(command);
+    if (summary != nullptr && result.ending == process::Ending::exited &&
+        (result.code == 0 || result.code == 1)) {
+        *summary = settings_in_force(result.output);
+    }
     if (result.ending == process::Ending::exited && result.code == 0) {
         return;
     }
@@ -111,7 +144,8 @@ std::optional<std::string> check_session_directory(const std::string& directory,
     return check_working_directory(directory, resolved);
 }
 
-std::vector<StartProblem> start_problems(const RunSettings& settings) {
+std::vector<StartProblem> start_problems(const RunSettings& settings,
+                                         std::string* settings_summary) {
     std::vector<StartProblem> problems;
     std::string directory;
     const auto refusal = check_session_directory(settings.directory, directory);
@@ -131,14 +165,22 @@ std::vector<StartProblem> start_problems(const RunSettings& settings) {
                                 " is no program this user can run: " + std::string(PROGRAM_FIX)});
     }
     if (!refusal && runs) {
-        add_settings_problems(settings.program, directory, problems);
+        add_settings_problems(settings.program, directory, problems, settings_summary);
     }
     return problems;
 }
 
 int print_check(const RunSettings& settings) {
     bool failing = false;
-    for (const StartProblem& problem : start_problems(settings)) {
+    std::string summary;
+    std::vector<StartProblem> problems = start_problems(settings, &summary);
+    if (!system_log_reachable()) {
+        problems.push_back({false, true, std::string(NO_SYSTEM_LOG)});
+    }
+    if (!summary.empty()) {
+        std::cout << "qeltra-gateway: settings: " << summary << '\n';
+    }
+    for (const StartProblem& problem : problems) {
         std::cout << "qeltra-gateway: " << (problem.warning ? "warning: " : "") << problem.text
                   << '\n';
         failing = failing || !problem.warning;

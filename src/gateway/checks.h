@@ -29,11 +29,14 @@ std::optional<std::string> check_session_directory(const std::string& directory,
 // A working directory a session would refuse, or a program that cannot run (fatal); a line of
 // QELTRA.CFG that qeltra does not use (qeltra's own check, PROGRAM --check-settings: runs
 // answer without the setting); a missing help file (only a warning: BR H then answers
-// without it).
-std::vector<StartProblem> start_problems(const RunSettings& settings);
+// without it). With `settings_summary`, what qeltra's check says of the settings in force: the
+// file (or that there is none) and the settings it turns on.
+std::vector<StartProblem> start_problems(const RunSettings& settings,
+                                         std::string* settings_summary = nullptr);
 
-// --check: every problem on standard output, as the user the gateway serves as; the exit
-// status, 1 when one of them would make a session or a setting fail.
+// --check: the settings in force and every problem on standard output, as the user the gateway
+// serves as, and a warning where the system has no log (system_log_reachable, system.h); the
+// exit status, 1 when one of the problems would make a session or a setting fail.
 int print_check(const RunSettings& settings);
 
 // The problems that stop the gateway at start where the system wants that

@@ -2,8 +2,10 @@
 // The gateway's log: where it tells the sysop what went wrong, and the routine lines of its
 // sessions and requests that `--stats` (stats.h) reads back. It goes to standard error, or on
 // POSIX to the system log (the journal) when standard error is the user's connection, as it is
-// under inetd and ax25d, or could be the user's terminal. Events that come by the thousand a
-// second are logged once per burst with a count (BurstLog).
+// under inetd and ax25d, or could be the user's terminal, or is a socket. A system with no log
+// (nothing on /dev/log) gets the lines on standard error all the same where that is open and
+// not the user's connection; never to the user. Events that come by the thousand a second are
+// logged once per burst with a count (BurstLog).
 #pragma once
 
 #include <chrono>

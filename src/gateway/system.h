@@ -203,4 +203,9 @@ std::string default_directory();
 // path, on Windows.
 bool is_absolute_path(std::string_view path);
 
+// Whether the system log takes lines (log.h): on POSIX, whether something listens on its
+// socket, /dev/log (a system without a syslog daemon or journal has none, and lines sent there
+// are lost); true on Windows, where the log always goes to standard error.
+bool system_log_reachable();
+
 }  // namespace qeltra::gateway

@@ -447,6 +447,47 @@ TEST(Requests, ARefusedSecondSessionIsNoSession) {
     EXPECT_EQ(log.find("session ended"), std::string::npos) << log;
     EXPECT_TRUE(runner.runs.empty());
 }
+
+// The keepalive a LinBPQ application with the K flag may send is a whole line that asks for
+// nothing: no run, no answer, and the idle time starts again after it, as after any line.
+// Keepalives every 300 ms keep a session whose idle time is 1 s going for longer than that,
+// until the user's B.
+TEST(Requests, KeepalivesStartTheIdleTimeAgainAndAskForNothing) {
+    const WorkDirectory work;
+    std::array<int, 2> pair{};
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair.data()), 0);
+    std::thread node([&pair] {
+        constexpr int KEEPALIVES = 8;
+        for (int sent = 0; sent < KEEPALIVES; ++sent) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            ASSERT_EQ(write(pair[1], "Keepalive\r", 10), 10);
+        }
+        ASSERT_EQ(write(pair[1], "B\r", 2), 2);
+    });
+    FakeRunner runner;
+    RunSettings settings{"/nonexistent/qeltra", work.path()};
+    testing::internal::CaptureStderr();
+    {
+        const Log log(false);
+        const SessionLimits limits{std::chrono::seconds(1), std::chrono::seconds(30),
+                                   std::chrono::seconds(60)};
+        Connection connection(pair[0], pair[0], TCP_HOST, MAX_LINE, limits);
+        EXPECT_EQ(serve_session(connection, settings, runner, log, "G4ABC", ""), 0);
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    node.join();
+    close(pair[0]);
+    std::string out;
+    std::array<char, 4096> buffer{};
+    ssize_t got = 0;
+    while ((got = read(pair[1], buffer.data(), buffer.size())) > 0) {
+        out.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    close(pair[1]);
+    EXPECT_EQ(out, std::string(SESSION_BANNER) + "73, goodbye.\r\n");
+    EXPECT_TRUE(runner.runs.empty());
+    EXPECT_NE(log.find("G4ABC: session ended after 0 requests in "), std::string::npos) << log;
+}
 #endif
 
 }  // namespace

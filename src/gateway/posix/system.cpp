@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The POSIX half of the system seam (system.h) and the log's sink (log.h): the process and its
 // user, the stop signals, the paths it trusts, the locks and files in the working directory,
-// the standard streams and the log on standard error or in the system log.
+// the standard streams and the log on standard error or in the system log (standard error
+// again when the system has no log and standard error is not the user's connection).
 #include "gateway/system.h"
 
 #include <fcntl.h>
@@ -9,7 +10,9 @@
 #include <poll.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <syslog.h>
 #include <unistd.h>
 
@@ -21,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -442,23 +446,64 @@ void remove_file(const std::string& path) {
     unlink(path.c_str());
 }
 
+// The system log's socket, where syslog(3) sends its lines.
+constexpr const char* SYSTEM_LOG_SOCKET = "/dev/log";
+
+bool system_log_reachable() {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::string_view(SYSTEM_LOG_SOCKET).copy(address.sun_path, sizeof address.sun_path - 1);
+    // A datagram socket first, a stream one when the log takes only those, as syslog(3) tries.
+    for (const int type : {SOCK_DGRAM, SOCK_STREAM}) {
+        const Descriptor socket_end(socket(AF_UNIX, type | SOCK_CLOEXEC, 0));
+        if (socket_end.get() < 0) {
+            return false;
+        }
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the sockets API's form
+        if (connect(socket_end.get(), reinterpret_cast<const sockaddr*>(&address),
+                    sizeof address) == 0) {
+            return true;
+        }
+        if (errno != EPROTOTYPE) {
+            return false;
+        }
+    }
+    return false;
+}
+
 namespace {
+
+bool same_file(const struct stat& one, int fd) {
+    struct stat other {};
+    return fstat(fd, &other) == 0 && other.st_dev == one.st_dev && other.st_ino == one.st_ino;
+}
 
 // Standard error is no place for the log when it is closed, a socket (the user's connection) or
 // the same file as standard output (a terminal the user types on).
 bool standard_error_is_usable(bool user_on_output) {
     struct stat error {};
-    struct stat output {};
     if (fstat(STDERR_FILENO, &error) != 0 || S_ISSOCK(error.st_mode)) {
         return false;
     }
-    return !user_on_output || fstat(STDOUT_FILENO, &output) != 0 || output.st_dev != error.st_dev ||
-           output.st_ino != error.st_ino;
+    return !user_on_output || !same_file(error, STDOUT_FILENO);
+}
+
+// Where no system log takes the lines, standard error still may when it is open and not the
+// user's connection: a socket of its own (systemd's journal stream), not the one the user's
+// lines come in on and go out by, nor the user's terminal.
+bool standard_error_is_apart(bool user_on_output) {
+    struct stat error {};
+    if (fstat(STDERR_FILENO, &error) != 0) {
+        return false;
+    }
+    return !user_on_output || (!same_file(error, STDIN_FILENO) && !same_file(error, STDOUT_FILENO));
 }
 
 }  // namespace
 
-Log::Log(bool user_on_output) : to_syslog_(!standard_error_is_usable(user_on_output)) {
+Log::Log(bool user_on_output)
+    : to_syslog_(!standard_error_is_usable(user_on_output) &&
+                 (system_log_reachable() || !standard_error_is_apart(user_on_output))) {
     if (to_syslog_) {
         openlog("qeltra-gateway", LOG_PID, LOG_DAEMON);
     }

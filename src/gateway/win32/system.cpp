@@ -232,6 +232,10 @@ void remove_file(const std::string& path) {
 
 // On Windows the gateway runs as its own listener from a console or a service wrapper, whose
 // standard error is the sysop's: it is always the log.
+bool system_log_reachable() {
+    return true;
+}
+
 Log::Log(bool /*user_on_output*/) {}
 
 // NOLINTNEXTLINE(readability-convert-member-functions-to-static): the POSIX half uses the members

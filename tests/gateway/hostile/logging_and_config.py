@@ -237,18 +237,110 @@ def peer_of_inetd_session(setup, failures):
     failures.check(f"G4ABC: session started from {peer}" in log.decode(), f"inetd log {log!r}")
 
 
+# Run by `unshare --mount sh -c`: a /dev of its own holding /dev/null and, when a socket is
+# named, /dev/log leading to it; then the gateway. The machine's /dev stays as it is.
+FRESH_DEV = ('set -e; null="$0"; log="$1"; shift; mount --bind /dev/null "$null";'
+             ' mount -t tmpfs -o mode=0755 qeltra-test-dev /dev; touch /dev/null;'
+             ' mount --bind "$null" /dev/null; if [ -n "$log" ]; then ln -s "$log" /dev/log; fi;'
+             ' exec "$@"')
+
+
+def read_all(sock, limit=10):
+    sock.settimeout(limit)
+    data = b""
+    try:
+        while chunk := sock.recv(65536):
+            data += chunk
+    except socket.timeout:
+        pass
+    return data
+
+
+def inetd_session_log(setup, work, apart, system_log=None):
+    """A session inetd starts (the connection on standard input and output) in a /dev of its
+    own, standard error a socket of its own when `apart` (as systemd's journal stream is), else
+    the connection itself; /dev/log is `system_log` or missing. What the user read and what
+    came on the socket of standard error."""
+    (setup.scratch / "null").touch()
+    user, accepted = socket.socketpair()
+    error_end, error_given = socket.socketpair()
+    argv = ["unshare", "--mount", "sh", "-c", FRESH_DEV, str(setup.scratch / "null"),
+            str(system_log or ""), setup.gateway, *setup.settings(work)]
+    gateway = subprocess.Popen(argv, stdin=accepted, stdout=accepted,
+                               stderr=error_given if apart else accepted)
+    accepted.close()
+    error_given.close()
+    user.sendall(b"G4ABC\r\nBR C FN42\r\nBYE\r\n")
+    seen = read_all(user)
+    user.close()
+    gateway.wait(timeout=10)
+    logged = read_all(error_end)
+    error_end.close()
+    return seen, logged.decode(errors="replace")
+
+
+def without_system_log(setup, failures):
+    """With nothing on /dev/log, an inetd-style session logs to standard error when that is a
+    socket apart from the user's connection, and never writes a log line to the user when
+    standard error is the connection; where the system log is there it still takes the lines.
+    --check says when there is none."""
+    needs_root("a /dev without the system log (a mount namespace of its own)")
+    refusal = namespace_refusal("--mount", "mount", "-t", "tmpfs", "qeltra-test-dev",
+                                str(setup.scratch))
+    if refusal:
+        raise Skipped(refusal)
+    work = setup.work_dir("no-system-log")
+    goodbye = b"BR> 73, goodbye.\r\n"
+    seen, logged = inetd_session_log(setup, work, apart=True)
+    failures.check(seen.endswith(goodbye) and b"qeltra-gateway" not in seen,
+                   f"no system log, error apart: the user read {seen[-80:]!r}")
+    for wanted in ("G4ABC: session started", 'G4ABC: request "C": ok in ',
+                   "G4ABC: session ended after 1 request"):
+        failures.check(re.search(STAMP + re.escape(wanted), logged),
+                       f"no system log: not on standard error: {wanted!r} in {logged!r}")
+    seen, logged = inetd_session_log(setup, work, apart=False)
+    failures.check(seen.endswith(goodbye) and b"qeltra-gateway" not in seen and
+                   b"session started" not in seen,
+                   f"no system log, error the connection: the user read {seen!r}")
+    with socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM) as system_log:
+        system_log.bind(str(setup.scratch / "log.sock"))
+        _, logged = inetd_session_log(setup, work, apart=True,
+                                      system_log=setup.scratch / "log.sock")
+        system_log.settimeout(5)
+        messages = b""
+        try:
+            while b"session ended" not in messages:
+                messages += system_log.recv(4096) + b"\n"
+        except socket.timeout:
+            pass
+    failures.check(b"qeltra-gateway[" in messages and b"G4ABC: session started" in messages and
+                   logged == "", f"system log: {messages!r}, standard error {logged!r}")
+    check = subprocess.run(["unshare", "--mount", "sh", "-c", FRESH_DEV,
+                            str(setup.scratch / "null"), "", setup.gateway,
+                            *setup.settings(work), "--check"], capture_output=True, timeout=20)
+    failures.check(check.returncode == 0 and b"warning: no system log" in check.stdout and
+                   b"ready: " in check.stdout, f"--check without a system log: {check.stdout!r}")
+
+
 def user_port(log):
     found = re.search(rb"from 127\.0\.0\.1:(\d+)", log)
     return int(found.group(1)) if found else 0
 
 
 def start_checks(setup, failures):
-    """A missing directory, program or help file: reported at start, and by --check."""
+    """A missing directory, program or help file: reported at start, and by --check, which
+    also says whether the directory's settings file is read and what it turns on."""
     work = setup.work_dir("checks")
     bare = setup.work_dir("checks-bare", help_file=False)
+    set_up = setup.work_dir("checks-settings")
+    shutil.copy(setup.source / "docs" / "QELTRA.CFG", set_up)
     missing = str(work.parent / "no-such-dir")
     cases = [  # (settings, --check status, words --check prints)
         (setup.settings(work), 0, "ready: "),
+        (setup.settings(work), 0, f"settings: {work}/QELTRA.CFG: there is none, every setting "
+                                  "is off\n"),
+        (setup.settings(set_up), 0, f"settings: {set_up}/QELTRA.CFG; on: precise-bearings, "
+                                    "entry-checks, grid-verbs, compact-replies, dx-verbs\n"),
         (setup.settings(bare), 0, "warning: no help file "),
         (["--dir", missing, "--program", setup.qeltra], 1,
          f"the working directory {missing} does not exist"),
@@ -448,6 +540,7 @@ CASES = [
     ("--listen beyond loopback needs --allow-remote", listen_beyond_loopback),
     ("log: time, peer, call, verb, outcome, duration; refusals shown", session_log),
     ("log: the peer of an inetd session", peer_of_inetd_session),
+    ("log: no system log: standard error apart from the connection", without_system_log),
     ("start checks and --check", start_checks),
     ("--stats per day and call sign", stats),
     ("--stats in bounded memory; what is no log is an error", stats_bounded),
