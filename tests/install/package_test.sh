@@ -15,8 +15,11 @@
 #       systemd-analyze security (at most 2.0) and the programs with hardening-check
 #       (devscripts), and traces a session to see that the unit's system call filter lets it
 #       through
+# VERSION is the packages' own, with its Debian revision (2.13.0-1); the programs say the
+# version without it.
 set -euo pipefail
 dir=$1 version=$2 check=$3
+upstream_version=${version%-*}
 shift 3
 case $check in
 lintian) tool=lintian ;;
@@ -253,7 +256,7 @@ for copyright in "$scratch"/qeltra{/$doc,-gateway/usr/share/doc/qeltra-gateway}/
         grep -qF /usr/share/common-licenses/GPL-3 "$copyright" ||
         fail "$copyright does not give the GPL, version 3 or later"
 done
-[[ $(run "$root/usr/bin/qeltra" --version) == "qeltra $version "* ]] || fail "qeltra --version"
+[[ $(run "$root/usr/bin/qeltra" --version) == "qeltra $upstream_version "* ]] || fail "qeltra --version"
 [ "$(gzip -dc "$root/$doc/changelog.gz" | head -n 1)" = "qeltra ($version) unstable; urgency=medium" ] ||
     fail "the changelog does not begin with version $version"
 # Dependencies: the gateway on this very qeltra; every library by the version whose symbols the
