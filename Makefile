@@ -66,7 +66,7 @@ endif
 # and SHA256SUMS (tools/release). DEB_BUILDER and DEB_JOBS pass on to `make package`.
 RELEASE_DIR ?= build/release
 release:
-	RELEASE_DIR='$(RELEASE_DIR)' DEB_BUILDER='$(DEB_BUILDER)' DEB_JOBS='$(DEB_JOBS)' tools/release
+	@RELEASE_DIR='$(RELEASE_DIR)' DEB_BUILDER='$(DEB_BUILDER)' DEB_JOBS='$(DEB_JOBS)' tools/release
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
