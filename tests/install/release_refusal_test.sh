@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # `make release` refuses, with one line saying why and before it builds anything, in a clone of
-# the source tree's HEAD: with no tag of the version, with the tag on another commit, and in a
-# tree with a change or a new file. Skipped when the source tree is no git clone (a tarball).
+# the source tree's HEAD: with no tag of the version, with the tag on another commit, in a
+# tree with a change or a new file, and into a folder that holds other files than a release's
+# (which it leaves as they are). Skipped when the source tree is no git clone (a tarball).
 #   release_refusal_test.sh SOURCE_DIR
 set -euo pipefail
 source=$1
@@ -24,8 +25,8 @@ git -C "$clone" -c user.name=test -c user.email=test@example.org commit -q --all
 
 # Each case: how the clone is set up, then the one line make release must say.
 refuses() {
-    local case=$1 expected=$2 status=0
-    make --no-print-directory -C "$clone" release RELEASE_DIR="$scratch/release" \
+    local case=$1 expected=$2 folder=${3:-$scratch/release} status=0
+    make --no-print-directory -C "$clone" release RELEASE_DIR="$folder" \
         >"$scratch/out" 2>"$scratch/err" || status=$?
     [ $status -ne 0 ] || fail "$case: make release went ahead"
     grep -v '^make: \*\*\*' "$scratch/err" >"$scratch/said" || true
@@ -42,4 +43,10 @@ refuses "a changed file" "the tree is not clean"
 git -C "$clone" checkout -q README.md
 touch "$clone/new-file"
 refuses "a new file" "the tree is not clean"
-echo "make release refuses an untagged HEAD, a tag elsewhere, a changed file and a new file"
+rm "$clone/new-file"
+mkdir "$scratch/other"
+touch "$scratch/other/notes.txt"
+refuses "a folder of other files" "$scratch/other is there and is no release folder" "$scratch/other"
+[ -e "$scratch/other/notes.txt" ] || fail "make release removed the other folder's file"
+echo "make release refuses an untagged HEAD, a tag elsewhere, a changed file, a new file and" \
+     "a folder of other files"
