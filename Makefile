@@ -5,7 +5,7 @@ BUILD_DIR := build/$(PRESET)
 # The working folder of `make run`.
 WORK_DIR ?= qeltra-work
 
-.PHONY: all build run work-dir test package format clean
+.PHONY: all build run work-dir test package release format clean
 
 all: build
 
@@ -59,6 +59,14 @@ package:
 	@echo 'The Debian packages, in $(DEB_DIR):'
 	@ls '$(DEB_DIR)'/*.deb '$(DEB_DIR)'/*.changes
 endif
+
+# The release of the version debian/changelog names, from the commit tagged v<version> (HEAD, in a
+# clean tree) into RELEASE_DIR: the source tarball, the Debian source package, the packages for
+# amd64, arm64 and armhf built from it with `make package`, the Windows zip, the release notes
+# and SHA256SUMS (tools/release). DEB_BUILDER and DEB_JOBS pass on to `make package`.
+RELEASE_DIR ?= build/release
+release:
+	@RELEASE_DIR='$(RELEASE_DIR)' DEB_BUILDER='$(DEB_BUILDER)' DEB_JOBS='$(DEB_JOBS)' tools/release
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -36,4 +36,21 @@ set(CPACK_PACKAGE_VENDOR "The Qeltra developers")
 set(CPACK_SYSTEM_NAME windows-x86_64)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 set(CPACK_STRIP_FILES ON)
+# The zip made again from its files alone (tools/reproducible-zip): its entries sorted, dated by
+# the release, with neither the owner nor the times of the build. The release's date is
+# SOURCE_DATE_EPOCH, or else that of the newest entry of debian/changelog, which CPack then sets
+# as SOURCE_DATE_EPOCH (ReproducibleZip.cmake), so that the strip of the programs writes it as
+# their PE time stamp in place of the time of the build: two builds of one source give the same
+# zip.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/debian/changelog)
+execute_process(COMMAND ${Python3_EXECUTABLE} -B ${PROJECT_SOURCE_DIR}/tools/reproducible-zip --date
+                        ${PROJECT_SOURCE_DIR}/debian/changelog
+                OUTPUT_VARIABLE CPACK_QELTRA_RELEASE_TIME OUTPUT_STRIP_TRAILING_WHITESPACE
+                COMMAND_ERROR_IS_FATAL ANY)
+set(CPACK_QELTRA_PYTHON ${Python3_EXECUTABLE})
+set(CPACK_QELTRA_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/ReproducibleZip.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/ReproducibleZip.cmake)
 include(CPack)
+

@@ -15,8 +15,11 @@
 #       systemd-analyze security (at most 2.0) and the programs with hardening-check
 #       (devscripts), and traces a session to see that the unit's system call filter lets it
 #       through
+# VERSION is the packages' own, with its Debian revision (2.13.0-1); the programs say the
+# version without it.
 set -euo pipefail
 dir=$1 version=$2 check=$3
+upstream_version=${version%-*}
 shift 3
 case $check in
 lintian) tool=lintian ;;
@@ -229,7 +232,7 @@ fi
 # qeltra-gateway the gateway, its units, configuration file, host samples and set-up files.
 for file in usr/bin/qeltra usr/bin/qeltra-host usr/share/man/man1/qeltra.1.gz \
             usr/share/man/man1/qeltra-host.1.gz $doc/README.md $doc/QELTRA.REP $doc/guide.md \
-            $doc/accuracy.png $doc/copyright $doc/changelog.gz usr/share/qeltra/QELTRA.CFG \
+            $doc/accuracy.png $doc/copyright $doc/changelog.Debian.gz usr/share/qeltra/QELTRA.CFG \
             usr/share/lintian/overrides/qeltra; do
     [ -e "$scratch/qeltra/$file" ] || fail "$file is missing from qeltra"
 done
@@ -239,7 +242,7 @@ for file in usr/bin/qeltra-gateway usr/share/man/man1/qeltra-gateway.1.gz $doc/h
             lib/systemd/system/qeltra-gateway@.service usr/share/qeltra/QELTRA.REP \
             etc/qeltra-gateway.conf etc/logrotate.d/qeltra-gateway \
             $doc/hosts/qeltra-gateway.conf \
-            usr/share/doc/qeltra-gateway/copyright usr/share/doc/qeltra-gateway/changelog.gz; do
+            usr/share/doc/qeltra-gateway/copyright usr/share/doc/qeltra-gateway/changelog.Debian.gz; do
     [ -e "$scratch/qeltra-gateway/$file" ] || fail "$file is missing from qeltra-gateway"
 done
 [ ! -e "$scratch/qeltra/usr/bin/qeltra-gateway" ] && [ ! -e "$scratch/qeltra/etc" ] &&
@@ -253,8 +256,8 @@ for copyright in "$scratch"/qeltra{/$doc,-gateway/usr/share/doc/qeltra-gateway}/
         grep -qF /usr/share/common-licenses/GPL-3 "$copyright" ||
         fail "$copyright does not give the GPL, version 3 or later"
 done
-[[ $(run "$root/usr/bin/qeltra" --version) == "qeltra $version "* ]] || fail "qeltra --version"
-[ "$(gzip -dc "$root/$doc/changelog.gz" | head -n 1)" = "qeltra ($version) unstable; urgency=medium" ] ||
+[[ $(run "$root/usr/bin/qeltra" --version) == "qeltra $upstream_version "* ]] || fail "qeltra --version"
+[ "$(gzip -dc "$root/$doc/changelog.Debian.gz" | head -n 1)" = "qeltra ($version) unstable; urgency=medium" ] ||
     fail "the changelog does not begin with version $version"
 # Dependencies: the gateway on this very qeltra; every library by the version whose symbols the
 # programs use (dpkg-shlibdeps), or the package installs where the programs cannot start.
