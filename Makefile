@@ -35,7 +35,7 @@ test: build
 # .changes file: for PRESET=arm64 or armhf cross-built for that Debian architecture, with
 # nocheck (their presets run every test under qemu-user). DEB_BUILD_OPTIONS passes on
 # (nocheck: no tests, and the build profile nocheck with it); DEB_JOBS is dpkg-buildpackage's
-# -J. DEB_BUILDER=chroot builds them in a throwaway chroot of this machine's Debian suite
+# -J. DEB_BUILDER=chroot builds them, with nocheck, in a throwaway chroot of this machine's suite
 # (tools/chroot-package, with mmdebstrap), the build dependencies installed there only, so that
 # the machine's packages and architectures stay as they were; the default, DEB_BUILDER=native,
 # builds them here with the build dependencies installed here. For a preset whose name begins
