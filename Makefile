@@ -35,12 +35,17 @@ test: build
 # .changes file: for PRESET=arm64 or armhf cross-built for that Debian architecture, with
 # nocheck (their presets run every test under qemu-user). DEB_BUILD_OPTIONS passes on
 # (nocheck: no tests, and the build profile nocheck with it); DEB_JOBS is dpkg-buildpackage's
-# -J. For a preset whose name begins with windows, the zip,
+# -J. DEB_BUILDER=chroot builds them, with nocheck, in a throwaway chroot of this machine's suite
+# (tools/chroot-package, with mmdebstrap), the build dependencies installed there only, so that
+# the machine's packages and architectures stay as they were; the default, DEB_BUILDER=native,
+# builds them here with the build dependencies installed here. For a preset whose name begins
+# with windows, the zip,
 # qeltra-<version>-windows-x86_64.zip, in build/$(PRESET)/package.
 DEB_NATIVE_ARCH := $(shell dpkg --print-architecture 2>/dev/null)
 DEB_ARCH ?= $(or $(filter arm64 armhf,$(PRESET)),$(DEB_NATIVE_ARCH))
 DEB_DIR ?= build/debian/$(DEB_ARCH)
 DEB_JOBS ?= auto
+DEB_BUILDER ?= native
 DEB_CROSS := $(filter-out $(DEB_NATIVE_ARCH),$(DEB_ARCH))
 DEB_OPTIONS := $(strip $(DEB_BUILD_OPTIONS) $(if $(DEB_CROSS),nocheck))
 
@@ -53,9 +58,16 @@ package:
 	rm -rf '$(DEB_DIR)'
 	mkdir -p '$(DEB_DIR)/qeltra'
 	tar -c --exclude=./build --exclude=./.git --exclude='./$(WORK_DIR)' . | tar -x -C '$(DEB_DIR)/qeltra'
+ifeq ($(DEB_BUILDER),chroot)
+	DEB_BUILD_OPTIONS='$(DEB_OPTIONS)' tools/chroot-package '$(DEB_ARCH)' '$(DEB_DIR)/qeltra' \
+	    '$(DEB_DIR)' '$(DEB_JOBS)'
+else ifeq ($(DEB_BUILDER),native)
 	cd '$(DEB_DIR)/qeltra' && \
 	    DEB_BUILD_OPTIONS='$(DEB_OPTIONS)' dpkg-buildpackage -us -uc -b -J$(DEB_JOBS) \
 	    $(if $(DEB_CROSS),-a$(DEB_CROSS)) $(if $(filter nocheck,$(DEB_OPTIONS)),-Pnocheck)
+else
+	@echo 'DEB_BUILDER is native or chroot, not $(DEB_BUILDER)' >&2; exit 1
+endif
 	@echo 'The Debian packages, in $(DEB_DIR):'
 	@ls '$(DEB_DIR)'/*.deb '$(DEB_DIR)'/*.changes
 endif
