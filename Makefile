@@ -39,13 +39,15 @@ test: build
 # (tools/chroot-package, with mmdebstrap), the build dependencies installed there only, so that
 # the machine's packages and architectures stay as they were; the default, DEB_BUILDER=native,
 # builds them here with the build dependencies installed here. For a preset whose name begins
-# with windows, the zip,
-# qeltra-<version>-windows-x86_64.zip, in build/$(PRESET)/package.
+# with windows, the zip, qeltra-<version>-windows-x86_64.zip, in build/$(PRESET)/package.
 DEB_NATIVE_ARCH := $(shell dpkg --print-architecture 2>/dev/null)
 DEB_ARCH ?= $(or $(filter arm64 armhf,$(PRESET)),$(DEB_NATIVE_ARCH))
 DEB_DIR ?= build/debian/$(DEB_ARCH)
 DEB_JOBS ?= auto
 DEB_BUILDER ?= native
+ifeq ($(filter native chroot,$(DEB_BUILDER)),)
+$(error DEB_BUILDER is native or chroot, not $(DEB_BUILDER))
+endif
 DEB_CROSS := $(filter-out $(DEB_NATIVE_ARCH),$(DEB_ARCH))
 DEB_OPTIONS := $(strip $(DEB_BUILD_OPTIONS) $(if $(DEB_CROSS),nocheck))
 
@@ -61,12 +63,10 @@ package:
 ifeq ($(DEB_BUILDER),chroot)
 	DEB_BUILD_OPTIONS='$(DEB_OPTIONS)' tools/chroot-package '$(DEB_ARCH)' '$(DEB_DIR)/qeltra' \
 	    '$(DEB_DIR)' '$(DEB_JOBS)'
-else ifeq ($(DEB_BUILDER),native)
+else
 	cd '$(DEB_DIR)/qeltra' && \
 	    DEB_BUILD_OPTIONS='$(DEB_OPTIONS)' dpkg-buildpackage -us -uc -b -J$(DEB_JOBS) \
 	    $(if $(DEB_CROSS),-a$(DEB_CROSS)) $(if $(filter nocheck,$(DEB_OPTIONS)),-Pnocheck)
-else
-	@echo 'DEB_BUILDER is native or chroot, not $(DEB_BUILDER)' >&2; exit 1
 endif
 	@echo 'The Debian packages, in $(DEB_DIR):'
 	@ls '$(DEB_DIR)'/*.deb '$(DEB_DIR)'/*.changes
