@@ -86,14 +86,9 @@ qeltra_deb=$(ls "$dir/qeltra_${version}"_*.deb 2>/dev/null) &&
 
 if [ "$check" = lintian ]; then
     changes=$(ls "$dir/qeltra_${version}"_*.changes)
-    # As root lintian says so on standard error; that is no finding. What an override explains
-    # is not shown; every other tag, of any level, is.
-    status=0
-    lintian --pedantic --info --fail-on error,warning,info,pedantic "$changes" >"$scratch/lintian.out" \
-        2>"$scratch/lintian.err" || status=$?
-    cat "$scratch/lintian.out"
-    grep -v 'running with root privileges' "$scratch/lintian.err" >&2 || true
-    [ $status -eq 0 ] && [ ! -s "$scratch/lintian.out" ] || fail "lintian found the above"
+    # shellcheck source=tests/install/lintian_clean.sh
+    . "$(dirname "$0")/lintian_clean.sh"
+    lintian_clean "$changes" "$scratch" || fail "lintian found the above"
     echo "packages of $(basename "$changes"): lintian --pedantic finds nothing"
     exit 0
 fi

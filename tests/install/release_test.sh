@@ -14,6 +14,8 @@ upstream=${version%-*}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "release: $*" >&2; exit 1; }
+# shellcheck source=tests/install/lintian_clean.sh
+. "$(dirname "$0")/lintian_clean.sh"
 
 debs=()
 for arch in amd64 arm64 armhf; do
@@ -42,13 +44,7 @@ diff -r -x .pc "$scratch/tarball/qeltra-$upstream" "$scratch/unpacked" >&2 ||
     fail "the source package does not unpack into the tree of $tarball"
 [ "$(dpkg-parsechangelog -l "$scratch/unpacked/debian/changelog" -S Version)" = "$version" ] ||
     fail "the source package's changelog is not of version $version"
-# As root lintian says so on standard error; that is no finding.
-status=0
-lintian --pedantic --info --fail-on error,warning,info,pedantic "$folder/$dsc" >"$scratch/lintian.out" \
-    2>"$scratch/lintian.err" || status=$?
-cat "$scratch/lintian.out"
-grep -v 'running with root privileges' "$scratch/lintian.err" >&2 || true
-[ $status -eq 0 ] && [ ! -s "$scratch/lintian.out" ] || fail "lintian found the above in $dsc"
+lintian_clean "$folder/$dsc" "$scratch" || fail "lintian found the above in $dsc"
 
 for deb in "${debs[@]}"; do
     fields=$(dpkg-deb -f "$folder/$deb" Package Version Architecture | tr '\n' ' ')
