@@ -138,9 +138,12 @@ def pg_folders(doc):
     if set(rows) != {"amd64", "arm64", "armhf"}:
         return [f"docs/hosts.md: FBB's pg folders for amd64, arm64, armhf: {rows}"]
     if shutil.which("dpkg-architecture"):
+        # Inside a package build dpkg-buildpackage exports the build's own DEB_HOST_* values,
+        # which dpkg-architecture would give back for every -a.
+        clean = {name: value for name, value in os.environ.items() if not name.startswith("DEB_")}
         for arch, folder in rows.items():
             triplet = subprocess.run(["dpkg-architecture", "-a", arch, "-qDEB_HOST_MULTIARCH"],
-                                     capture_output=True, text=True).stdout.strip()
+                                     capture_output=True, text=True, env=clean).stdout.strip()
             if folder != f"/usr/lib/{triplet}/fbb/pg/":
                 problems.append(f"docs/hosts.md: {arch}'s pg folder {folder}, dpkg: {triplet}")
     listed = subprocess.run(["dpkg", "-L", "fbb"], capture_output=True, text=True) \

@@ -7,8 +7,9 @@
 #   release_refusal_test.sh SOURCE_DIR
 set -euo pipefail
 source=$1
-if ! command -v git >/dev/null || ! git -C "$source" rev-parse --git-dir >/dev/null 2>&1 ||
-    ! command -v dpkg-parsechangelog >/dev/null; then
+# A copy of the tree inside a clone (the Debian build's, under build/) is no clone of its own.
+if ! command -v git >/dev/null || ! command -v dpkg-parsechangelog >/dev/null ||
+    [ "$(git -C "$source" rev-parse --show-toplevel 2>/dev/null)" != "$(cd "$source" && pwd -P)" ]; then
     echo "skipped: the source tree is no git clone, or git or dpkg-parsechangelog is missing"
     exit 77
 fi
