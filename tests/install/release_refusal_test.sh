@@ -30,7 +30,7 @@ refuses() {
     make --no-print-directory -C "$clone" release RELEASE_DIR="$folder" \
         >"$scratch/out" 2>"$scratch/err" || status=$?
     [ $status -ne 0 ] || fail "$case: make release went ahead"
-    grep -v '^make: \*\*\*' "$scratch/err" >"$scratch/said" || true
+    grep -Ev '^make(\[[0-9]+\])?: \*\*\*' "$scratch/err" >"$scratch/said" || true
     [ "$(wc -l <"$scratch/said")" -eq 1 ] && grep -q "^make release: $expected" "$scratch/said" ||
         fail "$case: said $(cat "$scratch/out" "$scratch/said"), not make release: $expected..."
     [ ! -e "$scratch/release" ] || fail "$case: make release made $scratch/release"
