@@ -257,22 +257,16 @@ class CountryScanner {
         while (at_ < text_.size()) {
             const char open = text_[at_];
             std::optional<std::string_view> inside;
-            if (open == '(') {
-                inside = enclosed(')');
+            if (open == '(' || open == '[') {
+                // (CQ zone) or [ITU zone]
+                const bool cq = open == '(';
+                inside = enclosed(cq ? ')' : ']');
                 const std::optional<int> zone =
-                    inside ? zone_of(*inside, MAX_CQ_ZONE) : std::nullopt;
+                    inside ? zone_of(*inside, cq ? MAX_CQ_ZONE : MAX_ITU_ZONE) : std::nullopt;
                 if (!zone) {
                     return false;
                 }
-                alias.cq_zone = *zone;
-            } else if (open == '[') {
-                inside = enclosed(']');
-                const std::optional<int> zone =
-                    inside ? zone_of(*inside, MAX_ITU_ZONE) : std::nullopt;
-                if (!zone) {
-                    return false;
-                }
-                alias.itu_zone = *zone;
+                (cq ? alias.cq_zone : alias.itu_zone) = *zone;
             } else if (open == '<') {
                 inside = enclosed('>');
                 const std::size_t slash = inside ? inside->find('/') : std::string_view::npos;
