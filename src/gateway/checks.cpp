@@ -8,7 +8,10 @@
 #include <string_view>
 #include <system_error>
 
-#include "gateway/system.h"
+#include "gateway/station.h"
+#include "gateway/system/host_facts.h"
+#include "gateway/system/peer_address.h"
+#include "process/command_of.h"
 #include "process/process.h"
 
 namespace qeltra::gateway {
@@ -19,14 +22,6 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view HELP_FILE = "QELTRA.REP";
 constexpr std::string_view SETTINGS_FILE = "QELTRA.CFG";
-#ifdef _WIN32
-constexpr std::string_view PROGRAM_FIX =
-    "put qeltra.exe beside qeltra-gateway.exe or name it with --program";
-constexpr std::string_view SEPARATOR = "\\";
-#else
-constexpr std::string_view PROGRAM_FIX = "install qeltra or name it with --program";
-constexpr std::string_view SEPARATOR = "/";
-#endif
 // qeltra's check of its settings reads one file of at most 64 KiB: what it says of it fits in
 // this, and it is done in milliseconds. The listener waits for it at its start and on SIGHUP,
 // accepting nobody meanwhile, so a check still running after the limit is stuck.
@@ -38,16 +33,6 @@ constexpr std::string_view NO_SYSTEM_LOG =
     "no system log (nothing listens on /dev/log): sessions whose standard error is the user's "
     "connection (inetd, ax25d) lose their log lines; install a system logger (rsyslog, say) or "
     "start the sessions from the systemd units, whose journal takes them";
-
-bool can_run(const fs::file_status& status) {
-#ifdef _WIN32
-    return fs::is_regular_file(status);
-#else
-    constexpr auto ANY_EXEC =
-        fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
-    return fs::is_regular_file(status) && (status.permissions() & ANY_EXEC) != fs::perms::none;
-#endif
-}
 
 // What the report of qeltra's check says of the settings in force: its first line (the file,
 // and that there is none when there is none), then the settings turned on and the home
@@ -77,15 +62,8 @@ std::string settings_in_force(std::string_view report) {
 // when given, the settings in force (settings_in_force).
 void add_settings_problems(const std::string& program, const std::string& directory,
                            std::vector<StartProblem>& problems, std::string* summary) {
-    const std::string file = directory + std::string(SEPARATOR) + std::string(SETTINGS_FILE);
-    process::Command command;
-    command.program = program;
-#ifdef _WIN32
-    // The directory is the run's own: no folder name to quote on its command line.
-    command.command_line = "\"" + program + "\" --check-settings";
-#else
-    command.arguments = {program.substr(program.rfind('/') + 1), "--check-settings", directory};
-#endif
+    const std::string file = path_in(directory, SETTINGS_FILE);
+    process::Command command = process::command_of(program, settings_check_arguments(directory));
     command.directory = directory;
     command.output = process::Output::captured;
     command.error = process::Output::discarded;
@@ -128,22 +106,6 @@ void add_settings_problems(const std::string& program, const std::string& direct
 
 }  // namespace
 
-std::optional<std::string> check_session_directory(const std::string& directory,
-                                                   std::string& resolved) {
-    resolved = directory;
-    std::error_code error;
-    const auto status = fs::status(directory, error);
-    if (status.type() == fs::file_type::not_found) {
-        return "the working directory " + directory +
-               " does not exist: make it or name another with --dir";
-    }
-    if (!error && !fs::is_directory(status)) {
-        return "the working directory " + directory +
-               " is not a directory: name another with --dir";
-    }
-    return check_working_directory(directory, resolved);
-}
-
 std::vector<StartProblem> start_problems(const RunSettings& settings,
                                          std::string* settings_summary) {
     std::vector<StartProblem> problems;
@@ -157,12 +119,11 @@ std::vector<StartProblem> start_problems(const RunSettings& settings,
                             "no help file " + (fs::path(directory) / HELP_FILE).string() +
                                 ": BR H answers without one"});
     }
-    std::error_code error;
-    const bool runs = can_run(fs::status(settings.program, error));
+    const bool runs = can_run(settings.program);
     if (!runs) {
         problems.push_back({true, false,
                             "the program " + settings.program +
-                                " is no program this user can run: " + std::string(PROGRAM_FIX)});
+                                " is no program this user can run: " + std::string(program_fix())});
     }
     if (!refusal && runs) {
         add_settings_problems(settings.program, directory, problems, settings_summary);
@@ -179,6 +140,13 @@ int print_check(const RunSettings& settings) {
     }
     if (!summary.empty()) {
         std::cout << "qeltra-gateway: settings: " << summary << '\n';
+    }
+    if (!settings.limits.trusted_nodes.empty()) {
+        std::string nodes;
+        for (const AddressPrefix& node : settings.limits.trusted_nodes) {
+            nodes += (nodes.empty() ? "" : ", ") + describe_prefix(node);
+        }
+        std::cout << "qeltra-gateway: trusted nodes, without limits per address: " << nodes << '\n';
     }
     for (const StartProblem& problem : problems) {
         std::cout << "qeltra-gateway: " << (problem.warning ? "warning: " : "") << problem.text

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gateway/log.h"
-#include "gateway/request.h"
+#include "gateway/runner.h"
 
 namespace qeltra::gateway {
 
@@ -18,13 +18,6 @@ struct StartProblem {
     bool warning = false;  // nothing fails for it: --check is ready all the same
     std::string text;
 };
-
-// The working directory as a session (or a --once or --fbb run) finds it at its start: refused
-// when it is missing, no directory, or one another local user could change
-// (check_working_directory, system.h). The
-// message for the log, or nothing; `resolved` is then the path the session works in.
-std::optional<std::string> check_session_directory(const std::string& directory,
-                                                   std::string& resolved);
 
 // A working directory a session would refuse, or a program that cannot run (fatal); a line of
 // QELTRA.CFG that qeltra does not use (qeltra's own check, PROGRAM --check-settings: runs
@@ -35,12 +28,12 @@ std::vector<StartProblem> start_problems(const RunSettings& settings,
                                          std::string* settings_summary = nullptr);
 
 // --check: the settings in force and every problem on standard output, as the user the gateway
-// serves as, and a warning where the system has no log (system_log_reachable, system.h); the
+// serves as, and a warning where the system has no log (system_log_reachable, host_facts.h); the
 // exit status, 1 when one of the problems would make a session or a setting fail.
 int print_check(const RunSettings& settings);
 
 // The problems that stop the gateway at start where the system wants that
-// (stops_at_start_problems, system.h), on standard error; whether there was one.
+// (stops_at_start_problems, host_facts.h), on standard error; whether there was one.
 bool stopped_by_start_problems(const RunSettings& settings);
 
 // What would make every request fail, in the log as soon as the listener is up, and again

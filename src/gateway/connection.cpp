@@ -7,142 +7,6 @@
 
 namespace qeltra::gateway {
 
-std::string host_text(std::string_view text, const HostProfile& host) {
-    constexpr std::string_view CR_LF = "\r\n";
-    std::string out;
-    out.reserve(text.size() + text.size() / 8);
-    while (!text.empty()) {
-        const auto end = text.find(CR_LF);
-        const std::string_view line = text.substr(0, end);
-        for (const char c : line) {
-            if (c == '$' && host.escape_dollar) {
-                out += '$';
-            }
-            out += c;
-        }
-        out += host.line_end;
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + CR_LF.size());
-    }
-    return out;
-}
-
-namespace {
-
-constexpr char BACKSPACE = '\b';
-constexpr char DELETE = '\x7f';
-
-}  // namespace
-
-void LineSplitter::feed(std::string_view bytes) {
-    for (const char c : bytes) {
-        if (after_cr_) {
-            after_cr_ = false;
-            if (c == '\n' || c == '\0') {
-                continue;  // the second half of CR LF or CR NUL
-            }
-        }
-        if (c == '\r' || c == '\n') {
-            after_cr_ = c == '\r';
-            end_line();
-        } else if (erase_backspaces_ && (c == BACKSPACE || c == DELETE)) {
-            if (!current_.empty() && !overlong_) {
-                current_.pop_back();
-            }
-        } else if (current_.size() < max_length_) {
-            current_ += c;
-        } else {
-            overlong_ = true;
-        }
-    }
-}
-
-void LineSplitter::finish() {
-    if (!current_.empty() || overlong_) {
-        end_line();
-    }
-}
-
-void LineSplitter::end_line() {
-    if (overlong_) {
-        lines_.push_back(Line{std::string(), true});
-    } else {
-        lines_.push_back(Line{std::move(current_), false});
-    }
-    current_.clear();
-    overlong_ = false;
-}
-
-Line LineSplitter::take_line() {
-    Line line = std::move(lines_.front());
-    lines_.pop_front();
-    return line;
-}
-
-namespace {
-
-// The telnet command bytes (RFC 854).
-constexpr unsigned char IAC = 255;
-constexpr unsigned char SB = 250;
-constexpr unsigned char SE = 240;
-constexpr unsigned char WILL = 251;  // WILL, WONT, DO and DONT are 251 to 254
-constexpr unsigned char DONT = 254;
-constexpr unsigned char EC = 247;  // erase character
-
-}  // namespace
-
-void TelnetFilter::filter(std::string_view input, std::string& text) {
-    for (const char c : input) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (state_) {
-            case State::Data:
-                if (byte == IAC) {
-                    state_ = State::Command;
-                } else {
-                    text += c;
-                }
-                break;
-            case State::Command:
-                if (byte == IAC) {
-                    text += c;  // an escaped 255 is a data byte
-                    state_ = State::Data;
-                } else if (byte == SB) {
-                    state_ = State::Subnegotiation;
-                } else if (byte >= WILL && byte <= DONT) {
-                    state_ = State::Option;
-                } else if (byte == EC) {
-                    text += '\b';
-                    state_ = State::Data;
-                } else {
-                    state_ = State::Data;  // a two-byte command such as NOP or AYT
-                }
-                break;
-            case State::Option:
-                state_ = State::Data;
-                break;
-            case State::Subnegotiation:
-                if (byte == IAC) {
-                    state_ = State::SubnegotiationIac;
-                }
-                break;
-            case State::SubnegotiationIac:
-                state_ = byte == SE ? State::Data : State::Subnegotiation;
-                break;
-        }
-    }
-}
-
-std::string telnet_escaped(std::string_view text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char c : text) {
-        escaped += c;
-        if (static_cast<unsigned char>(c) == IAC) {
-            escaped += c;
-        }
-    }
-    return escaped;
-}
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -167,6 +31,17 @@ Connection::Connection(StreamHandle input, StreamHandle output, const HostProfil
       limits_(limits),
       end_of_life_(Clock::now() + limits.life),
       lines_(max_line, host.strip_telnet),
+      stop_(stop) {}
+
+Connection::Connection(StreamHandle handle, const HostProfile& host, LineReader lines,
+                       const SessionLimits& limits, std::chrono::steady_clock::time_point start,
+                       const StopFlag* stop)
+    : input_(handle),
+      output_(handle),
+      host_(host),
+      limits_(limits),
+      end_of_life_(start + limits.life),
+      lines_(std::move(lines)),
       stop_(stop) {}
 
 ReadStatus Connection::read_line(std::string& line) {
@@ -202,14 +77,7 @@ ReadStatus Connection::read_line(std::string& line, std::chrono::milliseconds wa
             expired_ = life_first;
             return life_first ? ReadStatus::Expired : ReadStatus::Idle;
         }
-        const std::string_view bytes(buffer.data(), got);
-        if (host_.strip_telnet) {
-            std::string text;
-            telnet_.filter(bytes, text);
-            lines_.feed(text);
-        } else {
-            lines_.feed(bytes);
-        }
+        lines_.feed(std::string_view(buffer.data(), got));
         if (outcome == ReadOutcome::End) {
             ended_ = true;
             lines_.finish();

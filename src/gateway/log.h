@@ -5,14 +5,13 @@
 // under inetd and ax25d, or could be the user's terminal, or is a socket. A system with no log
 // (nothing on /dev/log) gets the lines on standard error all the same where that is open and
 // not the user's connection; never to the user. Events that come by the thousand a second are
-// logged once per burst with a count (BurstLog).
+// logged once per burst with a count (BurstLog, limits.h).
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "process/system_error.h"
 
@@ -32,7 +31,7 @@ class Log {
 
   private:
     enum class Level { problem, routine };
-    // The line, where the system half (posix/, win32/) puts it.
+    // The line, where the system's half (posix/log_sink.cpp, win32/log_sink.cpp) puts it.
     void put(Level level, std::string_view station, std::string_view message) const;
 
     bool to_syslog_ = false;
@@ -86,46 +85,5 @@ std::string refused_call_sign_line(std::string_view call, const std::string& pee
 
 // "refused the call sign: a line over N bytes from PEER" (the line itself is not kept)
 std::string refused_overlong_call_sign_line(std::size_t limit, const std::string& peer);
-
-// ---- Bursts ---------------------------------------------------------------------------------
-// Events that can come by the thousand a second (connections turned away, failed forks, failed
-// accepts) in a log that stays readable: the first of a burst is logged at once, the rest are
-// counted and logged as one line a window ("refused 523 connections in 10 s: 100 sessions
-// running"), never a line each.
-
-inline constexpr std::chrono::seconds BURST_WINDOW{10};
-
-class BurstLog {
-  public:
-    // Lines of counts read "<verb> N <things> in T s: <reason>", say "refused" and
-    // "connections".
-    BurstLog(const Log& log, std::string verb, std::string things,
-             std::chrono::seconds window = BURST_WINDOW);
-    BurstLog(const BurstLog&) = delete;
-    BurstLog& operator=(const BurstLog&) = delete;
-    ~BurstLog();
-
-    // One event for `reason` (a text of a few kinds, without a peer's address in it): `first`
-    // is logged when it starts a burst of that reason; otherwise the event is counted.
-    void add(const std::string& reason, const std::string& first,
-             std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
-    // Logs the counts of the windows that are over; a window with nothing counted ends the
-    // burst, so that the next event is logged at once again.
-    void tend(std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
-
-  private:
-    struct Burst {
-        std::string reason;
-        std::chrono::steady_clock::time_point since;
-        long long counted = 0;
-    };
-    void flush(Burst& burst, std::chrono::steady_clock::time_point now);
-
-    const Log& log_;
-    std::string verb_;
-    std::string things_;
-    std::chrono::seconds window_;
-    std::vector<Burst> bursts_;
-};
 
 }  // namespace qeltra::gateway

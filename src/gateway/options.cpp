@@ -2,6 +2,7 @@
 #include "gateway/options.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -11,9 +12,10 @@
 #include <system_error>
 
 #include "build_settings.h"
-#include "gateway/listener.h"
 #include "gateway/log.h"
-#include "gateway/system.h"
+#include "gateway/system/host_facts.h"
+#include "gateway/system/peer_address.h"
+#include "gateway/system/trust.h"
 #include "settings_syntax/settings_lines.h"
 
 namespace qeltra::gateway {
@@ -53,15 +55,84 @@ std::optional<long long> whole_number(std::string_view text, int base) {
     return value;
 }
 
-// Sets a time in whole seconds from 1 to `most`; an error message when the value is bad.
-std::optional<std::string> set_seconds(std::string_view name, std::string_view value,
-                                       long long most, std::chrono::seconds& setting) {
-    const auto seconds = whole_number(value, 10);
-    if (!seconds || *seconds < 1 || *seconds > most) {
-        return std::string(name) + " must be 1 to " + std::to_string(most) + " seconds: '" +
+// A setting that is a whole number from `least` to `most`, in `unit` (" seconds", " days" or
+// none), and where it goes.
+struct NumberSetting {
+    std::string_view name;
+    long long least;
+    long long most;
+    std::string_view unit;
+    void (*set)(Limits&, long long);
+};
+
+constexpr std::array<NumberSetting, 9> NUMBER_SETTINGS{{
+    {"timeout", 1, MAX_IDLE_SECONDS, " seconds",
+     [](Limits& l, long long n) { l.session.idle_time = std::chrono::seconds(n); }},
+    {"call-timeout", 1, MAX_IDLE_SECONDS, " seconds",
+     [](Limits& l, long long n) { l.session.call_time = std::chrono::seconds(n); }},
+    {"session-limit", 1, MAX_SESSION_SECONDS, " seconds",
+     [](Limits& l, long long n) { l.session.life = std::chrono::seconds(n); }},
+    {"rate", 1, MAX_RUNS, "", [](Limits& l, long long n) { l.rate = static_cast<int>(n); }},
+    {"burst", 1, MAX_RUNS, "", [](Limits& l, long long n) { l.burst = static_cast<int>(n); }},
+    {"ask-expiry", 0, MAX_EXPIRY_DAYS, " days",
+     [](Limits& l, long long n) { l.ask_expiry_days = static_cast<int>(n); }},
+    {"max-entries", 0, MAX_ENTRIES, "", [](Limits& l, long long n) { l.max_entries = n; }},
+    {"peer-stations", 0, MAX_PEER_STATIONS, "",
+     [](Limits& l, long long n) { l.peer_stations = static_cast<int>(n); }},
+    {"peer-sessions", 1, MAX_SESSIONS, "",
+     [](Limits& l, long long n) { l.peer_sessions = static_cast<int>(n); }},
+}};
+
+std::optional<std::string> set_number(const NumberSetting& setting, std::string_view value,
+                                      Limits& limits) {
+    const auto number = whole_number(value, 10);
+    if (!number || *number < setting.least || *number > setting.most) {
+        return std::string(setting.name) + " must be " + std::to_string(setting.least) + " to " +
+               std::to_string(setting.most) + std::string(setting.unit) + ": '" +
                std::string(value) + "'";
     }
-    setting = std::chrono::seconds(*seconds);
+    setting.set(limits, *number);
+    return std::nullopt;
+}
+
+std::optional<std::string> set_umask(std::string_view value, unsigned& umask) {
+    const auto mask = whole_number(value, 8);
+    if (!mask || *mask < 0 || *mask > MAX_UMASK) {
+        return "umask must be an octal number up to 777: '" + std::string(value) + "'";
+    }
+    // Files others may write would let any local user change what a station has entered or
+    // what the log says; a mask that takes the user's own rights leaves files and the lock
+    // folder the gateway itself cannot use.
+    if ((*mask & OTHERS_WRITE) == 0) {
+        return "umask " + std::string(value) +
+               " lets others write qeltra's files: it must keep 002 (as 027 does)";
+    }
+    if ((*mask & OWNER_RIGHTS) != 0) {
+        return "umask " + std::string(value) +
+               " takes the gateway user's own rights to its files: it must keep none of 0700 "
+               "(as 027 does)";
+    }
+    umask = static_cast<unsigned>(*mask);
+    return std::nullopt;
+}
+
+// The node addresses trusted as loopback: numeric addresses or ADDRESS/BITS prefixes, with
+// commas or blanks between them; none when empty.
+std::optional<std::string> set_trusted_nodes(std::string_view value,
+                                             std::vector<AddressPrefix>& nodes) {
+    std::vector<AddressPrefix> read;
+    constexpr std::string_view BETWEEN = ", \t";
+    for (auto start = value.find_first_not_of(BETWEEN); start != std::string_view::npos;) {
+        const auto end = value.find_first_of(BETWEEN, start);
+        const auto prefix = address_prefix(value.substr(start, end - start));
+        if (!prefix) {
+            return "trusted-nodes must list numeric addresses or ADDRESS/BITS prefixes: '" +
+                   std::string(value.substr(start, end - start)) + "'";
+        }
+        read.push_back(*prefix);
+        start = value.find_first_not_of(BETWEEN, end);
+    }
+    nodes = std::move(read);
     return std::nullopt;
 }
 
@@ -70,70 +141,25 @@ std::optional<std::string> set_seconds(std::string_view name, std::string_view v
 std::optional<std::string> set_value(std::string_view name, std::string_view value,
                                      Options& options, bool& known) {
     known = true;
+    for (const NumberSetting& setting : NUMBER_SETTINGS) {
+        if (name == setting.name) {
+            return set_number(setting, value, options.limits);
+        }
+    }
     if (name == "dir" || name == "program") {
         if (!is_absolute_path(value)) {
             return std::string(name) + " must be an absolute path: '" + std::string(value) + "'";
         }
         (name == "dir" ? options.directory : options.program) = value;
-    } else if (name == "timeout") {
-        return set_seconds(name, value, MAX_IDLE_SECONDS, options.idle_time);
-    } else if (name == "call-timeout") {
-        return set_seconds(name, value, MAX_IDLE_SECONDS, options.call_time);
-    } else if (name == "session-limit") {
-        return set_seconds(name, value, MAX_SESSION_SECONDS, options.session_life);
     } else if (name == "umask") {
-        const auto mask = whole_number(value, 8);
-        if (!mask || *mask < 0 || *mask > MAX_UMASK) {
-            return "umask must be an octal number up to 777: '" + std::string(value) + "'";
-        }
-        // Files others may write would let any local user change what a station has entered
-        // or what the log says; a mask that takes the user's own rights leaves files and the
-        // lock folder the gateway itself cannot use.
-        if ((*mask & OTHERS_WRITE) == 0) {
-            return "umask " + std::string(value) +
-                   " lets others write qeltra's files: it must keep 002 (as 027 does)";
-        }
-        if ((*mask & OWNER_RIGHTS) != 0) {
-            return "umask " + std::string(value) +
-                   " takes the gateway user's own rights to its files: it must keep none of "
-                   "0700 (as 027 does)";
-        }
-        options.umask = static_cast<mode_t>(*mask);
+        return set_umask(value, options.umask);
+    } else if (name == "trusted-nodes") {
+        return set_trusted_nodes(value, options.limits.trusted_nodes);
     } else if (name == "user") {
         if (value.empty()) {
             return std::string("user must name a user");
         }
         options.user = value;
-    } else if (name == "rate" || name == "burst") {
-        const auto runs = whole_number(value, 10);
-        if (!runs || *runs < 1 || *runs > MAX_RUNS) {
-            return std::string(name) + " must be 1 to " + std::to_string(MAX_RUNS) + ": '" +
-                   std::string(value) + "'";
-        }
-        (name == "rate" ? options.rate : options.burst) = static_cast<int>(*runs);
-    } else if (name == "ask-expiry") {
-        const auto days = whole_number(value, 10);
-        if (!days || *days < 0 || *days > MAX_EXPIRY_DAYS) {
-            return "ask-expiry must be 0 to " + std::to_string(MAX_EXPIRY_DAYS) + " days: '" +
-                   std::string(value) + "'";
-        }
-        options.ask_expiry = static_cast<int>(*days);
-    } else if (name == "max-entries" || name == "peer-stations" || name == "peer-sessions") {
-        const bool sessions = name == "peer-sessions";
-        const long long most = name == "max-entries" ? MAX_ENTRIES
-                               : sessions            ? MAX_SESSIONS
-                                                     : MAX_PEER_STATIONS;
-        const long long least = sessions ? 1 : 0;
-        const auto number = whole_number(value, 10);
-        if (!number || *number < least || *number > most) {
-            return std::string(name) + " must be " + std::to_string(least) + " to " +
-                   std::to_string(most) + ": '" + std::string(value) + "'";
-        }
-        if (name == "max-entries") {
-            options.max_entries = *number;
-        } else {
-            (sessions ? options.peer_sessions : options.peer_stations) = static_cast<int>(*number);
-        }
     } else {
         known = false;
     }
@@ -153,7 +179,7 @@ std::optional<std::string> read_config(const std::string& path, Options& options
         return path + " is not a regular file";
     }
     std::string trusted;
-    if (auto refusal = check_configuration_file(path, trusted)) {
+    if (auto refusal = check_trusted_path(path, TrustedKind::configuration_file, trusted)) {
         return refusal;
     }
     std::ifstream file(trusted, std::ios::binary);
@@ -247,6 +273,10 @@ void print_usage(std::ostream& out) {
            "  --peer-sessions N sessions one address may have at once with --listen (default:\n"
            "                    10; at most 100, the listener's total). Loopback addresses,\n"
            "                    where a node's users all come from, have neither limit\n"
+           "  --trusted-nodes ADDRESS[/BITS],...\n"
+           "                    the addresses of nodes on other machines whose users all come\n"
+           "                    from there: trusted as loopback is, without either limit\n"
+           "                    (default: none)\n"
            "  --config FILE     read settings from FILE instead of /etc/qeltra-gateway.conf\n"
            "                    (read when present; not on Windows): lines 'name = value'\n"
            "                    for the settings above without their '--', such as\n"
@@ -278,7 +308,7 @@ namespace {
 // Whether the default configuration file is read first: not when --config names another, and
 // not for the options that read no settings.
 bool reads_default_config(int argc, char** argv) {
-    if (DEFAULT_CONFIG.empty()) {
+    if (default_config_file().empty()) {
         return false;
     }
     for (int i = 1; i < argc; ++i) {
@@ -292,7 +322,7 @@ bool reads_default_config(int argc, char** argv) {
         }
     }
     std::error_code error;
-    return std::filesystem::exists(std::string(DEFAULT_CONFIG), error);
+    return std::filesystem::exists(std::string(default_config_file()), error);
 }
 
 // A word after --once that looks like an option is the user's all the same (a node passes the
@@ -306,103 +336,128 @@ void warn_of_options_in_request(const std::vector<std::string>& words, std::ostr
     }
 }
 
-std::optional<int> parse_arguments(int argc, char** argv, Options& options, std::ostream& errors) {
-    if (reads_default_config(argc, argv)) {
-        if (const auto error = read_config(std::string(DEFAULT_CONFIG), options)) {
-            return usage_error(errors, *error);
+// The settings a configuration file may hold too, as options.
+bool is_setting(std::string_view name) {
+    constexpr std::array<std::string_view, 5> OTHERS = {"dir", "program", "umask", "user",
+                                                        "trusted-nodes"};
+    return std::any_of(NUMBER_SETTINGS.begin(), NUMBER_SETTINGS.end(),
+                       [&](const NumberSetting& setting) { return name == setting.name; }) ||
+           std::find(OTHERS.begin(), OTHERS.end(), name) != OTHERS.end();
+}
+
+// The command line, read one argument at a time.
+class Arguments {
+  public:
+    Arguments(int argc, char** argv, Options& options, std::ostream& errors)
+        : argc_(argc), argv_(argv), options_(options), errors_(errors) {}
+
+    // The exit status when the program should stop at once (help, version, bad usage).
+    std::optional<int> read() {
+        for (i_ = 1; i_ < argc_; ++i_) {
+            const std::string_view arg = argv_[i_];
+            if (arg == "--once" || arg == "--fbb") {
+                return take_mode(arg == "--once" ? Mode::Once : Mode::Fbb);
+            }
+            if (auto stop = take_option(arg)) {
+                return stop;
+            }
         }
+        return std::nullopt;
     }
-    int i = 1;
-    // The value of the option at argv[i], given as "--name=value" or as the next argument.
-    const auto take_value = [&](std::string_view arg, std::string_view name,
-                                std::string& value) -> bool {
-        if (arg.size() > name.size()) {
-            value = arg.substr(name.size() + 1);
-            return true;
+
+  private:
+    // --once or --fbb: every argument after it is the host's.
+    std::optional<int> take_mode(Mode mode) {
+        options_.mode = mode;
+        ++i_;
+        if (mode == Mode::Once && i_ + 1 < argc_ && std::string_view(argv_[i_]) == "--call") {
+            options_.call = argv_[i_ + 1];
+            i_ += 2;
         }
-        if (i + 1 >= argc) {
-            return false;
+        options_.words.assign(argv_ + i_, argv_ + argc_);
+        if (mode == Mode::Fbb && options_.words.size() < 4) {
+            return usage_error(errors_,
+                               "--fbb needs the call sign, level, flags and record number");
         }
-        value = argv[++i];
-        return true;
-    };
-    for (; i < argc; ++i) {
-        const std::string_view arg = argv[i];
+        if (mode == Mode::Once) {
+            warn_of_options_in_request(options_.words, errors_);
+        }
+        return std::nullopt;
+    }
+
+    std::optional<int> take_option(std::string_view arg) {
         const std::string_view name = arg.substr(0, arg.find('='));
-        if (arg == "--help") {
-            print_usage(std::cout);
+        if (arg == "--help" || arg == "--version") {
+            if (arg == "--help") {
+                print_usage(std::cout);
+            } else {
+                std::cout << "qeltra-gateway " << qeltra::VERSION << '\n';
+            }
             return 0;
         }
-        if (arg == "--version") {
-            std::cout << "qeltra-gateway " << qeltra::VERSION << '\n';
-            return 0;
+        if (arg == "--allow-remote" || arg == "--check") {
+            (arg == "--check" ? options_.check : options_.allow_remote) = true;
+            return std::nullopt;
         }
-        if (arg == "--once" || arg == "--fbb") {
-            options.mode = arg == "--once" ? Mode::Once : Mode::Fbb;
-            ++i;
-            if (options.mode == Mode::Once && i + 1 < argc &&
-                std::string_view(argv[i]) == "--call") {
-                options.call = argv[i + 1];
-                i += 2;
-            }
-            options.words.assign(argv + i, argv + argc);
-            if (options.mode == Mode::Fbb && options.words.size() < 4) {
-                return usage_error(errors,
-                                   "--fbb needs the call sign, level, flags and record number");
-            }
-            if (options.mode == Mode::Once) {
-                warn_of_options_in_request(options.words, errors);
+        if (name == "--stats") {
+            options_.stats = true;
+            if (arg.size() > name.size()) {
+                options_.stats_file = arg.substr(name.size() + 1);
+            } else if (i_ + 1 < argc_ && argv_[i_ + 1][0] != '-') {
+                options_.stats_file = argv_[++i_];
             }
             return std::nullopt;
         }
-        if (arg == "--allow-remote") {
-            options.allow_remote = true;
-            continue;
-        }
-        if (arg == "--check") {
-            options.check = true;
-            continue;
-        }
-        if (name == "--stats") {
-            options.stats = true;
-            if (arg.size() > name.size()) {
-                options.stats_file = arg.substr(name.size() + 1);
-            } else if (i + 1 < argc && argv[i + 1][0] != '-') {
-                options.stats_file = argv[++i];
-            }
-            continue;
+        return take_valued(arg, name);
+    }
+
+    // An option with a value, given as "--name=value" or as the next argument.
+    std::optional<int> take_valued(std::string_view arg, std::string_view name) {
+        const bool own =
+            name == "--ax25" || name == "--listen" || name == "--call" || name == "--config";
+        if (!own && !(name.starts_with("--") && is_setting(name.substr(2)))) {
+            return usage_error(errors_, "unknown option '" + std::string(arg) + "'");
         }
         std::string value;
-        if (name != "--ax25" && name != "--listen" && name != "--call" && name != "--config" &&
-            name != "--dir" && name != "--program" && name != "--timeout" && name != "--umask" &&
-            name != "--user" && name != "--call-timeout" && name != "--session-limit" &&
-            name != "--rate" && name != "--burst" && name != "--ask-expiry" &&
-            name != "--max-entries" && name != "--peer-stations" && name != "--peer-sessions") {
-            return usage_error(errors, "unknown option '" + std::string(arg) + "'");
+        if (arg.size() > name.size()) {
+            value = arg.substr(name.size() + 1);
+        } else if (i_ + 1 < argc_) {
+            value = argv_[++i_];
+        } else {
+            return usage_error(errors_, "missing value for " + std::string(name));
         }
-        if (!take_value(arg, name, value)) {
-            return usage_error(errors, "missing value for " + std::string(name));
-        }
+        std::optional<std::string> error;
         if (name == "--ax25") {
-            options.mode = Mode::Ax25;
-            options.call = value;
+            options_.mode = Mode::Ax25;
+            options_.call = value;
         } else if (name == "--listen") {
-            options.mode = Mode::Listen;
-            options.listen = value;
+            options_.mode = Mode::Listen;
+            options_.listen = value;
         } else if (name == "--call") {
-            options.call = value;
+            options_.call = value;
         } else if (name == "--config") {
-            if (const auto error = read_config(value, options)) {
-                return usage_error(errors, *error);
-            }
+            error = read_config(value, options_);
         } else {
             bool known = false;
-            if (const auto error = set_value(name.substr(2), value, options, known)) {
-                return usage_error(errors, *error);
-            }
+            error = set_value(name.substr(2), value, options_, known);
+        }
+        return error ? std::optional<int>(usage_error(errors_, *error)) : std::nullopt;
+    }
+
+    int argc_;
+    char** argv_;
+    Options& options_;
+    std::ostream& errors_;
+    int i_ = 1;
+};
+
+std::optional<int> parse_arguments(int argc, char** argv, Options& options, std::ostream& errors) {
+    if (reads_default_config(argc, argv)) {
+        if (const auto error = read_config(std::string(default_config_file()), options)) {
+            return usage_error(errors, *error);
         }
     }
-    return std::nullopt;
+    return Arguments(argc, argv, options, errors).read();
 }
 
 }  // namespace

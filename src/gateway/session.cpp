@@ -5,20 +5,18 @@
 #include <chrono>
 #include <utility>
 
-#include "gateway/checks.h"
 #include "gateway/messages.h"
-#include "gateway/options.h"
+#include "gateway/requests.h"
+#include "gateway/station.h"
 
 namespace qeltra::gateway {
 
+bool asks_for_call_sign(const HostProfile& host, const SessionLimits& limits) {
+    // Only a direct telnet user is asked, and only if there is time left to answer.
+    return host.strip_telnet && std::min(limits.call_time, limits.idle_time) > 2 * CALL_SIGN_MOMENT;
+}
+
 namespace {
-
-// How long a new session waits for the claim of one that is ending.
-constexpr std::chrono::milliseconds ENDING_WAIT{2000};
-
-// A node sends the call sign as soon as it connects; a user with nothing in between is asked
-// for it when nothing has come in this long.
-constexpr std::chrono::milliseconds CALL_SIGN_MOMENT{2000};
 
 // The call sign line, within its own deadline (and the idle time, both from the session's
 // start); nothing when none came.
@@ -27,8 +25,7 @@ std::optional<std::string> read_call_sign(Connection& connection, bool& overlong
     const std::chrono::milliseconds wait = std::min(limits.call_time, limits.idle_time);
     std::string line;
     ReadStatus status = ReadStatus::Idle;
-    // Only a direct telnet user is asked, and only if there is time left to answer.
-    if (connection.host().strip_telnet && wait > 2 * CALL_SIGN_MOMENT) {
+    if (asks_for_call_sign(connection.host(), limits)) {
         status = connection.read_line(line, CALL_SIGN_MOMENT);
         if (status == ReadStatus::Idle) {
             if (!connection.send(std::string(ASK_CALL_SIGN))) {
@@ -69,16 +66,16 @@ void drop_input_before_close(Connection& connection) {
     }
 }
 
-// The session's requests, counted for the line its end leaves in the log.
+// The session's requests, counted for the line its end leaves in the log; a session turned
+// away before it started leaves its refusal's line alone.
 class SessionRecord {
   public:
-    SessionRecord(const Log& log, Runner& runner, const std::string& peer)
-        : log_(log), runner_(runner), peer_(peer) {}
+    SessionRecord(const Log& log, const std::string& peer) : log_(log), peer_(peer) {}
     SessionRecord(const SessionRecord&) = delete;
     SessionRecord& operator=(const SessionRecord&) = delete;
     ~SessionRecord() {
         if (refused_) {
-            return;  // the refusal was the session's line
+            return;
         }
         const std::string took = shown_seconds(std::chrono::steady_clock::now() - start_);
         if (key_.empty()) {
@@ -90,27 +87,7 @@ class SessionRecord {
                                 from_peer(peer_));
         }
     }
-    // The refusals of a session before it started, each logged once per burst of its kind.
-    void refused(std::string_view call, bool overlong) {
-        refused_ = true;
-        runner_.log_refusal(log_, RefusalKind::call_sign, "",
-                            overlong ? refused_overlong_call_sign_line(MAX_LINE, peer_)
-                                     : refused_call_sign_line(call, peer_));
-    }
-    // A second session of a call sign already connected: turned away before it started.
-    void refused_second(const std::string& key) {
-        refused_ = true;
-        runner_.log_refusal(log_, RefusalKind::second_session, key,
-                            "refused a second session of the call sign" + from_peer(peer_));
-    }
-    // A working directory the session refuses (checks.h): why, once; no session started.
-    void refused_directory(const std::string& key, const std::string& reason) {
-        refused_ = true;
-        log_.write(key, reason);
-    }
-    // A new station refused by the limits: its refusals are logged once per burst, so it
-    // leaves no routine lines.
-    void turned_away() { refused_ = true; }
+    void refused() { refused_ = true; }
     void started(const std::string& key) {
         key_ = key;
         log_.note(key_, std::string(SESSION_STARTED) + from_peer(peer_));
@@ -119,9 +96,8 @@ class SessionRecord {
     void answered() { ++requests_; }
 
   private:
-    const Log& log_;
-    Runner& runner_;
-    const std::string& peer_;
+    const Log& log_;           // NOLINT(cppcoreguidelines-avoid-const-or-ref-data-members)
+    const std::string& peer_;  // NOLINT(cppcoreguidelines-avoid-const-or-ref-data-members)
     std::string key_;
     int requests_ = 0;
     bool refused_ = false;
@@ -145,69 +121,9 @@ class StopGoodbye {
     Connection& connection_;
 };
 
-}  // namespace
-
-SessionClaim::SessionClaim(const std::string& directory, std::string_view key)
-    : lock_(lock_folder_file(directory, std::string(key) + ".SES"),
-            std::chrono::steady_clock::now() + ENDING_WAIT) {}
-
-int serve_session(Connection& connection, const RunSettings& settings, const Log& log,
-                  std::optional<std::string> call, const std::string& peer,
-                  const std::string& group) {
-    RunSettings session_settings = settings;
-    QeltraRunner runner(session_settings);
-    return serve_session(connection, session_settings, runner, log, std::move(call), peer, group);
-}
-
-int serve_session(Connection& connection, RunSettings& settings, Runner& runner, const Log& log,
-                  std::optional<std::string> call, const std::string& peer,
-                  const std::string& group) {
+// The user's lines until they quit, go idle or disconnect, or the session's life is over.
+void serve_lines(Connection& connection, Requests& requests, SessionRecord& record) {
     const HostProfile& host = connection.host();
-    SessionRecord record(log, runner, peer);
-    const StopGoodbye stop_goodbye(connection);
-    std::string line;
-    bool overlong = false;
-    if (!call) {
-        call = read_call_sign(connection, overlong);
-        if (!call) {
-            return 0;
-        }
-    }
-    const auto key = station_key(*call);
-    if (!key) {
-        record.refused(*call, overlong);
-        connection.send(host_text(NOT_A_CALL_SIGN, host));
-        drop_input_before_close(connection);
-        return 1;
-    }
-    // The directory as it is now, and the path it resolves to from here on: a SIGHUP may have
-    // named another, and another local user may have made or swapped it since the start.
-    std::string resolved;
-    if (const auto refusal = check_session_directory(settings.directory, resolved)) {
-        record.refused_directory(*key, *refusal);
-        connection.send(host_text(APOLOGY, host));
-        drop_input_before_close(connection);
-        return 1;
-    }
-    settings.directory = resolved;
-    if (const std::string refusal = runner.admit(log, *key, group); !refusal.empty()) {
-        record.turned_away();
-        connection.send(host_text(refusal, host));
-        drop_input_before_close(connection);
-        return 0;
-    }
-    const SessionClaim claim(settings.directory, *key);
-    if (claim.taken()) {
-        record.refused_second(*key);
-        connection.send(host_text(already_connected(*key), host));
-        drop_input_before_close(connection);
-        return 0;
-    }
-    record.started(*key);
-    if (!connection.send(host_text(BANNER, host) + std::string(PROMPT))) {
-        return 0;
-    }
-    Requests requests(runner, log, host, Dialogue::Session, *key, peer);
     // A stop signal during a run: its reply still goes out, as the session's parting, with the
     // goodbye in place of the prompt.
     const SendText send = [&connection](std::string_view text) {
@@ -219,27 +135,78 @@ int serve_session(Connection& connection, RunSettings& settings, Runner& runner,
         }
         return connection.send_parting(text);
     };
+    std::string line;
     while (true) {
         const ReadStatus status = connection.read_line(line);
         if (status == ReadStatus::End || status == ReadStatus::Stopped) {
-            return 0;
+            return;
         }
         if (status == ReadStatus::Idle) {
             connection.send(host_text(idle_goodbye(connection.limits().idle_time.count()), host));
-            return 0;
+            return;
         }
         if (status == ReadStatus::Expired) {
             connection.send(host_text(session_over(connection.limits().life.count()), host));
-            return 0;
+            return;
         }
         const LineOutcome outcome = requests.take_line(line, status == ReadStatus::Overlong, send);
         if (outcome.request) {
             record.answered();
         }
         if (!outcome.goes_on) {
-            return 0;
+            return;
         }
     }
+}
+
+int serve(Connection& connection, const RunSettings& settings, Runner* runner, const Log& log,
+          const SessionPeer& peer) {
+    SessionRecord record(log, peer.peer);
+    const StopGoodbye stop_goodbye(connection);
+    EntryRequest request{peer.call.value_or(""), false, peer.peer, peer.group, true, true,
+                         peer.housekeeping};
+    if (!peer.call) {
+        const auto call = read_call_sign(connection, request.overlong);
+        if (!call) {
+            return 0;
+        }
+        request.call = *call;
+    }
+    StationEntry entry(request, settings, log);
+    if (entry.refused() != EntryRefusal::none) {
+        record.refused();
+        connection.send(host_text(entry.refusal(), connection.host()));
+        drop_input_before_close(connection);
+        const bool failed = entry.refused() == EntryRefusal::call_sign ||
+                            entry.refused() == EntryRefusal::directory;
+        return failed ? 1 : 0;
+    }
+    record.started(entry.key());
+    if (!connection.send(host_text(BANNER, connection.host()) + std::string(PROMPT))) {
+        return 0;
+    }
+    QeltraRunner real(entry.settings());
+    Requests requests(runner != nullptr ? *runner : real, log, connection.host(), Dialogue::Session,
+                      entry.key(), peer.peer);
+    RunTurns turns(settings.limits.rate, settings.limits.burst);
+    requests.pace_with(turns);
+    if (StationAdmission* admission = entry.admission()) {
+        requests.count_with(*admission);
+    }
+    serve_lines(connection, requests, record);
+    return 0;
+}
+
+}  // namespace
+
+int serve_session(Connection& connection, const RunSettings& settings, const Log& log,
+                  const SessionPeer& peer) {
+    return serve(connection, settings, nullptr, log, peer);
+}
+
+int serve_session(Connection& connection, const RunSettings& settings, Runner& runner,
+                  const Log& log, const SessionPeer& peer) {
+    return serve(connection, settings, &runner, log, peer);
 }
 
 }  // namespace qeltra::gateway

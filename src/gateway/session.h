@@ -1,52 +1,46 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A gateway's interactive session: the call sign, the claim on it, then the user's lines in,
-// one run of qeltra per request, the replies out.
+// A gateway's interactive session: the call sign, the way into the station (station.h), then
+// the user's lines in, one run of qeltra per request, the replies out.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "gateway/connection.h"
 #include "gateway/log.h"
-#include "gateway/request.h"
-#include "gateway/system.h"
+#include "gateway/runner.h"
 
 namespace qeltra::gateway {
 
-// One session per call sign at a time. A session claims its station key for as long as it is
-// connected; a second session of the same key, in this process or another (the listener's
-// sessions, inetd's, systemd's and ax25d's), finds the claim taken and is turned away. The
-// claim is a FileLock on KEY.SES in the working directory's lock folder, removed when the
-// session ends.
-class SessionClaim {
-  public:
-    // Waits a moment for a session of `key` that is just ending. When the claim cannot be made
-    // at all (no lock folder can be made, or what is there is not the gateway's own), the
-    // session goes on unclaimed: its runs say what is wrong.
-    SessionClaim(const std::string& directory, std::string_view key);
+// A node sends the call sign as soon as it connects; a user with nothing in between is asked
+// for it (ASK_CALL_SIGN) when nothing has come in this long.
+inline constexpr std::chrono::milliseconds CALL_SIGN_MOMENT{2000};
 
-    // Another session of the key is connected.
-    [[nodiscard]] bool taken() const { return lock_.state() == LockState::timed_out; }
+// Whether a user on `host` is asked for the call sign after CALL_SIGN_MOMENT: only a direct
+// telnet user, and only when there is time left to answer.
+bool asks_for_call_sign(const HostProfile& host, const SessionLimits& limits);
 
-  private:
-    FileLock lock_;
+// Who is at the other end of a session.
+struct SessionPeer {
+    // The call sign when the host or the listener has it; without, the first line the host
+    // sends is the call sign.
+    std::optional<std::string> call;
+    std::string peer;   // the other end of a TCP connection, for the log ("" when none)
+    std::string group;  // the peer's for its limits (limits.h), "" when not limited one by one
+    // The session is the only one of its process (a host starts the gateway for it): the
+    // directory's housekeeping is done after it (directory_look.h), which the listener does
+    // for its own sessions between connections.
+    bool housekeeping = false;
 };
 
-// An interactive session until the user quits, goes idle or disconnects. Without `call` the
-// first line the host sends is the call sign. Returns the exit status: 0, or 1 when the call
-// sign was refused. `peer` names the other end of a TCP connection for the log ("" when none);
-// `group` is the peer's for its limits (peer_group, listener.h; "" when it is not limited one
-// by one).
-// A peer turned away is told why in one line, and its input read and dropped before the close.
+// An interactive session until the user quits, goes idle or disconnects. Returns the exit
+// status: 0, or 1 when the call sign or the working directory was refused. A peer turned away
+// is told why in one line, and its input read and dropped before the close.
 int serve_session(Connection& connection, const RunSettings& settings, const Log& log,
-                  std::optional<std::string> call, const std::string& peer = "",
-                  const std::string& group = "");
-// The same with the runs of qeltra made by `runner`, which works with `settings`: the session
-// checks the working directory at its start and sets it there to the path it resolves to.
-int serve_session(Connection& connection, RunSettings& settings, Runner& runner, const Log& log,
-                  std::optional<std::string> call, const std::string& peer = "",
-                  const std::string& group = "");
+                  const SessionPeer& peer);
+// The same with the runs of qeltra made by `runner`.
+int serve_session(Connection& connection, const RunSettings& settings, Runner& runner,
+                  const Log& log, const SessionPeer& peer);
 
 }  // namespace qeltra::gateway

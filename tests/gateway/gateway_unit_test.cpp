@@ -10,9 +10,10 @@
 
 #include "gateway/connection.h"
 #include "gateway/options.h"
-#include "gateway/request.h"
+#include "gateway/station_key.h"
 #include "gateway/stats.h"
-#include "gateway/system.h"
+#include "gateway/system/host_facts.h"
+#include "gateway/user_line.h"
 
 namespace qeltra::gateway {
 namespace {
@@ -327,7 +328,7 @@ TEST(ConfigText, CommentsLineEndsAndTheByteOrderMark) {
         Options options;
         const std::optional<std::string> refusal = read_config_text("f", c.text, options);
         EXPECT_EQ(refusal.value_or(""), c.refusal == nullptr ? "" : c.refusal) << c.what;
-        EXPECT_EQ(options.idle_time.count(), c.timeout) << c.what;
+        EXPECT_EQ(options.limits.session.idle_time.count(), c.timeout) << c.what;
         EXPECT_EQ(options.user, c.user) << c.what;
     }
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The gateway's limits per peer and on the directory, in process: which peers count as one,
 // the record the gateway processes share, and the log lines a burst of events leaves.
+#include "gateway/limits.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,10 +11,10 @@
 #include <string>
 #include <system_error>
 
-#include "gateway/housekeeping.h"
-#include "gateway/listener.h"
 #include "gateway/log.h"
-#include "gateway/system.h"
+#include "gateway/station_record.h"
+#include "gateway/system/file_lock.h"
+#include "gateway/system/peer_address.h"
 
 namespace qeltra::gateway {
 namespace {
@@ -32,10 +34,9 @@ TEST(PeerGroup, OneAddressOrOneSitesNetworkIsOnePeerAndLoopbackIsNone) {
         {"[::ffff:127.0.0.1]:1", ""},
     };
     for (const auto& each : cases) {
-        socklen_t size = 0;
-        const auto address = socket_address(each.address, size);
+        const auto address = listen_address(each.address);
         ASSERT_TRUE(address) << each.address;
-        EXPECT_EQ(peer_group(*address), each.group) << each.address;
+        EXPECT_EQ(peer_group(*address, {}), each.group) << each.address;
     }
 }
 

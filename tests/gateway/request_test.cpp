@@ -3,21 +3,23 @@
 // pair), FBB's run per line and --once, with the runs of qeltra made by a runner of the test's
 // own. The same line must meet the same rule in each, and leave the same line in the log, once
 // its reply has been sent.
-#include "gateway/request.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "gateway/log.h"
 #include "gateway/one_shot.h"
-#include "gateway/options.h"
+#include "gateway/requests.h"
+#include "gateway/runner.h"
 
 #ifndef _WIN32
 #include <sys/socket.h>
@@ -26,13 +28,13 @@
 #include <array>
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <thread>
 
 #include "gateway/connection.h"
 #include "gateway/session.h"
+#include "gateway/station.h"
 #endif
 
 namespace qeltra::gateway {
@@ -41,7 +43,6 @@ namespace {
 // Answers every run with one line, or as `answer` says; keeps the words of each run.
 class FakeRunner final : public Runner {
   public:
-    std::string wait_for_turn() override { return {}; }
     Answer run(std::string_view key, const std::vector<std::string>& words) override {
         EXPECT_EQ(key, "G4ABC");
         runs.push_back(words);
@@ -72,13 +73,45 @@ std::vector<std::string> words_of(const std::string& line) {
     return words;
 }
 
+// A working directory of its own for the runs and the session's claim on its call sign.
+class WorkDirectory {
+  public:
+    WorkDirectory() {
+        std::random_device random;
+        path_ = (std::filesystem::temp_directory_path() /
+                 ("qeltra-request-" + std::to_string(random()) + std::to_string(random())))
+                    .string();
+        std::filesystem::create_directory(path_);
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all);
+    }
+    WorkDirectory(const WorkDirectory&) = delete;
+    WorkDirectory& operator=(const WorkDirectory&) = delete;
+    ~WorkDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+RunSettings settings_in(const WorkDirectory& work) {
+    RunSettings settings;
+    settings.program = "/nonexistent/qeltra";
+    settings.directory = work.path();
+    return settings;
+}
+
 Result once(FakeRunner& runner, const std::string& line, std::ostream* broken = nullptr) {
     testing::internal::CaptureStderr();
     Result result;
     {
+        const WorkDirectory work;
         const Log log(false);
         std::ostringstream out;
-        result.status = answer_once(runner, log, "G4ABC", words_of(line), broken ? *broken : out);
+        result.status = serve_once(settings_in(work), log, "G4ABC", words_of(line),
+                                   broken ? *broken : out, &runner);
         result.out = out.str();
     }
     result.log = testing::internal::GetCapturedStderr();
@@ -97,9 +130,11 @@ Result fbb(FakeRunner& runner, const std::string& line, std::ostream* broken = n
     testing::internal::CaptureStderr();
     Result result;
     {
+        const WorkDirectory work;
         const Log log(false);
         std::ostringstream out;
-        result.status = static_cast<int>(fbb_step(runner, log, args, broken ? *broken : out));
+        result.status = static_cast<int>(
+            serve_fbb_step(settings_in(work), log, args, broken ? *broken : out, &runner));
         result.out = out.str();
     }
     result.log = testing::internal::GetCapturedStderr();
@@ -107,26 +142,6 @@ Result fbb(FakeRunner& runner, const std::string& line, std::ostream* broken = n
 }
 
 #ifndef _WIN32
-
-// A working directory of its own for the session's claim on its call sign.
-class WorkDirectory {
-  public:
-    WorkDirectory() {
-        std::string name =
-            (std::filesystem::temp_directory_path() / "qeltra-request-XXXXXX").string();
-        path_ = ::mkdtemp(name.data()) != nullptr ? name : std::string();
-    }
-    WorkDirectory(const WorkDirectory&) = delete;
-    WorkDirectory& operator=(const WorkDirectory&) = delete;
-    ~WorkDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
 
 constexpr std::string_view SESSION_BANNER =
     "Qeltra: bearing, distance and grid locators.\r\n"
@@ -145,7 +160,7 @@ Result session(FakeRunner& runner, const std::string& input, bool close_on_run =
     if (close_on_run) {
         runner.before_answer = [&pair] { close(pair[1]); };
     }
-    RunSettings settings{"/nonexistent/qeltra", work.path()};
+    const RunSettings settings = settings_in(work);
     testing::internal::CaptureStderr();
     Result result;
     {
@@ -153,7 +168,7 @@ Result session(FakeRunner& runner, const std::string& input, bool close_on_run =
         const SessionLimits limits{std::chrono::seconds(30), std::chrono::seconds(30),
                                    std::chrono::seconds(60)};
         Connection connection(pair[0], pair[0], TCP_HOST, MAX_LINE, limits);
-        result.status = serve_session(connection, settings, runner, log, "G4ABC", "");
+        result.status = serve_session(connection, settings, runner, log, {"G4ABC", "", ""});
     }
     result.log = testing::internal::GetCapturedStderr();
     close(pair[0]);
@@ -424,14 +439,15 @@ TEST(Requests, ARefusedSecondSessionIsNoSession) {
     std::array<int, 2> pair{};
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair.data()), 0);
     FakeRunner runner;
-    RunSettings settings{"/nonexistent/qeltra", work.path()};
+    const RunSettings settings = settings_in(work);
     testing::internal::CaptureStderr();
     {
         const Log log(false);
         const SessionLimits limits{std::chrono::seconds(30), std::chrono::seconds(30),
                                    std::chrono::seconds(60)};
         Connection connection(pair[0], pair[0], TCP_HOST, MAX_LINE, limits);
-        EXPECT_EQ(serve_session(connection, settings, runner, log, "g4abc", "127.0.0.1:5000"), 0);
+        EXPECT_EQ(serve_session(connection, settings, runner, log, {"g4abc", "127.0.0.1:5000", ""}),
+                  0);
     }
     const std::string log = testing::internal::GetCapturedStderr();
     close(pair[0]);
@@ -465,14 +481,14 @@ TEST(Requests, KeepalivesStartTheIdleTimeAgainAndAskForNothing) {
         ASSERT_EQ(write(pair[1], "B\r", 2), 2);
     });
     FakeRunner runner;
-    RunSettings settings{"/nonexistent/qeltra", work.path()};
+    const RunSettings settings = settings_in(work);
     testing::internal::CaptureStderr();
     {
         const Log log(false);
         const SessionLimits limits{std::chrono::seconds(1), std::chrono::seconds(30),
                                    std::chrono::seconds(60)};
         Connection connection(pair[0], pair[0], TCP_HOST, MAX_LINE, limits);
-        EXPECT_EQ(serve_session(connection, settings, runner, log, "G4ABC", ""), 0);
+        EXPECT_EQ(serve_session(connection, settings, runner, log, {"G4ABC", "", ""}), 0);
     }
     const std::string log = testing::internal::GetCapturedStderr();
     node.join();

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <vector>
 
-#include "gateway/request.h"
+#include "gateway/pacing.h"
 
 namespace qeltra::gateway {
 namespace {

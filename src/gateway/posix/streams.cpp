@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The POSIX half of the reads and writes on the user's connection (system.h).
+// The POSIX half of streams.h.
+#include "gateway/system/streams.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -9,8 +11,6 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
-
-#include "gateway/system.h"
 
 namespace qeltra::gateway {
 
@@ -111,6 +111,14 @@ std::size_t write_within(StreamHandle output, std::string_view bytes,
         }
         return put < 0 ? 0 : static_cast<std::size_t>(put);
     }
+}
+
+StreamHandle standard_input() {
+    return STDIN_FILENO;
+}
+
+StreamHandle standard_output() {
+    return STDOUT_FILENO;
 }
 
 }  // namespace qeltra::gateway

@@ -85,22 +85,33 @@ def served_within(port, seconds):
 
 
 def dripping_connections(setup, failures):
-    """Every slot taken by peers dripping a byte now and then, before and after a call sign:
-    a new user is still served within the idle time (and the call sign deadline)."""
+    """Peers that drip a byte now and then and never end their call sign line take no session
+    slot and keep nobody out: however many, a new user is served long before their call sign
+    deadline. Every slot taken by sessions that drip after their call sign turns a new user
+    away, until the idle time lets them go."""
     work = setup.work_dir("drip")
-    listener, port = start_listener(setup, work, ["--timeout", "2", "--call-timeout", "2"])
-    half = SLOTS // 2
+    listener, port = start_listener(setup, work, ["--timeout", "30", "--call-timeout", "30"])
     drips = []
     try:
-        drips.append(Drip(port, half))
-        drips.append(Drip(port, SLOTS - half, lambda n: b"D%dRIP\r\n" % n))
+        drips.append(Drip(port, 3 * SLOTS))
+        time.sleep(0.5)
+        failures.check(served_within(port, 5),
+                       "drip: a user kept out by peers that never gave a call sign")
+        failures.check(drips[0].thread.is_alive() and drips[0].closed < SLOTS,
+                       f"drip: {drips[0].closed} peers let go before their call sign deadline")
+    finally:
+        for drip in drips:
+            drip.stop()
+        stop(listener)
+    listener, port = start_listener(setup, work, ["--timeout", "2", "--call-timeout", "2"])
+    drips = []
+    try:
+        drips.append(Drip(port, SLOTS, lambda n: b"D%dRIP\r\n" % n))
         time.sleep(0.5)
         client, banner = session(port, b"N0NEW")
         failures.equal(banner, BUSY, "drip: a user while every slot is taken")
         client.sock.close()
-        failures.check(served_within(port, 6), "drip: no user served while the peers drip")
-        failures.check(drips[0].thread.is_alive() and drips[1].thread.is_alive(),
-                       "drip: the peers stopped dripping before the test was over")
+        failures.check(served_within(port, 6), "drip: no user served while the sessions drip")
     finally:
         for drip in drips:
             drip.stop()

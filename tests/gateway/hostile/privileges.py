@@ -74,13 +74,10 @@ def device_names(setup, failures):
                 client = LineClient(sock)
                 sock.sendall(call.encode() + b"\r\n")
                 failures.equal(client.read_to_end(), NOT_A_CALL_SIGN, f"call sign {call}")
-        # The gateway's own folder holds the record where the refusals are counted, and
-        # nothing named after a refused call sign.
-        failures.equal(sorted(p.name for p in work.iterdir()), [".qeltra-locks", "QELTRA.REP"],
+        # The listener turns a call sign away as it reads it, before anything is spent on the
+        # connection: nothing is made for it, let alone named after it.
+        failures.equal(sorted(p.name for p in work.iterdir()), ["QELTRA.REP"],
                        "files after device names")
-        failures.equal(sorted(p.name for p in (work / ".qeltra-locks").iterdir()),
-                       ["ask-expiry.stamp", "stations.lck"],
-                       "files in the lock folder after device names")
         session(port, "N0CALL-00", [b"BR M"])
         failures.check((work / "N0CALL.ASK").exists() and
                        not any("-00" in p.name for p in work.iterdir()),

@@ -1,25 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gateway/housekeeping.h"
+#include "gateway/station_record.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
-#include <exception>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <system_error>
-#include <utility>
 
-#include "gateway/messages.h"
-#include "gateway/system.h"
-#include "request_line/request_line.h"
+#include "gateway/log.h"
+#include "gateway/system/file_lock.h"
 
 namespace qeltra::gateway {
 
 namespace {
 
 // The record is taken for a moment only; when another process keeps it longer (a stuck one),
-// this one goes on without it rather than keep its user waiting.
+// this one counts nothing and refuses new stations rather than keep its user waiting.
 constexpr std::chrono::milliseconds RECORD_WAIT{1000};
 constexpr std::uint32_t RECORD_MARK = 0x51475232;  // "QGR2"
 constexpr std::size_t GROUP_SIZE = 48;             // an IPv6 /64 in text is at most 24
@@ -48,21 +47,40 @@ std::int64_t seconds_of(WallTime time) {
     return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
 }
 
-// Reads the record under its lock, lets `change` alter it, and writes it back when `change`
-// says it did. A record that is missing or not of this form starts afresh; without the lock, or
-// when something other than a plain file has its name, nothing is read or changed, and the
-// answer is false.
-bool update_record(const std::string& directory, const std::function<bool(Record&)>& change) {
-    const FileLock lock(lock_folder_file(directory, STATION_RECORD_LOCK),
-                        std::chrono::steady_clock::now() + RECORD_WAIT, LockFileEnd::kept);
-    if (lock.state() != LockState::held) {
-        return false;
-    }
-    const std::string path = lock_folder_file(directory, STATION_RECORD);
+// Whether `path` holds a plain file, or nothing: anything else in the record's place (a
+// directory, a link) is removed, in the gateway's private folder, so that the record can be
+// made again; false when it cannot be.
+bool record_place_usable(const std::string& path) {
     std::error_code error;
     const auto status = std::filesystem::symlink_status(path, error);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        return false;
+    if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) {
+        return true;
+    }
+    return std::filesystem::remove(path, error) && !error;
+}
+
+// Reads the record under its lock, lets `change` alter it, and writes it back when `change`
+// says it did. A record that is missing or not of this form starts afresh. Nothing, or why the
+// record could not be used: its lock not to be had, something in its place that cannot be
+// removed, or a write that failed.
+std::optional<std::string> update_record(const std::string& directory,
+                                         const std::function<bool(Record&)>& change) {
+    const FileLock lock(lock_folder_file(directory, STATION_RECORD_LOCK),
+                        std::chrono::steady_clock::now() + RECORD_WAIT, LockFileEnd::kept);
+    if (lock.state() == LockState::unlocked) {
+        // No lock folder can be made: the directory cannot be written, so no station can add
+        // an entry and no limit can be passed; the runs say what is wrong.
+        return std::nullopt;
+    }
+    if (lock.state() != LockState::held) {
+        return lock.state() == LockState::timed_out
+                   ? "another process held its lock for " + std::to_string(RECORD_WAIT.count()) +
+                         " ms"
+                   : lock.problem();
+    }
+    const std::string path = lock_folder_file(directory, STATION_RECORD);
+    if (!record_place_usable(path)) {
+        return path + " is not a plain file and cannot be removed";
     }
     Record record;
     {
@@ -73,7 +91,7 @@ bool update_record(const std::string& directory, const std::function<bool(Record
         }
     }
     if (!change(record)) {
-        return true;
+        return std::nullopt;
     }
     // Written over in place, as it keeps its size: no blocks given up and taken again.
     std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
@@ -81,7 +99,11 @@ bool update_record(const std::string& directory, const std::function<bool(Record
         out.open(path, std::ios::binary | std::ios::out | std::ios::trunc);
     }
     out.write(reinterpret_cast<const char*>(&record), sizeof record);
-    return true;
+    out.flush();
+    if (!out) {
+        return "cannot write " + path;
+    }
+    return std::nullopt;
 }
 
 bool has_lock_folder(const std::string& directory) {
@@ -166,7 +188,7 @@ StationJudgement judge_new_station(const std::string& directory, const std::stri
         return judgement;
     }
     const std::int64_t seconds = seconds_of(now);
-    update_record(directory, [&](Record& record) {
+    const auto problem = update_record(directory, [&](Record& record) {
         std::string limit;
         if (limits.max_entries > 0 && record.entries >= limits.max_entries) {
             judgement.refusal = StationRefusal::directory_full;
@@ -185,17 +207,23 @@ StationJudgement judge_new_station(const std::string& directory, const std::stri
               "refused the new station " + key + ": " + limit, seconds, judgement.log_lines);
         return true;
     });
+    if (problem) {
+        judgement.refusal = StationRefusal::record_unavailable;
+        judgement.log_lines.assign(1, "refused the new station " + key +
+                                          ": the station record cannot be used (" + *problem +
+                                          "), so the limits cannot be kept");
+    }
     return judgement;
 }
 
 std::vector<std::string> count_refusal(const std::string& directory, RefusalKind kind,
                                        const std::string& first, WallTime now) {
     std::vector<std::string> lines;
-    const bool counted = update_record(directory, [&](Record& record) {
+    const auto problem = update_record(directory, [&](Record& record) {
         tally(record, kind, first, seconds_of(now), lines);
         return true;
     });
-    if (!counted) {
+    if (problem) {
         lines.assign(1, first);
     }
     return lines;
@@ -255,152 +283,6 @@ void record_entry_count(const std::string& directory, long long entries) {
         record.entries = entries;
         return true;
     });
-}
-
-namespace {
-
-bool has_entries(const std::string& directory, const std::string& key) {
-    std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(
-        directory + "/" + request_line::session_file_name(key), error));
-}
-
-}  // namespace
-
-StationAdmission::StationAdmission(std::string directory, const StationLimits& limits,
-                                   const Log& log, std::string key, std::string group)
-    : directory_(std::move(directory)), key_(std::move(key)), group_(std::move(group)) {
-    if (has_entries(directory_, key_)) {
-        return;
-    }
-    const StationJudgement judgement =
-        judge_new_station(directory_, group_, key_, limits, std::chrono::system_clock::now());
-    for (const std::string& line : judgement.log_lines) {
-        log.write("", line);
-    }
-    switch (judgement.refusal) {
-        case StationRefusal::none:
-            watching_ = true;
-            break;
-        case StationRefusal::directory_full:
-            refusal_ = std::string(NO_NEW_STATIONS);
-            break;
-        case StationRefusal::peer_limit:
-            refusal_ = std::string(TOO_MANY_NEW_STATIONS);
-            break;
-    }
-}
-
-void StationAdmission::after_request() {
-    if (watching_ && has_entries(directory_, key_)) {
-        watching_ = false;
-        count_new_station(directory_, group_, std::chrono::system_clock::now());
-    }
-}
-
-namespace {
-
-constexpr std::chrono::hours DAY{24};
-
-}  // namespace
-
-bool look_due(const std::string& directory, int expiry_days, long long max_entries) {
-    return (expiry_days > 0 || max_entries > 0) &&
-           claim_daily_look(directory, std::chrono::system_clock::now());
-}
-
-DirectoryLook::DirectoryLook(const std::string& directory, int expiry_days, FileTime now)
-    : directory_(directory), oldest_(now - DAY * expiry_days), expire_(expiry_days > 0) {
-    std::error_code error;
-    entry_ = std::filesystem::directory_iterator(directory, error);
-    over_ = static_cast<bool>(error);
-}
-
-bool DirectoryLook::step(std::size_t files) {
-    std::error_code error;
-    const std::filesystem::directory_iterator end;
-    for (std::size_t looked = 0; !over_ && looked < files; ++looked) {
-        if (entry_ == end) {
-            over_ = true;
-            record_entry_count(directory_, entries_);
-            break;
-        }
-        if (++looked_at_ > MAX_LOOKED_AT) {
-            over_ = true;
-            break;
-        }
-        const std::string name = entry_->path().filename().string();
-        std::error_code file_error;
-        if (name.size() > 4 && name.ends_with(".ASK") &&
-            std::filesystem::is_regular_file(entry_->symlink_status(file_error))) {
-            if (expire_ && entry_->last_write_time(file_error) < oldest_ && !file_error) {
-                std::filesystem::remove(entry_->path(), file_error);
-            } else {
-                ++entries_;
-            }
-        }
-        entry_.increment(error);
-        over_ = over_ || static_cast<bool>(error);
-    }
-    return !over_;
-}
-
-namespace {
-
-// How many files a listener's look takes between two looks for a connection, and how often it
-// asks whether a look is due.
-constexpr std::size_t LOOK_STEP = 256;
-constexpr std::chrono::minutes LOOK_CHECK_INTERVAL{1};
-
-}  // namespace
-
-bool ListenerLook::tend(const std::string& directory, int expiry_days, long long max_entries) {
-    const auto now = std::chrono::steady_clock::now();
-    if (!look_ && now >= next_check_) {
-        next_check_ = now + LOOK_CHECK_INTERVAL;
-        if (look_due(directory, expiry_days, max_entries)) {
-            look_.emplace(directory, expiry_days, FileTime::clock::now());
-        }
-    }
-    if (look_ && !look_->step(LOOK_STEP)) {
-        look_.reset();
-    }
-    return look_.has_value();
-}
-
-void ListenerLook::restart() {
-    look_.reset();
-    next_check_ = {};
-}
-
-void log_station_refusals(const std::string& directory, const Log& log, bool all) {
-    for (const std::string& line :
-         take_refusal_lines(directory, std::chrono::system_clock::now(), all)) {
-        log.write("", line);
-    }
-}
-
-AfterReply::AfterReply(std::string directory, int expiry_days, long long max_entries,
-                       const Log& log)
-    : log_(log), directory_(std::move(directory)), expiry_days_(expiry_days) {
-    if (!directory_.empty()) {
-        due_ = look_due(directory_, expiry_days, max_entries);
-    }
-}
-
-AfterReply::~AfterReply() {
-    if (directory_.empty()) {
-        return;
-    }
-    // The user has had the reply: housekeeping that cannot be done now (no memory left) is left
-    // for the next time rather than end the process.
-    try {
-        log_station_refusals(directory_, log_, false);
-        if (due_) {
-            DirectoryLook(directory_, expiry_days_, FileTime::clock::now()).step(MAX_LOOKED_AT);
-        }
-    } catch (const std::exception&) {
-    }
 }
 
 }  // namespace qeltra::gateway

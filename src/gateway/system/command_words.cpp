@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The part of the system seam that is the same on every system.
-#include "gateway/system.h"
+// How the gateway reads a Windows command line, the same on every system.
+#include "gateway/system/host_facts.h"
 
 namespace qeltra::gateway {
 
