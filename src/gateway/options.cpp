@@ -226,7 +226,9 @@ std::optional<std::string> read_config_text(std::string_view name, std::string_v
     return std::nullopt;
 }
 
-void print_usage(std::ostream& out) {
+namespace {
+
+void print_modes(std::ostream& out) {
     out << "Usage: qeltra-gateway [OPTION]... [MODE]\n"
            "Offers qeltra to the users of a packet node or BBS: every request a user types\n"
            "runs qeltra once in the working directory, and its reply goes back to the user.\n"
@@ -243,8 +245,12 @@ void print_usage(std::ostream& out) {
            "                    one step of an FBB PG session, called by the BBS\n"
            "A mode's arguments come last: whatever follows them is the user's. On Windows\n"
            "only --listen is offered.\n"
-           "\n"
-           "Settings:\n"
+           "\n";
+}
+
+// The settings, each as an option and, but for a few, a line of the configuration file.
+void print_settings(std::ostream& out) {
+    out << "Settings:\n"
            "  --call CALL       the user's call sign\n"
            "  --dir DIR         qeltra's working directory (default: /var/lib/qeltra; on\n"
            "                    Windows the folder of qeltra-gateway.exe)\n"
@@ -286,8 +292,11 @@ void print_usage(std::ostream& out) {
            "                    user's that others cannot write, in folders no other user\n"
            "                    can change, is read\n"
            "  --allow-remote    let --listen take an address other than loopback: anyone who\n"
-           "                    reaches the port can then claim any call sign\n"
-           "  --check           check the settings, the working directory (as each session\n"
+           "                    reaches the port can then claim any call sign\n";
+}
+
+void print_actions(std::ostream& out) {
+    out << "  --check           check the settings, the working directory (as each session\n"
            "                    does, as the --user served as), the program, the help file\n"
            "                    and QELTRA.CFG (qeltra --check-settings), report, and exit\n"
            "                    (status 1 on a problem)\n"
@@ -301,6 +310,14 @@ void print_usage(std::ostream& out) {
            "  --version         show the version and exit\n"
            "\n"
            "Options take their value as '--dir DIR' or '--dir=DIR'; later ones win.\n";
+}
+
+}  // namespace
+
+void print_usage(std::ostream& out) {
+    print_modes(out);
+    print_settings(out);
+    print_actions(out);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "gateway/log.h"
 #include "gateway/station_record.h"
@@ -38,6 +39,39 @@ TEST(PeerGroup, OneAddressOrOneSitesNetworkIsOnePeerAndLoopbackIsNone) {
         ASSERT_TRUE(address) << each.address;
         EXPECT_EQ(peer_group(*address, {}), each.group) << each.address;
     }
+}
+
+// A node on another host brings all its users from its own address: named as trusted, it is
+// not limited one by one, as loopback is not; a neighbour of it is.
+TEST(PeerGroup, TrustedNodesAreNotLimitedOneByOne) {
+    std::vector<AddressPrefix> trusted;
+    for (const char* text : {"192.0.2.10", "2001:db8:5::/48", "198.51.100.0/25"}) {
+        const auto prefix = address_prefix(text);
+        ASSERT_TRUE(prefix) << text;
+        trusted.push_back(*prefix);
+    }
+    const struct {
+        const char* address;
+        const char* group;
+    } cases[] = {
+        {"192.0.2.10:1", ""},
+        {"[::ffff:192.0.2.10]:1", ""},
+        {"192.0.2.11:1", "192.0.2.11"},
+        {"198.51.100.127:1", ""},
+        {"198.51.100.128:1", "198.51.100.128"},
+        {"[2001:db8:5:ffff::1]:1", ""},
+        {"[2001:db8:6::1]:1", "2001:db8:6::/64"},
+    };
+    for (const auto& each : cases) {
+        const auto address = listen_address(each.address);
+        ASSERT_TRUE(address) << each.address;
+        EXPECT_EQ(peer_group(*address, trusted), each.group) << each.address;
+    }
+    for (const char* wrong :
+         {"", "node.example", "192.0.2.10/33", "2001:db8::/129", "10.0.0.1/x"}) {
+        EXPECT_FALSE(address_prefix(wrong)) << wrong;
+    }
+    EXPECT_EQ(describe_prefix(*address_prefix("2001:db8:5::/48")), "2001:db8:5::/48");
 }
 
 class StationRecordTest : public ::testing::Test {
@@ -123,6 +157,26 @@ TEST_F(StationRecordTest, RefusalsOfABurstAreLoggedOnceThenAsACount) {
     ASSERT_EQ(counted.size(), 1U);
     EXPECT_EQ(counted[0].rfind("refused 4 new stations in ", 0), 0U) << counted[0];
     EXPECT_TRUE(take_refusal_lines(directory_, start_ + BURST_WINDOW, true).empty());
+}
+
+// The limits rest on the record: one that cannot be used refuses new stations, saying why,
+// rather than let every station in; what stands in its place is removed where it can be, and
+// the record made again.
+TEST_F(StationRecordTest, ARecordThatCannotBeUsedRefusesNewStationsUntilItCanBeMadeAgain) {
+    const std::filesystem::path record =
+        std::filesystem::path(directory_) / LOCK_FOLDER / STATION_RECORD;
+    std::filesystem::create_directories(record / "inside");
+    const StationLimits limits{10, 20};
+    const auto refused = judge_new_station(directory_, "192.0.2.7", "N0NEW", limits, start_);
+    EXPECT_EQ(refused.refusal, StationRefusal::record_unavailable);
+    ASSERT_EQ(refused.log_lines.size(), 1U);
+    EXPECT_NE(refused.log_lines[0].find("refused the new station N0NEW: the station record"),
+              std::string::npos)
+        << refused.log_lines[0];
+    std::filesystem::remove(record / "inside");
+    EXPECT_EQ(judge_new_station(directory_, "192.0.2.7", "N0NEW", limits, start_).refusal,
+              StationRefusal::none);
+    EXPECT_TRUE(std::filesystem::is_regular_file(record));
 }
 
 TEST(BurstLog, TheFirstOfABurstAtOnceTheRestAsOneCountAWindow) {
