@@ -108,8 +108,8 @@ struct Running {
 
 class Listener {
   public:
-    Listener(StreamHandle listening, const RunSettings& settings, const Log& log)
-        : listening_(listening), settings_(settings), log_(log), door_(log) {}
+    Listener(StreamHandle listening, RunSettings settings, const Log& log)
+        : listening_(listening), settings_(std::move(settings)), log_(log), door_(log) {}
 
     void serve(const RereadSettings& reread);
     void stop();

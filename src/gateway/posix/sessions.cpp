@@ -3,12 +3,12 @@
 #include "gateway/system/sessions.h"
 
 #include <poll.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <exception>
 
 #include "process/system_error.h"
@@ -38,6 +38,7 @@ constexpr int END_CHECK_MS = 50;
 
 }  // namespace
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the Windows half moves it to its thread
 std::optional<ApartId> start_apart(std::function<int()> work,
                                    std::optional<StreamHandle> connection,
                                    const std::vector<StreamHandle>& loop_handles,
