@@ -5,12 +5,17 @@
 // become the program. vfork, not fork: the caller's pages are not copied, nor copied again as
 // the caller writes them while the child runs, which is a good part of what a one-shot start of
 // the gateway costs.
+//
+// On Linux the child asks for SIGKILL at its parent's death before it becomes the program.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -96,6 +101,7 @@ struct ChildPlan {
     rlim_t file_size_limit = RLIM_INFINITY;
     int report = -1;
     int highest_descriptor = 0;  // for closing the others when close_range is missing
+    pid_t parent = -1;           // the caller, whose death ends the program
 };
 
 [[noreturn]] void report_and_leave(int report, Step step, int error) {
@@ -141,7 +147,23 @@ void default_signals() {
     }
 }
 
+// On Linux the program is sent SIGKILL when the caller dies, however it dies (the kernel means
+// the caller's thread that started it: process.h). A caller killed while the child was being
+// made is gone before the request: the child has been given to another parent then, and leaves,
+// as the signal would have ended it; no one reads its report.
+void end_with_parent(pid_t parent) {
+#ifdef __linux__
+    ::prctl(PR_SET_PDEATHSIG, static_cast<unsigned long>(SIGKILL));
+    if (::getppid() != parent) {
+        ::_exit(CANNOT_RUN);
+    }
+#else
+    static_cast<void>(parent);
+#endif
+}
+
 [[noreturn]] void become_program(const ChildPlan& plan) {
+    end_with_parent(plan.parent);
     if (plan.own_group) {
         ::setpgid(0, 0);
     }
@@ -368,7 +390,8 @@ Process::Process(const Command& command) : state_(std::make_unique<State>()) {
                          command.file_size_limit.has_value(),
                          file_size_limit_of(command.file_size_limit.value_or(0)),
                          report_end.get(),
-                         highest_descriptor()};
+                         highest_descriptor(),
+                         ::getpid()};
 
     const pid_t child = start_child(plan);
     if (child < 0) {

@@ -78,6 +78,15 @@ inline constexpr int CANNOT_RUN = 127;
 // a process group of its own (unless an inherited output is the caller's terminal, where a
 // program in another group could not set the terminal's modes: then it alone is ended), on
 // Windows a job object.
+//
+// A run does not outlive its caller either, even one killed with no chance to end it: on Linux
+// the program is sent SIGKILL when the caller dies, on Windows the job ends with the caller's
+// last handle to it; other POSIX systems have nothing of the kind. On Linux the signal follows
+// the thread that started the run, not the process, so a run is started on a thread that
+// outlives it: every caller in Qeltra starts its runs on its main thread (the POSIX half starts
+// no thread of its own). The signal is the program's alone: a set-user-ID or set-group-ID
+// program loses it as it starts, and the processes the program starts do not get it, so that
+// those still going when the caller is killed are left.
 class Process {
   public:
     explicit Process(const Command& command);

@@ -5,6 +5,8 @@
 //   probe descriptors       writes the numbers of its open descriptors above 2 to standard error
 //   probe quiet             closes its output and error, then sleeps
 //   probe grandchild FILE   starts a grandchild that sleeps, writes its id into FILE, sleeps
+//   probe runner FILE WORDS starts the program WORDS (its path first, then its arguments) as a
+//                           run, writes the run's id into FILE, and waits for it to end
 //   probe sleep             sleeps
 //   probe fill FILE         writes up to 64 MiB into FILE; exit 4 when a write fails
 //   probe limits            writes its file size and core file limits to standard error
@@ -19,10 +21,15 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
+
+#include "process/process.h"
+#include "process/program_on_path.h"
 
 #ifndef _WIN32
 extern char** environ;  // NOLINT(readability-redundant-declaration)
@@ -81,6 +88,23 @@ long start_grandchild() {
 #endif
 }
 
+// FILE with `text` in it whole, for a test that reads it while the probe goes on.
+void write_whole(const std::string& file, const std::string& text) {
+    const std::string part = file + ".part";
+    std::ofstream(part) << text << '\n';
+    std::filesystem::rename(part, file);
+}
+
+// Starts `words` as a run, says its id in `file` and waits for it.
+int run_and_wait(const std::string& file, const std::vector<std::string>& words) {
+    qeltra::process::Command command = qeltra::test::command_of(words.front(), words);
+    command.time_limit = LONG_SLEEP;
+    qeltra::process::Process run(command);
+    write_whole(file, std::to_string(run.id()));
+    run.finish();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,6 +141,9 @@ int main(int argc, char** argv) {
         std::ofstream(argv[2]) << start_grandchild() << '\n';
         std::this_thread::sleep_for(LONG_SLEEP);
         return 0;
+    }
+    if (mode == "runner" && argc > 3) {
+        return run_and_wait(argv[2], std::vector<std::string>(argv + 3, argv + argc));
     }
     if (mode == "fill" && argc > 2) {
         std::FILE* file = std::fopen(argv[2], "wb");

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The process module with a probe program: what a run is given (its command line, an empty
-// environment, no descriptor of the caller's), what it captures, and that the time limit ends
-// the whole run, a grandchild and a program that has closed its output included.
+// environment, no descriptor of the caller's), what it captures, that the time limit ends the
+// whole run, a grandchild and a program that has closed its output included, and that a run
+// ends with a caller that is killed.
 #include "process/process.h"
 
 #include <gtest/gtest.h>
 
-#include "process/program_on_path.h"
+#include "process/probe_runs.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -37,43 +38,9 @@ using namespace std::chrono_literals;
 // Short, for the runs that are meant to be ended at it.
 constexpr std::chrono::milliseconds SHORT_LIMIT = 1s;
 
-// The probe with its arguments, under the emulator of a cross build where there is one.
-Command probe(const std::vector<std::string>& arguments) {
-    const std::vector<std::string> words =
-        test::emulated_words(QELTRA_EMULATOR, QELTRA_PROBE, arguments);
-    return test::command_of(words.front(), words);
-}
-
-long own_process_id() {
-#ifdef _WIN32
-    return static_cast<long>(::GetCurrentProcessId());
-#else
-    return static_cast<long>(::getpid());
-#endif
-}
-
-// Whether the process with this id is gone, given a few seconds to be.
-bool is_gone(long id) {
-    for (int tries = 0; tries < 500; ++tries) {
-#ifdef _WIN32
-        const HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(id));
-        if (process == nullptr) {
-            return true;
-        }
-        const bool ended = ::WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
-        ::CloseHandle(process);
-        if (ended) {
-            return true;
-        }
-#else
-        if (::kill(static_cast<pid_t>(id), 0) != 0 && errno == ESRCH) {
-            return true;
-        }
-#endif
-        std::this_thread::sleep_for(10ms);
-    }
-    return false;
-}
+using test::is_gone;
+using test::own_process_id;
+using test::probe;
 
 TEST(Process, CapturesWhatItIsToldToAndSaysHowTheRunEnded) {
     const struct {
@@ -163,6 +130,43 @@ TEST(Process, SaysWhyAProgramCannotRun) {
     const Result entering = run(elsewhere);
     EXPECT_EQ(entering.code, CANNOT_RUN);
     EXPECT_EQ(entering.failure, "cannot enter " + missing.string() + ": No such file or directory");
+#endif
+}
+
+// A caller killed as kill -9 kills (TerminateProcess on Windows), with no chance to end its run,
+// takes the run with it. The caller is a probe that runs a sleeping one.
+TEST(Process, EndsTheRunWhenItsCallerIsKilled) {
+#if !defined(_WIN32) && !defined(__linux__)
+    GTEST_SKIP() << "this system has no signal for a parent's death";
+#endif
+    const fs::path id_file = test::fresh_file("runner");
+    std::vector<std::string> arguments{"runner", id_file.string()};
+    const std::vector<std::string> sleeper = test::probe_words({"sleep"});
+    arguments.insert(arguments.end(), sleeper.begin(), sleeper.end());
+    Command command = probe(arguments);
+    command.time_limit = 1min;
+    Process caller(command);
+    const std::vector<long> run = test::numbers_written_in(id_file);
+    fs::remove(id_file);
+    ASSERT_EQ(run.size(), 1U) << "the caller said no run";
+    ASSERT_GT(run[0], 0) << "the caller started no run";
+    ASSERT_TRUE(test::is_there(run[0])) << "the run ended before its caller was killed";
+#ifdef _WIN32
+    constexpr DWORD KILLED = 9;
+    const HANDLE handle = ::OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(caller.id()));
+    ASSERT_NE(handle, nullptr);
+    ASSERT_NE(::TerminateProcess(handle, KILLED), 0);
+    ::CloseHandle(handle);
+#else
+    ASSERT_EQ(::kill(static_cast<pid_t>(caller.id()), SIGKILL), 0);
+#endif
+    EXPECT_TRUE(is_gone(run[0])) << "the run outlived its caller";
+    const Result killed = caller.finish();
+#ifdef _WIN32
+    EXPECT_EQ(killed.code, KILLED) << "the caller was not the one killed";
+#else
+    EXPECT_EQ(killed.ending, Ending::signalled);
+    EXPECT_EQ(killed.code, SIGKILL) << "the caller was not the one killed";
 #endif
 }
 
