@@ -77,7 +77,8 @@ inline constexpr int CANNOT_RUN = 127;
 // latest when it is finished or destroyed, so nothing of a run outlives it: on POSIX the run is
 // a process group of its own (unless an inherited output is the caller's terminal, where a
 // program in another group could not set the terminal's modes: then it alone is ended), on
-// Windows a job object.
+// Windows a job object. On POSIX what leaves the group (a child that calls setsid) is ended
+// too, in a process that has called contain_descendants.
 //
 // A run does not outlive its caller either, even one killed with no chance to end it: on Linux
 // the program is sent SIGKILL when the caller dies, on Windows the job ends with the caller's
@@ -111,5 +112,19 @@ class Process {
 
 // Starts the command and finishes it.
 Result run(const Command& command);
+
+// For a process whose only children are runs (a session of the gateway, a one-shot start of
+// it), called once at its start: from then on, each time a run of it ends, its other children
+// are taken for what runs left behind, ended with SIGKILL together with any process group they
+// lead, and collected. On Linux the process becomes a child subreaper, so that a descendant of a
+// run whose parent ends (a daemon's double fork, a child that called setsid) becomes its child
+// rather than init's; only the process that called it is one (a child it forks is not). Not for
+// a process that starts children of its own (the gateway's listener, whose children are its
+// sessions; a test harness): those would be ended too. A run still in progress is left alone,
+// but what escapes it is ended at the end of any run. The end of a run waits a second at the
+// most for what it ends so. True when that is in force: false on POSIX systems other than Linux,
+// and on a Linux without /proc. On Windows it does nothing and says true: a run's job holds
+// everything the run starts, and ends it with the run.
+bool contain_descendants();
 
 }  // namespace qeltra::process

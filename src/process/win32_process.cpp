@@ -294,4 +294,11 @@ Result run(const Command& command) {
     return Process(command).finish();
 }
 
+// A run's job already holds whatever the run starts (none may leave it: the job allows no
+// breakaway), ends it with the run, and ends it when the caller's last handle to the job closes,
+// however the caller ends: there is nothing more to ask for.
+bool contain_descendants() {
+    return true;
+}
+
 }  // namespace qeltra::process

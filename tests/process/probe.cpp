@@ -5,6 +5,10 @@
 //   probe descriptors       writes the numbers of its open descriptors above 2 to standard error
 //   probe quiet             closes its output and error, then sleeps
 //   probe grandchild FILE   starts a grandchild that sleeps, writes its id into FILE, sleeps
+//   probe escapee FILE THEN POSIX: starts a child that leaves the run's session and group, which
+//                           starts one in a group of its own; both sleep, holding nothing of
+//                           the run's; writes "CHILD GRANDCHILD" into FILE, then exits 0 (THEN
+//                           exit) or sleeps (THEN sleep)
 //   probe runner FILE WORDS starts the program WORDS (its path first, then its arguments) as a
 //                           run, writes the run's id into FILE, and waits for it to end
 //   probe sleep             sleeps
@@ -95,6 +99,51 @@ void write_whole(const std::string& file, const std::string& text) {
     std::filesystem::rename(part, file);
 }
 
+#ifndef _WIN32
+[[noreturn]] void sleep_and_leave() {
+    std::this_thread::sleep_for(LONG_SLEEP);
+    ::_exit(0);
+}
+
+// The ids "CHILD GRANDCHILD" of processes that have left the run's process group, or nothing.
+// The child is a session of its own (setsid); its child is in a group of its own in that
+// session, put there by both before either goes on, so that it is in no group of the run's nor
+// the child's. Neither holds the run's output, so the run can end while they go on.
+std::string start_escapees() {
+    std::array<int, 2> ends{};
+    if (::pipe(ends.data()) != 0) {
+        return "";
+    }
+    if (::fork() == 0) {
+        ::close(ends[0]);
+        ::setsid();
+        const int nothing = ::open("/dev/null", O_RDWR);
+        for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+            ::dup2(nothing, fd);
+        }
+        const pid_t grandchild = ::fork();
+        if (grandchild == 0) {
+            ::close(ends[1]);
+            ::setpgid(0, 0);
+            sleep_and_leave();
+        }
+        ::setpgid(grandchild, grandchild);
+        const std::string ids = std::to_string(::getpid()) + " " + std::to_string(grandchild);
+        [[maybe_unused]] const ssize_t written = ::write(ends[1], ids.data(), ids.size());
+        ::close(ends[1]);
+        sleep_and_leave();
+    }
+    ::close(ends[1]);
+    std::string ids;
+    std::array<char, 64> buffer{};
+    for (ssize_t got = 0; (got = ::read(ends[0], buffer.data(), buffer.size())) > 0;) {
+        ids.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    ::close(ends[0]);
+    return ids;
+}
+#endif
+
 // Starts `words` as a run, says its id in `file` and waits for it.
 int run_and_wait(const std::string& file, const std::vector<std::string>& words) {
     qeltra::process::Command command = qeltra::test::command_of(words.front(), words);
@@ -142,6 +191,16 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(LONG_SLEEP);
         return 0;
     }
+#ifndef _WIN32
+    if (mode == "escapee" && argc > 3) {
+        write_whole(argv[2], start_escapees());
+        if (std::string_view(argv[3]) == "exit") {
+            return 0;
+        }
+        std::this_thread::sleep_for(LONG_SLEEP);
+        return 0;
+    }
+#endif
     if (mode == "runner" && argc > 3) {
         return run_and_wait(argv[2], std::vector<std::string>(argv + 3, argv + argc));
     }

@@ -2,7 +2,8 @@
 // The process module with a probe program: what a run is given (its command line, an empty
 // environment, no descriptor of the caller's), what it captures, that the time limit ends the
 // whole run, a grandchild and a program that has closed its output included, and that a run
-// ends with a caller that is killed.
+// ends with a caller that is killed. What leaves a run's process group is ended in a process
+// that asks for it (containment_test.cpp); this one never does.
 #include "process/process.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -171,6 +173,23 @@ TEST(Process, EndsTheRunWhenItsCallerIsKilled) {
 }
 
 #ifndef _WIN32
+// A process that has not asked to contain its runs' descendants keeps what else it has: a child
+// of its own is no concern of a run's end.
+TEST(Process, LeavesTheCallersOwnChildrenAlone) {
+    const pid_t own = ::fork();
+    if (own == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    ASSERT_GT(own, 0);
+    EXPECT_EQ(run(probe({"write", "x"})).ending, Ending::exited);
+    siginfo_t info{};
+    EXPECT_EQ(::waitid(P_PID, static_cast<id_t>(own), &info, WEXITED | WNOHANG | WNOWAIT), 0);
+    EXPECT_EQ(info.si_pid, 0) << "the caller's own child was ended";
+    ::kill(own, SIGKILL);
+    ::waitpid(own, nullptr, 0);
+}
+
 // A run with a file size limit writes no more than that to a file and is ended by SIGXFSZ, even
 // when the caller ignores that signal; it gets no core file; a run without one keeps the
 // caller's limits.
