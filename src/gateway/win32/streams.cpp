@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The Win32 half of the reads and writes on the user's connection (system.h).
+// The Win32 half of streams.h: a connection is a socket.
+#include "gateway/system/streams.h"
+
 #include <winsock2.h>
 
 #include <algorithm>
 #include <climits>
-
-#include "gateway/system.h"
 
 namespace qeltra::gateway {
 
@@ -13,32 +13,40 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Waits until the socket can be read (or written), until `deadline` at the most; false on the
-// time limit, an error or a stop flag that is set (looked at before the wait: no signal cuts a
-// wait short here).
-bool wait_ready(SOCKET socket, bool for_writing, Clock::time_point deadline, const StopFlag* stop) {
-    if (stop != nullptr && *stop != 0) {
-        return false;
+// The longest one wait lasts before the stop flag is looked at again: no signal cuts a wait
+// short here, and the stopped listener gives its sessions (threads) a deadline to end in.
+constexpr std::chrono::milliseconds STOP_SLICE{100};
+
+enum class Ready { Yes, No, Stopped };
+
+// Waits until the socket is ready for `events`, in slices of STOP_SLICE at the most: No at the
+// deadline or on an error, Stopped once `*stop` is set.
+Ready wait_ready(SOCKET socket, SHORT events, Clock::time_point deadline, const StopFlag* stop) {
+    while (true) {
+        if (stop != nullptr && *stop != 0) {
+            return Ready::Stopped;
+        }
+        const auto left =
+            std::clamp(std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()),
+                       std::chrono::milliseconds(0), STOP_SLICE);
+        WSAPOLLFD request{socket, events, 0};
+        const int ready = ::WSAPoll(&request, 1, static_cast<INT>(left.count()));
+        if (ready > 0) {
+            return Ready::Yes;
+        }
+        if (ready < 0 || Clock::now() >= deadline) {
+            return Ready::No;
+        }
     }
-    fd_set sockets;
-    FD_ZERO(&sockets);
-    FD_SET(socket, &sockets);
-    constexpr long long MS_PER_S = 1000;
-    constexpr long long US_PER_MS = 1000;
-    const long long ms = std::max<long long>(
-        std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count(), 0);
-    timeval wait{static_cast<long>(ms / MS_PER_S), static_cast<long>(ms % MS_PER_S * US_PER_MS)};
-    const int ready = ::select(0, for_writing ? nullptr : &sockets,
-                               for_writing ? &sockets : nullptr, nullptr, &wait);
-    return ready > 0;
 }
 
 int chunk_size(std::size_t size) {
     return static_cast<int>(std::min<std::size_t>(size, INT_MAX));
 }
 
-// One send that does not wait: a blocking socket's send waits until all of it is taken, so the
-// socket is non-blocking for the call alone.
+// One send that does not wait. The listener's connections are non-blocking already
+// (accept_connection); a blocking socket's send would wait until all of it is taken, so the
+// socket is made non-blocking all the same, and left so: only the gateway uses it.
 int send_now(SOCKET socket, std::string_view bytes, int& error) {
     // The command's value does not fit the parameter's type: the headers' own doing.
     const auto set_non_blocking = static_cast<long>(FIONBIO);
@@ -49,8 +57,6 @@ int send_now(SOCKET socket, std::string_view bytes, int& error) {
     }
     const int put = ::send(socket, bytes.data(), chunk_size(bytes.size()), 0);
     error = put == SOCKET_ERROR ? ::WSAGetLastError() : 0;
-    u_long blocking = 0;
-    ::ioctlsocket(socket, set_non_blocking, &blocking);
     return put;
 }
 
@@ -59,22 +65,29 @@ int send_now(SOCKET socket, std::string_view bytes, int& error) {
 ReadOutcome read_within(StreamHandle input, char* buffer, std::size_t size,
                         std::chrono::milliseconds limit, std::size_t& got, const StopFlag* stop) {
     const auto socket = static_cast<SOCKET>(input);
-    if (!wait_ready(socket, false, Clock::now() + limit, stop)) {
-        return stop != nullptr && *stop != 0 ? ReadOutcome::Stopped : ReadOutcome::Idle;
+    const auto deadline = Clock::now() + limit;
+    while (true) {
+        const Ready ready = wait_ready(socket, POLLRDNORM, deadline, stop);
+        if (ready != Ready::Yes) {
+            return ready == Ready::Stopped ? ReadOutcome::Stopped : ReadOutcome::Idle;
+        }
+        const int read_now = ::recv(socket, buffer, chunk_size(size), 0);
+        if (read_now == SOCKET_ERROR && ::WSAGetLastError() == WSAEWOULDBLOCK) {
+            continue;  // said to be readable, and nothing there after all: wait again
+        }
+        if (read_now <= 0) {
+            return ReadOutcome::End;
+        }
+        got = static_cast<std::size_t>(read_now);
+        return ReadOutcome::Data;
     }
-    const int read_now = ::recv(socket, buffer, chunk_size(size), 0);
-    if (read_now <= 0) {
-        return ReadOutcome::End;
-    }
-    got = static_cast<std::size_t>(read_now);
-    return ReadOutcome::Data;
 }
 
 std::size_t write_within(StreamHandle output, std::string_view bytes,
                          std::chrono::milliseconds limit, const StopFlag* stop) {
     const auto socket = static_cast<SOCKET>(output);
     const auto deadline = Clock::now() + limit;
-    while (wait_ready(socket, true, deadline, stop)) {
+    while (wait_ready(socket, POLLWRNORM, deadline, stop) == Ready::Yes) {
         int error = 0;
         const int put = send_now(socket, bytes, error);
         if (put > 0) {
@@ -85,6 +98,15 @@ std::size_t write_within(StreamHandle output, std::string_view bytes,
         }
     }
     return 0;
+}
+
+// No mode offered here reads them, and they are no sockets.
+StreamHandle standard_input() {
+    return static_cast<StreamHandle>(INVALID_SOCKET);
+}
+
+StreamHandle standard_output() {
+    return static_cast<StreamHandle>(INVALID_SOCKET);
 }
 
 }  // namespace qeltra::gateway

@@ -5,11 +5,12 @@ on a loopback port, a real TCP connection from here, the first line the call sig
 session, every reply byte for byte (line ends apart) what a direct run of qeltra.exe gives.
 qeltra.exe is the one beside the gateway, as the zip has it. A second station is served while
 the first one's connection stays open, so that sessions run at once. Ctrl+C (wine turns SIGINT
-into it) then says how many sessions still run, takes no new connection and lets the last
-session finish. Before that, what a sysop's command lines meet at start, each typed into a
-batch file that cmd.exe runs as it stands: a missing working folder or program, a quoted
-folder that ends in a backslash, a settings file as Notepad saves it, a port another program
-holds.
+into it) then stops the listener as a stop signal does on POSIX: no new connection is taken,
+the session still running is told to end (its user reads why, its end is logged), and the
+gateway says it has stopped and exits with status 0. Before that, what a sysop's command lines
+meet at start, each typed into a batch file that cmd.exe runs as it stands: a missing working
+folder or program, a quoted folder that ends in a backslash, a settings file as Notepad saves
+it, a port another program holds.
 
     listener_test.py GATEWAY_EXE QELTRA_EXE SOURCE_DIR EMULATOR...
 """
@@ -26,6 +27,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from gateway_harness import (PROMPT, Failures, LineClient, Setup, check_session, connect,  # noqa: E402
                              stop)
+
+# What a session still running when the gateway stops sends its user last.
+STOPPING = b"The service is stopping: goodbye.\r\n"
 
 # Wine is slow to start a program; a reply still comes within this many seconds.
 LIMIT = 30
@@ -64,6 +68,50 @@ def log_line_with(process, text, limit=LIMIT):
         if text in line:
             return line
     return ""
+
+
+def log_lines_to(process, text, limit=LIMIT):
+    """The lines of the gateway's log from now on, up to and with the first that holds `text`;
+    all that came within the limit when none does."""
+    lines = []
+    deadline = time.monotonic() + limit
+    while time.monotonic() < deadline:
+        if not select.select([process.stderr], [], [], deadline - time.monotonic())[0]:
+            break
+        line = process.stderr.readline().decode(errors="replace")
+        if not line:
+            break
+        lines.append(line)
+        if text in line:
+            break
+    return lines
+
+
+def check_ctrl_c(failures, gateway, port, waiting):
+    """Ctrl+C with one session running (the first station's, at its prompt): the listener takes
+    no new connection, the session tells its user that the service is stopping and ends, and
+    the gateway logs that end, then that it stopped, and exits with status 0."""
+    gateway.send_signal(signal.SIGINT)
+    said = log_line_with(gateway, "stopping:")
+    failures.check("stopping: no new connections; 1 session told to end" in said,
+                   f"Ctrl+C: the gateway said {said!r}")
+    try:
+        socket.create_connection(("127.0.0.1", port), timeout=5).close()
+        failures.check(False, "Ctrl+C: a new connection was taken")
+    except OSError:
+        pass
+    failures.equal(waiting.read_to_end(), STOPPING, "first station, after Ctrl+C")
+    waiting.sock.close()
+    lines = log_lines_to(gateway, "stopped")
+    failures.check(any("N0CALL: session ended" in line for line in lines[:-1]),
+                   f"Ctrl+C: the first station's session end is not logged before the stop: "
+                   f"{lines!r}")
+    failures.check(bool(lines) and lines[-1].rstrip().endswith("qeltra-gateway: stopped"),
+                   f"Ctrl+C: the gateway did not say it stopped with its session ended: {lines!r}")
+    try:
+        failures.equal(gateway.wait(timeout=LIMIT), 0, "status after Ctrl+C")
+    except subprocess.TimeoutExpired:
+        failures.check(False, "the gateway did not end after its last session")
 
 
 def run_command_line(setup, line):
@@ -142,25 +190,7 @@ def main():
                            "first station, after the second one's session")
             # The second station's session is over before Ctrl+C, so one is left running.
             log_line_with(gateway, "G4ABC-7: session ended")
-            gateway.send_signal(signal.SIGINT)
-            said = log_line_with(gateway, "stopping:")
-            failures.check("1 session still running" in said, f"Ctrl+C: the gateway said {said!r}")
-            try:
-                socket.create_connection(("127.0.0.1", port), timeout=5).close()
-                failures.check(False, "Ctrl+C: a new connection was taken")
-            except OSError:
-                pass
-            failures.equal(waiting.ask(b"BR C IO91WM"), wanted[0] + PROMPT,
-                           "first station, after Ctrl+C")
-            waiting.sock.sendall(b"B\r\n")
-            failures.equal(waiting.read_to_end(), b"73, goodbye.\r\n", "first station: B")
-            waiting.sock.close()
-            failures.check(log_line_with(gateway, "stopped") != "",
-                           "the gateway did not say it stopped after the last session")
-            try:
-                failures.equal(gateway.wait(timeout=LIMIT), 0, "status after Ctrl+C")
-            except subprocess.TimeoutExpired:
-                failures.check(False, "the gateway did not end after its last session")
+            check_ctrl_c(failures, gateway, port, waiting)
         finally:
             stop(gateway)
         # No station's file of the gateway's own is left: the locks are gone with their

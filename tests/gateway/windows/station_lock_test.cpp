@@ -12,7 +12,7 @@
 #include <optional>
 #include <thread>
 
-#include "gateway/system.h"
+#include "gateway/system/file_lock.h"
 
 namespace qeltra::gateway {
 namespace {
@@ -62,6 +62,41 @@ TEST(FileLock, OneStationsRunsWaitForEachOtherOthersDoNot) {
     EXPECT_TRUE(second_held);
     EXPECT_FALSE(std::filesystem::exists(key)) << "the lock file outlived its last holder";
     EXPECT_TRUE(lock_is_free(key)) << "the second lock was not let go";
+    std::filesystem::remove_all(directory);
+}
+
+// A holder takes its lock file away as it lets go. A waiter that had the file open by then
+// holds a removed file, which keeps out nobody who opens the name afresh: it takes the lock on
+// the file at the name instead, so that a newcomer still finds the station locked.
+TEST(FileLock, AWaiterOnTheRemovedFileLocksTheOneAtTheName) {
+    const auto directory = std::filesystem::temp_directory_path() / "qeltra-station-relock-test";
+    std::filesystem::create_directories(directory);
+    const std::string key = (directory / "N0CALL.LCK").string();
+    const auto later = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+
+    std::optional<FileLock> first(std::in_place, key, later);
+    std::atomic<bool> second_held{false};
+    std::atomic<bool> let_go{false};
+    std::thread second([&] {
+        const FileLock lock(key, later);
+        second_held = lock.state() == LockState::held;
+        while (!let_go) {
+            std::this_thread::yield();
+        }
+    });
+    // Time for the second to open the file and wait on its lock; if it has not yet, it opens
+    // the next file, and the checks hold all the same.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    first.reset();
+    while (!second_held && std::chrono::steady_clock::now() < later) {
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(second_held) << "the waiter did not take the lock";
+    EXPECT_TRUE(std::filesystem::exists(key)) << "the waiter holds no file at the name";
+    EXPECT_FALSE(lock_is_free(key)) << "a newcomer could lock the station while the waiter held it";
+    let_go = true;
+    second.join();
+    EXPECT_FALSE(std::filesystem::exists(key)) << "the lock file outlived its last holder";
     std::filesystem::remove_all(directory);
 }
 
