@@ -19,6 +19,7 @@
 #include "gateway/system/stop_signals.h"
 #include "gateway/user_line.h"
 #include "gateway/waiting_room.h"
+#include "process/process.h"
 
 namespace qeltra::gateway {
 
@@ -119,6 +120,8 @@ class Listener {
     void wait_and_read(bool at_once);
     void accept_some();
     void take_call_sign(WaitOutcome outcome);
+    bool refused_at_door(StreamHandle connection, const PeerAddress& peer,
+                         const std::string& group);
     void start_session(Waiting waiting, const std::string& call);
     void check_settings_apart();
     [[nodiscard]] std::vector<StreamHandle> loop_handles() const;
@@ -228,11 +231,15 @@ void Listener::accept_some() {
         if (accepted.outcome == AcceptOutcome::lost) {
             continue;
         }
+        std::string group = peer_group(accepted.peer, settings_.limits.trusted_nodes);
+        if (refused_at_door(accepted.connection, accepted.peer, group)) {
+            continue;
+        }
         const auto now = steady_clock::now();
         const SessionLimits& limits = settings_.limits.session;
         Waiting waiting{accepted.connection,
                         accepted.peer,
-                        peer_group(accepted.peer, settings_.limits.trusted_nodes),
+                        std::move(group),
                         LineReader(MAX_LINE, TCP_HOST.strip_telnet),
                         now,
                         asks_for_call_sign(TCP_HOST, limits) ? now + CALL_SIGN_MOMENT
@@ -267,20 +274,31 @@ void Listener::take_call_sign(WaitOutcome outcome) {
         turned_away_.turn_away(waiting.connection, NOT_A_CALL_SIGN);
         return;
     }
-    const int sessions = static_cast<int>(running_.sessions.size());
-    if (const auto refusal = door_refusal(sessions, running_.count(waiting.group), waiting.group,
-                                          waiting.peer, settings_.limits.peer_sessions)) {
-        turned_away_.turn_away(waiting.connection, refusal->line);
-        door_.refused.add(refusal->reason, refusal->first);
-        return;
+    if (!refused_at_door(waiting.connection, waiting.peer, waiting.group)) {
+        start_session(std::move(waiting), line.text);
     }
-    start_session(std::move(waiting), line.text);
+}
+
+// Every session slot taken, or all the peer's: the connection is turned away, as it comes and
+// again when its call sign has (sessions may have started meanwhile).
+bool Listener::refused_at_door(StreamHandle connection, const PeerAddress& peer,
+                               const std::string& group) {
+    const int sessions = static_cast<int>(running_.sessions.size());
+    const auto refusal =
+        door_refusal(sessions, running_.count(group), group, peer, settings_.limits.peer_sessions);
+    if (refusal) {
+        turned_away_.turn_away(connection, refusal->line);
+        door_.refused.add(refusal->reason, refusal->first);
+    }
+    return refusal.has_value();
 }
 
 void Listener::start_session(Waiting waiting, const std::string& call) {
     const StreamHandle connection = waiting.connection;
     const std::string group = waiting.group;
     auto work = [settings = settings_, &log = log_, waiting = std::move(waiting), call]() mutable {
+        // A session's only children are its runs (POSIX): what a run leaves behind ends with it.
+        process::contain_descendants();
         Connection session(waiting.connection, TCP_HOST, std::move(waiting.lines),
                            settings.limits.session, waiting.since, &stop_flag());
         return serve_session(session, settings, log,

@@ -23,6 +23,7 @@
 #include "gateway/system/streams.h"
 #include "gateway/system/trust.h"
 #include "gateway/user_line.h"
+#include "process/process.h"
 
 namespace {
 
@@ -79,6 +80,8 @@ int serve(const Options& options, const RunSettings& settings, int argc, char** 
         });
     }
     watch_stop_signals(true);
+    // Its only children are runs of qeltra: what a run leaves behind ends with it.
+    qeltra::process::contain_descendants();
     if (options.mode == Mode::Stdio || options.mode == Mode::Ax25) {
         return serve_host_session(options, settings, log);
     }
