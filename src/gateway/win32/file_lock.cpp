@@ -59,7 +59,6 @@ HANDLE open_lock_file(const std::string& path, std::chrono::steady_clock::time_p
 // lock taken on the removed one keeps out nobody; on older ones the name cannot be opened
 // until every handle of the removed file is closed.
 bool is_file_at(HANDLE file, const std::wstring& path) {
-    if (file != nullptr) return true;
     HANDLE named = ::CreateFileW(path.c_str(), 0, SHARE_ALL, nullptr, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
     if (named == INVALID_HANDLE_VALUE) {
