@@ -38,21 +38,24 @@ bool is_request(std::string_view line) {
     return line.size() <= MAX_LINE && read_user_line(line).kind == LineKind::Request;
 }
 
-// The FBB level, or nothing when it is too large for a number, which is logged: read as 0 it
-// would greet again in the middle of a session, and FBB sends no such level.
-std::optional<int> fbb_level(std::string_view text, const std::string& key, const Log& log) {
+// The FBB level; nothing when it is too large for a number: read as 0 it would greet again in
+// the middle of a session, and FBB sends no such level.
+std::optional<int> fbb_level(std::string_view text) {
     int level = 0;
-    if (std::from_chars(text.data(), text.data() + text.size(), level).ec !=
+    if (std::from_chars(text.data(), text.data() + text.size(), level).ec ==
         std::errc::result_out_of_range) {
-        return level;
+        return std::nullopt;
     }
+    return level;
+}
+
+void log_refused_level(std::string_view text, const std::string& key, const Log& log) {
     std::string shown;
     for (const char c : text.substr(0, MAX_SHOWN)) {
         shown += c >= '0' && c <= '9' ? c : '?';
     }
     log.write(key, "refused the FBB level '" + shown + (text.size() > MAX_SHOWN ? "...'" : "'") +
                        ": too large");
-    return std::nullopt;
 }
 
 }  // namespace
@@ -77,25 +80,24 @@ FbbNext serve_fbb_step(const RunSettings& settings, const Log& log,
     if (line.ends_with('\r')) {
         line.pop_back();
     }
-    const std::string_view level_text = args[1];
-    int level = 0;
-    std::from_chars(level_text.data(), level_text.data() + level_text.size(), level);
+    const auto level = fbb_level(args[1]);
     // A new station refused by the limits goes back to the BBS.
-    StationEntry entry({args[0], false, "", "", level > 0 && is_request(line), false, true},
-                       settings, log);
+    StationEntry entry(
+        {args[0], false, "", "", level.value_or(0) > 0 && is_request(line), false, true}, settings,
+        log);
     if (entry.refused() != EntryRefusal::none) {
         out << host_text(entry.refusal(), FBB_HOST) << std::flush;
         return FbbNext::BackToBbs;
     }
-    const auto checked = fbb_level(level_text, entry.key(), log);
-    if (!checked) {
+    if (!level) {
+        log_refused_level(args[1], entry.key(), log);
         out << host_text(APOLOGY, FBB_HOST) << std::flush;
         log.note(entry.key(), SESSION_ENDED);
         return FbbNext::BackToBbs;
     }
     const FbbNext again =
-        *checked >= LAST_FBB_LEVEL ? FbbNext::CallAgainSameLevel : FbbNext::CallAgain;
-    if (*checked <= 0) {
+        *level >= LAST_FBB_LEVEL ? FbbNext::CallAgainSameLevel : FbbNext::CallAgain;
+    if (*level <= 0) {
         log.note(entry.key(), SESSION_STARTED);
         out << host_text(BANNER, FBB_HOST) << PROMPT << std::flush;
         return again;
