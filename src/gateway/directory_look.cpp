@@ -5,7 +5,6 @@
 #include <system_error>
 #include <utility>
 
-#include "gateway/limits.h"
 #include "gateway/station_record.h"
 
 namespace qeltra::gateway {
@@ -85,22 +84,21 @@ void ListenerLook::restart() {
     next_check_ = {};
 }
 
-AfterReply::AfterReply(std::string directory, int expiry_days, long long max_entries,
-                       const Log& log)
-    : log_(log), directory_(std::move(directory)), expiry_days_(expiry_days) {
-    if (!directory_.empty()) {
-        due_ = look_due(directory_, expiry_days, max_entries);
-    }
-}
+AfterReply::AfterReply(std::string directory, int expiry_days, bool due,
+                       std::vector<std::string> refusal_lines, const Log& log)
+    : log_(log),
+      directory_(std::move(directory)),
+      expiry_days_(expiry_days),
+      due_(due),
+      refusal_lines_(std::move(refusal_lines)) {}
 
 AfterReply::~AfterReply() {
-    if (directory_.empty()) {
-        return;
-    }
     // The user has had the reply: housekeeping that cannot be done now (no memory left) is left
     // for the next time rather than end the process.
     try {
-        log_station_refusals(directory_, log_, false);
+        for (const std::string& line : refusal_lines_) {
+            log_.write("", line);
+        }
         if (due_) {
             DirectoryLook(directory_, expiry_days_, FileTime::clock::now()).step(MAX_LOOKED_AT);
         }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gateway/log.h"
 
@@ -64,13 +65,15 @@ class ListenerLook {
 
 // The modes that serve one session or one request do their housekeeping after the user has
 // had the reply: the count of the refusals of other processes whose burst is over goes to the
-// log, and the directory is looked through when that is due. Whether it is due is settled
-// before the request, so that the run that makes the lock folder makes no look. `directory`
-// is the working directory as its check found it (station.h); empty (a directory a session
-// would refuse), nothing is done.
+// log, and the directory is looked through when that is due. Both are settled before the
+// request, in the station's one visit to the record (station.h), so that the run that makes
+// the lock folder makes no look.
 class AfterReply {
   public:
-    AfterReply(std::string directory, int expiry_days, long long max_entries, const Log& log);
+    // `due`: the look is due (the station record's visit claimed it); `refusal_lines`: the
+    // counts the visit took, to log.
+    AfterReply(std::string directory, int expiry_days, bool due,
+               std::vector<std::string> refusal_lines, const Log& log);
     AfterReply(const AfterReply&) = delete;
     AfterReply& operator=(const AfterReply&) = delete;
     ~AfterReply();
@@ -80,6 +83,7 @@ class AfterReply {
     std::string directory_;  // resolved; empty when nothing is to be done
     int expiry_days_ = 0;
     bool due_ = false;
+    std::vector<std::string> refusal_lines_;
 };
 
 }  // namespace qeltra::gateway

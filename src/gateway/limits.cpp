@@ -48,24 +48,18 @@ std::optional<DoorRefusal> door_refusal(int running, int of_group, const std::st
     return std::nullopt;
 }
 
-namespace {
-
-bool has_entries(const std::string& directory, const std::string& key) {
+bool station_has_entries(const std::string& directory, const std::string& key) {
     std::error_code error;
     return std::filesystem::exists(std::filesystem::symlink_status(
         directory + "/" + request_line::session_file_name(key), error));
 }
 
-}  // namespace
-
-StationAdmission::StationAdmission(std::string directory, const StationLimits& limits,
-                                   const Log& log, std::string key, std::string group)
+StationAdmission::StationAdmission(std::string directory, std::string key, std::string group,
+                                   bool known, const StationJudgement& judgement, const Log& log)
     : directory_(std::move(directory)), key_(std::move(key)), group_(std::move(group)) {
-    if (has_entries(directory_, key_)) {
+    if (known) {
         return;
     }
-    const StationJudgement judgement =
-        judge_new_station(directory_, group_, key_, limits, std::chrono::system_clock::now());
     for (const std::string& line : judgement.log_lines) {
         log.write("", line);
     }
@@ -86,7 +80,7 @@ StationAdmission::StationAdmission(std::string directory, const StationLimits& l
 }
 
 void StationAdmission::after_request() {
-    if (watching_ && has_entries(directory_, key_)) {
+    if (watching_ && station_has_entries(directory_, key_)) {
         watching_ = false;
         count_new_station(directory_, group_, std::chrono::system_clock::now());
     }

@@ -74,9 +74,10 @@ std::optional<DoorRefusal> door_refusal(int running, int of_group, const std::st
 class StationAdmission {
   public:
     // `directory` is the working directory, as checked; `group` is the peer's, "" when it is
-    // not limited one by one. A refusal is logged here, once per burst.
-    StationAdmission(std::string directory, const StationLimits& limits, const Log& log,
-                     std::string key, std::string group);
+    // not limited one by one; `judgement` the record's of a station without entries (`known`
+    // false). What the judgement says to log is logged here.
+    StationAdmission(std::string directory, std::string key, std::string group, bool known,
+                     const StationJudgement& judgement, const Log& log);
 
     // The line that tells the user why the station is turned away (CR LF); "" when served.
     [[nodiscard]] const std::string& refusal() const { return refusal_; }
@@ -90,6 +91,9 @@ class StationAdmission {
     std::string refusal_;
     bool watching_ = false;  // a new station not counted yet
 };
+
+// Whether the station's entries (KEY.ASK) are in the directory.
+bool station_has_entries(const std::string& directory, const std::string& key);
 
 // ---- Refusals, once per burst ---------------------------------------------------------------
 

@@ -58,13 +58,23 @@ StationEntry::StationEntry(const EntryRequest& request, const RunSettings& setti
         refuse(EntryRefusal::directory, std::string(APOLOGY));
         return;
     }
+    // One visit to the station record for all it is asked here: a one-shot start takes its
+    // lock once.
+    const Limits& limits = settings.limits;
+    const bool known = !request.admit || station_has_entries(settings_.directory, key_);
+    const VisitWants wants{!known,
+                           request.group,
+                           key_,
+                           limits.stations(),
+                           request.housekeeping,
+                           limits.ask_expiry_days > 0 || limits.max_entries > 0};
+    RecordVisit visit = visit_record(settings_.directory, wants, std::chrono::system_clock::now());
     if (request.housekeeping) {
-        after_.emplace(settings_.directory, settings.limits.ask_expiry_days,
-                       settings.limits.max_entries, log);
+        after_.emplace(settings_.directory, limits.ask_expiry_days, visit.look_due,
+                       std::move(visit.refusal_lines), log);
     }
     if (request.admit) {
-        admission_.emplace(settings_.directory, settings.limits.stations(), log, key_,
-                           request.group);
+        admission_.emplace(settings_.directory, key_, request.group, known, visit.judgement, log);
         if (!admission_->refusal().empty()) {
             refuse(EntryRefusal::limits, admission_->refusal());
             return;

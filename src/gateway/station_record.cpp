@@ -178,40 +178,82 @@ void tally(Record& record, RefusalKind kind, const std::string& first, std::int6
     counted = {seconds, 0};
 }
 
+// Whether a new station is judged at all: only where a limit can apply to it.
+bool limits_apply(const StationLimits& limits, const std::string& group) {
+    return limits.max_entries > 0 || (limits.peer_stations > 0 && !group.empty());
+}
+
+// The judgement of a new station in the record; whether the record changed.
+bool judge_in(Record& record, const std::string& group, const std::string& key,
+              const StationLimits& limits, std::int64_t seconds, StationJudgement& judgement) {
+    std::string limit;
+    if (limits.max_entries > 0 && record.entries >= limits.max_entries) {
+        judgement.refusal = StationRefusal::directory_full;
+        limit = std::to_string(limits.max_entries) + " entries in the directory";
+    } else if (limits.peer_stations > 0 && !group.empty() &&
+               peer_row(record, group, seconds).count >= limits.peer_stations) {
+        judgement.refusal = StationRefusal::peer_limit;
+        limit =
+            std::to_string(limits.peer_stations) + " new stations from " + group + " in an hour";
+    } else {
+        return !group.empty();  // a new peer row, or an hour started again
+    }
+    tally(record,
+          judgement.refusal == StationRefusal::directory_full ? RefusalKind::directory_full
+                                                              : RefusalKind::peer_limit,
+          "refused the new station " + key + ": " + limit, seconds, judgement.log_lines);
+    return true;
+}
+
+// A record that cannot be used turns the new station away: the limits cannot be kept.
+void judge_unavailable(const std::string& key, const std::string& problem,
+                       StationJudgement& judgement) {
+    judgement.refusal = StationRefusal::record_unavailable;
+    judgement.log_lines.assign(1, "refused the new station " + key +
+                                      ": the station record cannot be used (" + problem +
+                                      "), so the limits cannot be kept");
+}
+
+// The counts of the refusals whose window is over (or all), taken out of the record into
+// `lines`; whether there were any.
+bool take_in(Record& record, std::int64_t seconds, bool all, std::vector<std::string>& lines) {
+    const std::int64_t window = std::chrono::seconds(BURST_WINDOW).count();
+    const std::size_t before = lines.size();
+    for (std::size_t kind = 0; kind < record.refusals.size(); ++kind) {
+        RefusalTally& counted = record.refusals.at(kind);
+        const bool over = seconds < counted.since || seconds - counted.since >= window;
+        if (counted.count > 0 && (all || over)) {
+            lines.push_back(count_line(counted, static_cast<RefusalKind>(kind)));
+            counted.count = 0;
+        }
+    }
+    return lines.size() > before;
+}
+
+// Whether the day's look is due; the record then says it is made now.
+bool claim_in(Record& record, std::int64_t seconds) {
+    const std::int64_t day = std::chrono::seconds(std::chrono::hours(24)).count();
+    if (record.last_look <= seconds && seconds - record.last_look < day) {
+        return false;
+    }
+    record.last_look = seconds;
+    return true;
+}
+
 }  // namespace
 
 StationJudgement judge_new_station(const std::string& directory, const std::string& group,
                                    const std::string& key, const StationLimits& limits,
                                    WallTime now) {
     StationJudgement judgement;
-    if (limits.max_entries <= 0 && (limits.peer_stations <= 0 || group.empty())) {
+    if (!limits_apply(limits, group)) {
         return judgement;
     }
-    const std::int64_t seconds = seconds_of(now);
     const auto problem = update_record(directory, [&](Record& record) {
-        std::string limit;
-        if (limits.max_entries > 0 && record.entries >= limits.max_entries) {
-            judgement.refusal = StationRefusal::directory_full;
-            limit = std::to_string(limits.max_entries) + " entries in the directory";
-        } else if (limits.peer_stations > 0 && !group.empty() &&
-                   peer_row(record, group, seconds).count >= limits.peer_stations) {
-            judgement.refusal = StationRefusal::peer_limit;
-            limit = std::to_string(limits.peer_stations) + " new stations from " + group +
-                    " in an hour";
-        } else {
-            return !group.empty();  // a new peer row, or an hour started again
-        }
-        tally(record,
-              judgement.refusal == StationRefusal::directory_full ? RefusalKind::directory_full
-                                                                  : RefusalKind::peer_limit,
-              "refused the new station " + key + ": " + limit, seconds, judgement.log_lines);
-        return true;
+        return judge_in(record, group, key, limits, seconds_of(now), judgement);
     });
     if (problem) {
-        judgement.refusal = StationRefusal::record_unavailable;
-        judgement.log_lines.assign(1, "refused the new station " + key +
-                                          ": the station record cannot be used (" + *problem +
-                                          "), so the limits cannot be kept");
+        judge_unavailable(key, *problem, judgement);
     }
     return judgement;
 }
@@ -234,19 +276,8 @@ std::vector<std::string> take_refusal_lines(const std::string& directory, WallTi
     if (!has_lock_folder(directory)) {
         return lines;  // nothing was refused there yet, and the folder is not made for that
     }
-    const std::int64_t seconds = seconds_of(now);
-    const std::int64_t window = std::chrono::seconds(BURST_WINDOW).count();
-    update_record(directory, [&](Record& record) {
-        for (std::size_t kind = 0; kind < record.refusals.size(); ++kind) {
-            RefusalTally& counted = record.refusals.at(kind);
-            const bool over = seconds < counted.since || seconds - counted.since >= window;
-            if (counted.count > 0 && (all || over)) {
-                lines.push_back(count_line(counted, static_cast<RefusalKind>(kind)));
-                counted.count = 0;
-            }
-        }
-        return !lines.empty();
-    });
+    update_record(directory,
+                  [&](Record& record) { return take_in(record, seconds_of(now), all, lines); });
     return lines;
 }
 
@@ -264,18 +295,41 @@ bool claim_daily_look(const std::string& directory, WallTime now) {
     if (!has_lock_folder(directory)) {
         return false;
     }
-    const std::int64_t seconds = seconds_of(now);
-    const std::int64_t day = std::chrono::seconds(std::chrono::hours(24)).count();
     bool due = false;
     update_record(directory, [&](Record& record) {
-        if (record.last_look <= seconds && seconds - record.last_look < day) {
-            return false;
-        }
-        record.last_look = seconds;
-        due = true;
-        return true;
+        due = claim_in(record, seconds_of(now));
+        return due;
     });
     return due;
+}
+
+RecordVisit visit_record(const std::string& directory, const VisitWants& wants, WallTime now) {
+    RecordVisit visit;
+    const bool judge = wants.new_station && limits_apply(wants.limits, wants.group);
+    // The look and the counts only where the lock folder was there before this visit: the
+    // first run, which makes it, makes no look, and nothing was refused there yet.
+    const bool housekeeping = wants.housekeeping && has_lock_folder(directory);
+    if (!judge && !housekeeping) {
+        return visit;
+    }
+    const std::int64_t seconds = seconds_of(now);
+    const auto problem = update_record(directory, [&](Record& record) {
+        bool changed = false;
+        if (housekeeping) {
+            visit.look_due = wants.look && claim_in(record, seconds);
+            changed = take_in(record, seconds, false, visit.refusal_lines) || visit.look_due;
+        }
+        if (judge) {
+            changed =
+                judge_in(record, wants.group, wants.key, wants.limits, seconds, visit.judgement) ||
+                changed;
+        }
+        return changed;
+    });
+    if (problem && judge) {
+        judge_unavailable(wants.key, *problem, visit.judgement);
+    }
+    return visit;
 }
 
 void record_entry_count(const std::string& directory, long long entries) {

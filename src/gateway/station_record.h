@@ -85,6 +85,29 @@ std::vector<std::string> take_refusal_lines(const std::string& directory, WallTi
 // any entry.
 bool claim_daily_look(const std::string& directory, WallTime now);
 
+// What a station's request wants of the record, in one visit under its lock: every gateway
+// process but the listener visits it once per station, so that a one-shot start takes the
+// lock once.
+struct VisitWants {
+    // A station without entries yet, judged by `limits` for `group`.
+    bool new_station = false;
+    std::string group;
+    std::string key;
+    StationLimits limits;
+    // The housekeeping of a process that serves one station: the counts of the refusals of
+    // other processes whose burst is over, and, with `look`, the claim of the day's look.
+    bool housekeeping = false;
+    bool look = false;
+};
+
+struct RecordVisit {
+    StationJudgement judgement;  // none when not judged
+    bool look_due = false;
+    std::vector<std::string> refusal_lines;
+};
+
+RecordVisit visit_record(const std::string& directory, const VisitWants& wants, WallTime now);
+
 // The entries counted by a look through the directory, in place of the count kept since the
 // last look.
 void record_entry_count(const std::string& directory, long long entries);

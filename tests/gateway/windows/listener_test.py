@@ -55,21 +55,6 @@ def start_gateway(setup, work):
     return process, int(line.rsplit(":", 1)[1])
 
 
-def log_line_with(process, text, limit=LIMIT):
-    """The first line of the gateway's log from now on that holds `text`; "" when none comes
-    within the limit."""
-    deadline = time.monotonic() + limit
-    while time.monotonic() < deadline:
-        if not select.select([process.stderr], [], [], deadline - time.monotonic())[0]:
-            break
-        line = process.stderr.readline().decode(errors="replace")
-        if not line:
-            break
-        if text in line:
-            return line
-    return ""
-
-
 def log_lines_to(process, text, limit=LIMIT):
     """The lines of the gateway's log from now on, up to and with the first that holds `text`;
     all that came within the limit when none does."""
@@ -85,6 +70,13 @@ def log_lines_to(process, text, limit=LIMIT):
         if text in line:
             break
     return lines
+
+
+def log_line_with(process, text, limit=LIMIT):
+    """The first line of the gateway's log from now on that holds `text`; "" when none comes
+    within the limit."""
+    lines = log_lines_to(process, text, limit)
+    return lines[-1] if lines and text in lines[-1] else ""
 
 
 def check_ctrl_c(failures, gateway, port, waiting):
