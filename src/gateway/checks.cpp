@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <iostream>
 #include <string_view>
 #include <system_error>
 
 #include "gateway/station.h"
 #include "gateway/system/host_facts.h"
 #include "gateway/system/peer_address.h"
+#include "gateway/system/streams.h"
 #include "process/command_of.h"
 #include "process/process.h"
 
@@ -138,25 +138,27 @@ int print_check(const RunSettings& settings) {
     if (!system_log_reachable()) {
         problems.push_back({false, true, std::string(NO_SYSTEM_LOG)});
     }
+    constexpr std::string_view NAME = "qeltra-gateway: ";
+    std::string out;
     if (!summary.empty()) {
-        std::cout << "qeltra-gateway: settings: " << summary << '\n';
+        out += std::string(NAME) + "settings: " + summary + "\n";
     }
     if (!settings.limits.trusted_nodes.empty()) {
         std::string nodes;
         for (const AddressPrefix& node : settings.limits.trusted_nodes) {
             nodes += (nodes.empty() ? "" : ", ") + describe_prefix(node);
         }
-        std::cout << "qeltra-gateway: trusted nodes, without limits per address: " << nodes << '\n';
+        out += std::string(NAME) + "trusted nodes, without limits per address: " + nodes + "\n";
     }
     for (const StartProblem& problem : problems) {
-        std::cout << "qeltra-gateway: " << (problem.warning ? "warning: " : "") << problem.text
-                  << '\n';
+        out += std::string(NAME) + (problem.warning ? "warning: " : "") + problem.text + "\n";
         failing = failing || !problem.warning;
     }
     if (!failing) {
-        std::cout << "qeltra-gateway: ready: " << settings.program << " in " << settings.directory
-                  << '\n';
+        out +=
+            std::string(NAME) + "ready: " + settings.program + " in " + settings.directory + "\n";
     }
+    print_text(out);
     return failing ? 1 : 0;
 }
 
@@ -164,14 +166,14 @@ bool stopped_by_start_problems(const RunSettings& settings) {
     if (!stops_at_start_problems()) {
         return false;
     }
-    bool fatal = false;
+    std::string fatal;
     for (const StartProblem& problem : start_problems(settings)) {
         if (problem.fatal) {
-            std::cerr << "qeltra-gateway: " << problem.text << '\n';
-            fatal = true;
+            fatal += "qeltra-gateway: " + problem.text + "\n";
         }
     }
-    return fatal;
+    print_text(fatal, true);
+    return !fatal.empty();
 }
 
 void log_start_problems(const RunSettings& settings, const Log& log) {

@@ -154,20 +154,7 @@ BoundedOutput::BoundedOutput(StreamHandle output, std::chrono::milliseconds limi
                              const StopFlag* stop)
     : output_(output), limit_(limit), stop_(stop) {}
 
-BoundedOutput::int_type BoundedOutput::overflow(int_type c) {
-    if (!traits_type::eq_int_type(c, traits_type::eof())) {
-        pending_ += traits_type::to_char_type(c);
-    }
-    return traits_type::not_eof(c);
-}
-
-std::streamsize BoundedOutput::xsputn(const char_type* text, std::streamsize count) {
-    pending_.append(text, static_cast<std::size_t>(count));
-    return count;
-}
-
-int BoundedOutput::sync() {
-    std::string_view rest = pending_;
+bool BoundedOutput::send(std::string_view rest) {
     if (!deadline_ && !rest.empty()) {
         deadline_ = Clock::now() + limit_;
     }
@@ -182,8 +169,7 @@ int BoundedOutput::sync() {
         // Nothing taken: the host is gone or out of time, unless the stop flag cut the wait.
         failed_ = put == 0 && (parting_ || stop_ == nullptr || *stop_ == 0);
     }
-    pending_.clear();
-    return failed_ ? -1 : 0;
+    return !failed_;
 }
 
 }  // namespace qeltra::gateway

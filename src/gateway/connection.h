@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstddef>
 #include <optional>
-#include <streambuf>
 #include <string>
 #include <string_view>
 
@@ -81,21 +80,19 @@ class Connection {
 
 // ---- A reply to a host that runs the gateway once per line ---------------------------------
 // The reply of a gateway run for one line (URONode's --once, FBB's --fbb) as the host reads it
-// from standard output: a stream buffer whose writes are bounded in time like a session's, so
-// that a host that never reads cannot hold the gateway.
+// from standard output, written within a bound in time like a session's, so that a host that
+// never reads cannot hold the gateway.
 
-// Keeps what is put until a flush, then writes it. The host has `limit` from the first byte
-// written for all of it, and PARTING_TIME at the most once `*stop` (when given) is set; what it
-// has not taken then is dropped, as is everything after, and the flush fails.
-class BoundedOutput : public std::streambuf {
+// The host has `limit` from the first byte written for all of it, and PARTING_TIME at the most
+// once `*stop` (when given) is set; what it has not taken then is dropped, as is everything
+// after, and the send fails.
+class BoundedOutput {
   public:
     BoundedOutput(StreamHandle output, std::chrono::milliseconds limit,
                   const StopFlag* stop = nullptr);
 
-  protected:
-    int_type overflow(int_type c) override;
-    std::streamsize xsputn(const char_type* text, std::streamsize count) override;
-    int sync() override;
+    // Writes `text`: false when the host did not take it all in time.
+    bool send(std::string_view text);
 
   private:
     StreamHandle output_;
@@ -104,7 +101,6 @@ class BoundedOutput : public std::streambuf {
     std::optional<std::chrono::steady_clock::time_point> deadline_;
     bool parting_ = false;
     bool failed_ = false;
-    std::string pending_;
 };
 
 }  // namespace qeltra::gateway

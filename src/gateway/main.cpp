@@ -2,7 +2,6 @@
 // qeltra-gateway: puts qeltra behind the packet nodes and BBSes sysops run (LinBPQ, BPQ32,
 // ax25d, URONode, LinFBB, inetd or systemd for TCP). Each request a user types becomes one run
 // of qeltra as a separate process; the reply goes back in the host's line ends.
-#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,8 +85,8 @@ int serve(const Options& options, const RunSettings& settings, int argc, char** 
         return serve_host_session(options, settings, log);
     }
     // What --once and --fbb write goes to a host that may never read it.
-    BoundedOutput reply_buffer(standard_output(), settings.limits.session.idle_time, &stop_flag());
-    std::ostream reply(&reply_buffer);
+    BoundedOutput output(standard_output(), settings.limits.session.idle_time, &stop_flag());
+    const SendText reply = [&output](std::string_view text) { return output.send(text); };
     if (options.mode == Mode::Once) {
         return serve_once(settings, log, options.call.value_or(""), options.words, reply);
     }
@@ -115,15 +114,16 @@ int main(int count, char** values) {
         return print_stats(options.stats_file);
     }
     if (const auto refusal = usage_refusal(options)) {
-        std::cerr << "qeltra-gateway: " << *refusal << '\n'
-                  << "Try 'qeltra-gateway --help' for more information.\n";
+        print_text(
+            "qeltra-gateway: " + *refusal + "\nTry 'qeltra-gateway --help' for more information.\n",
+            true);
         return 2;
     }
     prepare_process(options.umask);
     // Root is given up before the working directory is so much as looked at; --check looks as
     // the user the gateway serves as, and reports a refusal as one of its problems.
     if (const auto refusal = become_user(options.user)) {
-        (options.check ? std::cout : std::cerr) << "qeltra-gateway: " << *refusal << '\n';
+        print_text("qeltra-gateway: " + *refusal + "\n", !options.check);
         return 1;
     }
     const RunSettings settings = settings_of(options);

@@ -22,15 +22,13 @@ constexpr std::size_t MAX_SHOWN = 24;
 // The line answered as a session's would be, the reply on `out`.
 LineOutcome take_one_line(StationEntry& entry, Runner* runner, const Log& log,
                           const HostProfile& host, Dialogue dialogue, std::string_view line,
-                          std::ostream& out) {
+                          const SendText& out) {
     QeltraRunner real(entry.settings());
     Requests requests(runner != nullptr ? *runner : real, log, host, dialogue, entry.key());
     if (StationAdmission* admission = entry.admission()) {
         requests.count_with(*admission);
     }
-    return requests.take_line(line, false, [&out](std::string_view text) {
-        return static_cast<bool>(out << text << std::flush);
-    });
+    return requests.take_line(line, false, out);
 }
 
 // Whether the line asks for a run, as the limits on new stations see it.
@@ -61,19 +59,19 @@ void log_refused_level(std::string_view text, const std::string& key, const Log&
 }  // namespace
 
 int serve_once(const RunSettings& settings, const Log& log, const std::string& call,
-               const std::vector<std::string>& words, std::ostream& out, Runner* runner) {
+               const std::vector<std::string>& words, const SendText& out, Runner* runner) {
     const std::string line = line_of_words(words.begin(), words.end());
     const bool quits = line.size() <= MAX_LINE && read_user_line(line).kind == LineKind::Quit;
     StationEntry entry({call, false, "", "", !quits, false, true}, settings, log);
     if (entry.refused() != EntryRefusal::none) {
-        out << host_text(entry.refusal(), ONCE_HOST) << std::flush;
+        out(host_text(entry.refusal(), ONCE_HOST));
         return 1;
     }
     return take_one_line(entry, runner, log, ONCE_HOST, Dialogue::Single, line, out).ok ? 0 : 1;
 }
 
 FbbNext serve_fbb_step(const RunSettings& settings, const Log& log,
-                       const std::vector<std::string>& args, std::ostream& out, Runner* runner) {
+                       const std::vector<std::string>& args, const SendText& out, Runner* runner) {
     std::string line = line_of_words(args.begin() + 4, args.end());
     // xfbbd leaves the CR that ended the user's line on the last word; without this, BYE would
     // be a request and the user could not leave the session.
@@ -86,12 +84,12 @@ FbbNext serve_fbb_step(const RunSettings& settings, const Log& log,
         {args[0], false, "", "", level.value_or(0) > 0 && is_request(line), false, true}, settings,
         log);
     if (entry.refused() != EntryRefusal::none) {
-        out << host_text(entry.refusal(), FBB_HOST) << std::flush;
+        out(host_text(entry.refusal(), FBB_HOST));
         return FbbNext::BackToBbs;
     }
     if (!level) {
         log_refused_level(args[1], entry.key(), log);
-        out << host_text(APOLOGY, FBB_HOST) << std::flush;
+        out(host_text(APOLOGY, FBB_HOST));
         log.note(entry.key(), SESSION_ENDED);
         return FbbNext::BackToBbs;
     }
@@ -99,7 +97,7 @@ FbbNext serve_fbb_step(const RunSettings& settings, const Log& log,
         *level >= LAST_FBB_LEVEL ? FbbNext::CallAgainSameLevel : FbbNext::CallAgain;
     if (*level <= 0) {
         log.note(entry.key(), SESSION_STARTED);
-        out << host_text(BANNER, FBB_HOST) << PROMPT << std::flush;
+        out(host_text(BANNER, FBB_HOST) + std::string(PROMPT));
         return again;
     }
     if (!take_one_line(entry, runner, log, FBB_HOST, Dialogue::FbbSession, line, out).goes_on) {

@@ -6,22 +6,23 @@
 // says the session is over.
 #pragma once
 
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "gateway/log.h"
+#include "gateway/requests.h"
 #include "gateway/runner.h"
 
 namespace qeltra::gateway {
 
-// One request made of `words` (as typed after the node's command); the reply goes to `out` with
-// LF line ends, and the request is logged, then the housekeeping after the reply is done.
-// Returns the exit status: 0, or 1 when the call sign, the directory or the line was refused,
-// qeltra did not answer or the reply could not be sent. The runs are made by `runner`, or
+// One request made of `words` (as typed after the node's command); the reply goes to the host
+// through `out` with LF line ends, and the request is logged, then the housekeeping after the reply
+// is done. Returns the exit status: 0, or 1 when the call sign, the directory or the line was
+// refused, qeltra did not answer or the reply could not be sent. The runs are made by `runner`, or
 // with qeltra itself when none is given.
 int serve_once(const RunSettings& settings, const Log& log, const std::string& call,
-               const std::vector<std::string>& words, std::ostream& out, Runner* runner = nullptr);
+               const std::vector<std::string>& words, const SendText& out,
+               Runner* runner = nullptr);
 
 // The FBB PG exit statuses.
 enum class FbbNext {
@@ -34,7 +35,7 @@ enum class FbbNext {
 // the words of the line). Level 0 greets and logs the session's start; later levels answer the
 // line, and the one that takes the user back to the BBS logs its end.
 FbbNext serve_fbb_step(const RunSettings& settings, const Log& log,
-                       const std::vector<std::string>& args, std::ostream& out,
+                       const std::vector<std::string>& args, const SendText& out,
                        Runner* runner = nullptr);
 
 }  // namespace qeltra::gateway

@@ -5,16 +5,15 @@
 #include <array>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <sstream>
 #include <string_view>
 #include <system_error>
 
 #include "build_settings.h"
 #include "gateway/log.h"
+#include "gateway/system/file_lock.h"
 #include "gateway/system/host_facts.h"
 #include "gateway/system/peer_address.h"
+#include "gateway/system/streams.h"
 #include "gateway/system/trust.h"
 #include "settings_syntax/settings_lines.h"
 
@@ -40,9 +39,9 @@ constexpr long long MAX_PEER_STATIONS = 100000;
 // How much of a word after --once a warning shows.
 constexpr std::size_t MAX_SHOWN_WORD = 32;
 
-int usage_error(std::ostream& errors, const std::string& message) {
-    errors << "qeltra-gateway: " << message << '\n'
-           << "Try 'qeltra-gateway --help' for more information.\n";
+int usage_error(std::string& errors, const std::string& message) {
+    errors +=
+        "qeltra-gateway: " + message + "\n" + "Try 'qeltra-gateway --help' for more information.\n";
     return 2;
 }
 
@@ -182,13 +181,11 @@ std::optional<std::string> read_config(const std::string& path, Options& options
     if (auto refusal = check_trusted_path(path, TrustedKind::configuration_file, trusted)) {
         return refusal;
     }
-    std::ifstream file(trusted, std::ios::binary);
-    std::string text(MAX_CONFIG_SIZE + 1, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (file.bad() || (!file && !file.eof())) {
+    bool found = false;
+    const std::string text = read_file_within(trusted, MAX_CONFIG_SIZE + 1, found);
+    if (!found) {
         return "cannot read " + path;
     }
-    text.resize(static_cast<std::size_t>(file.gcount()));
     if (text.size() > MAX_CONFIG_SIZE) {
         return path + " is larger than " + std::to_string(MAX_CONFIG_SIZE >> 10U) + " KiB";
     }
@@ -228,96 +225,101 @@ std::optional<std::string> read_config_text(std::string_view name, std::string_v
 
 namespace {
 
-void print_modes(std::ostream& out) {
-    out << "Usage: qeltra-gateway [OPTION]... [MODE]\n"
-           "Offers qeltra to the users of a packet node or BBS: every request a user types\n"
-           "runs qeltra once in the working directory, and its reply goes back to the user.\n"
-           "\n"
-           "Modes (one interactive session on standard input and output when none is given;\n"
-           "the first line is then the user's call sign unless --call gives it):\n"
-           "  --ax25 CALL       an AX.25 connection (ax25d): CR line ends, 256-byte packets\n"
-           "  --listen [ADDRESS:]PORT\n"
-           "                    accept TCP connections (ADDRESS defaults to 127.0.0.1), a\n"
-           "                    session for each; the first line is the call sign\n"
-           "  --once [--call CALL] WORD...\n"
-           "                    answer the one request made of the WORDs and exit (URONode)\n"
-           "  --fbb CALL LEVEL FLAGS RECORD WORD...\n"
-           "                    one step of an FBB PG session, called by the BBS\n"
-           "A mode's arguments come last: whatever follows them is the user's. On Windows\n"
-           "only --listen is offered.\n"
-           "\n";
+void print_modes(std::string& out) {
+    out +=
+        "Usage: qeltra-gateway [OPTION]... [MODE]\n"
+        "Offers qeltra to the users of a packet node or BBS: every request a user types\n"
+        "runs qeltra once in the working directory, and its reply goes back to the user.\n"
+        "\n"
+        "Modes (one interactive session on standard input and output when none is given;\n"
+        "the first line is then the user's call sign unless --call gives it):\n"
+        "  --ax25 CALL       an AX.25 connection (ax25d): CR line ends, 256-byte packets\n"
+        "  --listen [ADDRESS:]PORT\n"
+        "                    accept TCP connections (ADDRESS defaults to 127.0.0.1), a\n"
+        "                    session for each; the first line is the call sign\n"
+        "  --once [--call CALL] WORD...\n"
+        "                    answer the one request made of the WORDs and exit (URONode)\n"
+        "  --fbb CALL LEVEL FLAGS RECORD WORD...\n"
+        "                    one step of an FBB PG session, called by the BBS\n"
+        "A mode's arguments come last: whatever follows them is the user's. On Windows\n"
+        "only --listen is offered.\n"
+        "\n";
 }
 
 // The settings, each as an option and, but for a few, a line of the configuration file.
-void print_settings(std::ostream& out) {
-    out << "Settings:\n"
-           "  --call CALL       the user's call sign\n"
-           "  --dir DIR         qeltra's working directory (default: /var/lib/qeltra; on\n"
-           "                    Windows the folder of qeltra-gateway.exe)\n"
-           "  --program PATH    the qeltra program (default: qeltra beside qeltra-gateway)\n"
-           "  --timeout SECONDS idle time after which a session ends, and the longest a\n"
-           "                    write waits for the peer (default: 600)\n"
-           "  --call-timeout SECONDS\n"
-           "                    time for the call sign line (default: 30)\n"
-           "  --session-limit SECONDS\n"
-           "                    the longest a session lasts (default: 7200)\n"
-           "  --umask MASK      file mode mask for the files qeltra creates (default: 027;\n"
-           "                    it must keep 002 and none of 0700; not used on Windows)\n"
-           "  --user NAME       the user to switch to, with its groups, when started as root;\n"
-           "                    as root the gateway serves only when given one (root itself\n"
-           "                    only when named); not on Windows\n"
-           "  --rate N          runs of qeltra a second one session may have (default: 5);\n"
-           "                    beyond them the user is told once and the requests wait\n"
-           "  --burst N         runs one session may have at once after a pause (default: 10)\n"
-           "  --ask-expiry DAYS remove users' entries (KEY.ASK) unused for DAYS days, looked\n"
-           "                    for at most once a day (default: 30; 0: never)\n"
-           "  --max-entries N   users' entries the directory may hold; beyond them a station\n"
-           "                    with none yet is turned away, the others still served\n"
-           "                    (default: 10000; 0: no limit)\n"
-           "  --peer-stations N new stations (call signs with no entries yet) one address may\n"
-           "                    bring in an hour (default: 20; 0: no limit)\n"
-           "  --peer-sessions N sessions one address may have at once with --listen (default:\n"
-           "                    10; at most 100, the listener's total). Loopback addresses,\n"
-           "                    where a node's users all come from, have neither limit\n"
-           "  --trusted-nodes ADDRESS[/BITS],...\n"
-           "                    the addresses of nodes on other machines whose users all come\n"
-           "                    from there: trusted as loopback is, without either limit\n"
-           "                    (default: none)\n"
-           "  --config FILE     read settings from FILE instead of /etc/qeltra-gateway.conf\n"
-           "                    (read when present; not on Windows): lines 'name = value'\n"
-           "                    for the settings above without their '--', such as\n"
-           "                    'dir = DIR' or 'timeout = SECONDS'. A '#' at the start of\n"
-           "                    a line, or after a blank, starts a comment. --listen reads\n"
-           "                    it again on SIGHUP. Only a file of root's or the gateway\n"
-           "                    user's that others cannot write, in folders no other user\n"
-           "                    can change, is read\n"
-           "  --allow-remote    let --listen take an address other than loopback: anyone who\n"
-           "                    reaches the port can then claim any call sign\n";
+void print_settings(std::string& out) {
+    out +=
+        "Settings:\n"
+        "  --call CALL       the user's call sign\n"
+        "  --dir DIR         qeltra's working directory (default: /var/lib/qeltra; on\n"
+        "                    Windows the folder of qeltra-gateway.exe)\n"
+        "  --program PATH    the qeltra program (default: qeltra beside qeltra-gateway)\n"
+        "  --timeout SECONDS idle time after which a session ends, and the longest a\n"
+        "                    write waits for the peer (default: 600)\n"
+        "  --call-timeout SECONDS\n"
+        "                    time for the call sign line (default: 30)\n"
+        "  --session-limit SECONDS\n"
+        "                    the longest a session lasts (default: 7200)\n"
+        "  --umask MASK      file mode mask for the files qeltra creates (default: 027;\n"
+        "                    it must keep 002 and none of 0700; not used on Windows)\n"
+        "  --user NAME       the user to switch to, with its groups, when started as root;\n"
+        "                    as root the gateway serves only when given one (root itself\n"
+        "                    only when named); not on Windows\n"
+        "  --rate N          runs of qeltra a second one session may have (default: 5);\n"
+        "                    beyond them the user is told once and the requests wait\n"
+        "  --burst N         runs one session may have at once after a pause (default: 10)\n"
+        "  --ask-expiry DAYS remove users' entries (KEY.ASK) unused for DAYS days, looked\n"
+        "                    for at most once a day (default: 30; 0: never)\n"
+        "  --max-entries N   users' entries the directory may hold; beyond them a station\n"
+        "                    with none yet is turned away, the others still served\n"
+        "                    (default: 10000; 0: no limit)\n"
+        "  --peer-stations N new stations (call signs with no entries yet) one address may\n"
+        "                    bring in an hour (default: 20; 0: no limit)\n"
+        "  --peer-sessions N sessions one address may have at once with --listen (default:\n"
+        "                    10; at most 100, the listener's total). Loopback addresses,\n"
+        "                    where a node's users all come from, have neither limit\n"
+        "  --trusted-nodes ADDRESS[/BITS],...\n"
+        "                    the addresses of nodes on other machines whose users all come\n"
+        "                    from there: trusted as loopback is, without either limit\n"
+        "                    (default: none)\n"
+        "  --config FILE     read settings from FILE instead of /etc/qeltra-gateway.conf\n"
+        "                    (read when present; not on Windows): lines 'name = value'\n"
+        "                    for the settings above without their '--', such as\n"
+        "                    'dir = DIR' or 'timeout = SECONDS'. A '#' at the start of\n"
+        "                    a line, or after a blank, starts a comment. --listen reads\n"
+        "                    it again on SIGHUP. Only a file of root's or the gateway\n"
+        "                    user's that others cannot write, in folders no other user\n"
+        "                    can change, is read\n"
+        "  --allow-remote    let --listen take an address other than loopback: anyone who\n"
+        "                    reaches the port can then claim any call sign\n";
 }
 
-void print_actions(std::ostream& out) {
-    out << "  --check           check the settings, the working directory (as each session\n"
-           "                    does, as the --user served as), the program, the help file\n"
-           "                    and QELTRA.CFG (qeltra --check-settings), report, and exit\n"
-           "                    (status 1 on a problem)\n"
-           "  --stats [FILE]    summarise the gateway's log in FILE (or standard input) by\n"
-           "                    day and call sign, and exit; from the system log:\n"
-           "      journalctl -o short-iso -t qeltra-gateway | qeltra-gateway --stats\n"
-           "                    Lines over 16 KiB are skipped and counted. Status 1, and no\n"
-           "                    table, when FILE cannot be read, holds a zero byte, or has\n"
-           "                    lines but none of the gateway's log\n"
-           "  --help            show this help and exit\n"
-           "  --version         show the version and exit\n"
-           "\n"
-           "Options take their value as '--dir DIR' or '--dir=DIR'; later ones win.\n";
+void print_actions(std::string& out) {
+    out +=
+        "  --check           check the settings, the working directory (as each session\n"
+        "                    does, as the --user served as), the program, the help file\n"
+        "                    and QELTRA.CFG (qeltra --check-settings), report, and exit\n"
+        "                    (status 1 on a problem)\n"
+        "  --stats [FILE]    summarise the gateway's log in FILE (or standard input) by\n"
+        "                    day and call sign, and exit; from the system log:\n"
+        "      journalctl -o short-iso -t qeltra-gateway | qeltra-gateway --stats\n"
+        "                    Lines over 16 KiB are skipped and counted. Status 1, and no\n"
+        "                    table, when FILE cannot be read, holds a zero byte, or has\n"
+        "                    lines but none of the gateway's log\n"
+        "  --help            show this help and exit\n"
+        "  --version         show the version and exit\n"
+        "\n"
+        "Options take their value as '--dir DIR' or '--dir=DIR'; later ones win.\n";
 }
 
 }  // namespace
 
-void print_usage(std::ostream& out) {
+std::string usage_text() {
+    std::string out;
     print_modes(out);
     print_settings(out);
     print_actions(out);
+    return out;
 }
 
 namespace {
@@ -344,11 +346,11 @@ bool reads_default_config(int argc, char** argv) {
 
 // A word after --once that looks like an option is the user's all the same (a node passes the
 // user's words there); the sysop who meant it as an option hears of it.
-void warn_of_options_in_request(const std::vector<std::string>& words, std::ostream& errors) {
+void warn_of_options_in_request(const std::vector<std::string>& words, std::string& errors) {
     for (const std::string& word : words) {
         if (word.size() > 2 && word.compare(0, 2, "--") == 0) {
-            errors << "qeltra-gateway: warning: " << shown_text(word, MAX_SHOWN_WORD)
-                   << " after --once is a word of the request, not an option\n";
+            errors += "qeltra-gateway: warning: " + shown_text(word, MAX_SHOWN_WORD) +
+                      " after --once is a word of the request, not an option\n";
         }
     }
 }
@@ -365,7 +367,7 @@ bool is_setting(std::string_view name) {
 // The command line, read one argument at a time.
 class Arguments {
   public:
-    Arguments(int argc, char** argv, Options& options, std::ostream& errors)
+    Arguments(int argc, char** argv, Options& options, std::string& errors)
         : argc_(argc), argv_(argv), options_(options), errors_(errors) {}
 
     // The exit status when the program should stop at once (help, version, bad usage).
@@ -405,11 +407,8 @@ class Arguments {
     std::optional<int> take_option(std::string_view arg) {
         const std::string_view name = arg.substr(0, arg.find('='));
         if (arg == "--help" || arg == "--version") {
-            if (arg == "--help") {
-                print_usage(std::cout);
-            } else {
-                std::cout << "qeltra-gateway " << qeltra::VERSION << '\n';
-            }
+            print_text(arg == "--help" ? usage_text()
+                                       : "qeltra-gateway " + std::string(qeltra::VERSION) + "\n");
             return 0;
         }
         if (arg == "--allow-remote" || arg == "--check") {
@@ -464,11 +463,11 @@ class Arguments {
     int argc_;
     char** argv_;
     Options& options_;
-    std::ostream& errors_;
+    std::string& errors_;
     int i_ = 1;
 };
 
-std::optional<int> parse_arguments(int argc, char** argv, Options& options, std::ostream& errors) {
+std::optional<int> parse_arguments(int argc, char** argv, Options& options, std::string& errors) {
     if (reads_default_config(argc, argv)) {
         if (const auto error = read_config(std::string(default_config_file()), options)) {
             return usage_error(errors, *error);
@@ -480,16 +479,19 @@ std::optional<int> parse_arguments(int argc, char** argv, Options& options, std:
 }  // namespace
 
 std::optional<int> parse_options(int argc, char** argv, Options& options) {
-    return parse_arguments(argc, argv, options, std::cerr);
+    std::string errors;
+    const auto status = parse_arguments(argc, argv, options, errors);
+    print_text(errors, true);
+    return status;
 }
 
 std::optional<std::string> reread_options(int argc, char** argv, Options& options) {
-    std::ostringstream errors;
+    std::string errors;
     Options fresh;
     if (parse_arguments(argc, argv, fresh, errors)) {
         // The first line, without the program's name it begins with on the command line.
         constexpr std::string_view NAME = "qeltra-gateway: ";
-        std::string text = errors.str();
+        std::string text = errors;
         text.resize(std::min(text.size(), text.find('\n')));
         if (text.starts_with(NAME)) {
             text.erase(0, NAME.size());

@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,7 +42,8 @@ struct Options {
     std::vector<std::string> words;
 };
 
-void print_usage(std::ostream& out);
+// The text of --help.
+std::string usage_text();
 
 // Returns the exit status when the program should stop at once (help, version, bad usage).
 std::optional<int> parse_options(int argc, char** argv, Options& options);

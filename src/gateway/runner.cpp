@@ -96,7 +96,7 @@ Answer run_qeltra(const RunSettings& settings, std::string_view key,
     const process::Result result = process::run(run_command(settings, key, words, left));
 
     bool found = false;
-    answer.reply = read_reply_file(reply_path, MAX_REPLY + 1, found);
+    answer.reply = read_file_within(reply_path, MAX_REPLY + 1, found);
     answer.cut = answer.reply.size() > MAX_REPLY;
     answer.reply.resize(std::min(answer.reply.size(), MAX_REPLY));
     // Relayed from here: the user's reply is no file of the station's to keep.

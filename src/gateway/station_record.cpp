@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <system_error>
 
@@ -83,24 +82,20 @@ std::optional<std::string> update_record(const std::string& directory,
         return path + " is not a plain file and cannot be removed";
     }
     Record record;
-    {
-        std::ifstream in(path, std::ios::binary);
-        Record read;
-        if (in.read(reinterpret_cast<char*>(&read), sizeof read) && read.mark == RECORD_MARK) {
-            record = read;
-        }
+    bool found = false;
+    const std::string bytes = read_file_within(path, sizeof record, found);
+    Record read;
+    std::memcpy(&read, bytes.data(), std::min(bytes.size(), sizeof read));
+    if (bytes.size() == sizeof read && read.mark == RECORD_MARK) {
+        record = read;
     }
     if (!change(record)) {
         return std::nullopt;
     }
     // Written over in place, as it keeps its size: no blocks given up and taken again.
-    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
-    if (!out.is_open()) {
-        out.open(path, std::ios::binary | std::ios::out | std::ios::trunc);
-    }
-    out.write(reinterpret_cast<const char*>(&record), sizeof record);
-    out.flush();
-    if (!out) {
+    std::string written(sizeof record, '\0');
+    std::memcpy(written.data(), &record, sizeof record);
+    if (!write_file_start(path, written)) {
         return "cannot write " + path;
     }
     return std::nullopt;

@@ -5,10 +5,10 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
-#include <iostream>
 #include <optional>
 
 #include "gateway/log.h"
+#include "gateway/system/streams.h"
 
 namespace qeltra::gateway {
 
@@ -204,9 +204,10 @@ std::string LogSummary::table() const {
     return text;
 }
 
-int print_log_summary(std::FILE* input, std::string_view name, std::ostream& out,
-                      std::ostream& errors) {
+int print_log_summary(std::FILE* input, std::string_view name, std::string& out,
+                      std::string& errors) {
     const std::string program = "qeltra-gateway: ";
+    const std::string file(name);
     LogSummary summary;
     std::string buffer(READ_SIZE, '\0');
     while (true) {
@@ -216,8 +217,7 @@ int print_log_summary(std::FILE* input, std::string_view name, std::ostream& out
         }
         if (got < buffer.size()) {
             if (std::ferror(input) != 0) {
-                errors << program << "cannot read " << name << ": " << system_error_text(errno)
-                       << '\n';
+                errors += program + "cannot read " + file + ": " + system_error_text(errno) + "\n";
                 return 1;
             }
             break;
@@ -225,35 +225,37 @@ int print_log_summary(std::FILE* input, std::string_view name, std::ostream& out
     }
     summary.finish();
     if (summary.zero_byte()) {
-        errors << program << name << " holds a zero byte: it is no log of the gateway's\n";
+        errors += program + file + " holds a zero byte: it is no log of the gateway's\n";
         return 1;
     }
     if (summary.no_log_line()) {
-        errors << program << name << " holds no line of the gateway's log\n";
+        errors += program + file + " holds no line of the gateway's log\n";
         return 1;
     }
-    out << summary.table();
+    out += summary.table();
     if (summary.skipped() > 0) {
-        errors << program << "warning: skipped " << summary.skipped()
-               << (summary.skipped() == 1 ? " line" : " lines") << " longer than "
-               << (MAX_LOG_LINE >> 10U) << " KiB in " << name << '\n';
+        errors += program + "warning: skipped " + std::to_string(summary.skipped()) +
+                  (summary.skipped() == 1 ? " line" : " lines") + " longer than " +
+                  std::to_string(MAX_LOG_LINE >> 10U) + " KiB in " + file + "\n";
     }
-    return out ? 0 : 1;
+    return 0;
 }
 
 int print_stats(const std::string& file) {
+    std::string out;
+    std::string errors;
+    int status = 1;
     if (file.empty()) {
-        return print_log_summary(stdin, "standard input", std::cout, std::cerr);
+        status = print_log_summary(stdin, "standard input", out, errors);
+    } else if (std::FILE* const log = std::fopen(file.c_str(), "rb"); log != nullptr) {
+        status = print_log_summary(log, file, out, errors);
+        static_cast<void>(std::fclose(log));
+    } else {
+        errors = "qeltra-gateway: cannot read " + file + ": " + system_error_text(errno) + "\n";
     }
-    std::FILE* const log = std::fopen(file.c_str(), "rb");
-    if (log == nullptr) {
-        std::cerr << "qeltra-gateway: cannot read " << file << ": " << system_error_text(errno)
-                  << '\n';
-        return 1;
-    }
-    const int status = print_log_summary(log, file, std::cout, std::cerr);
-    static_cast<void>(std::fclose(log));
-    return status;
+    const bool printed = print_text(out);
+    print_text(errors, true);
+    return printed ? status : 1;
 }
 
 }  // namespace qeltra::gateway

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <map>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -60,11 +59,11 @@ class LogSummary {
     long long skipped_ = 0;
 };
 
-// Reads `input` (named `name` in messages) to its end and prints the table on `out`; returns
+// Reads `input` (named `name` in messages) to its end and puts the table in `out`; returns
 // the exit status. A read error, a zero byte, or lines none of which is the gateway's print
-// why on `errors`, nothing on `out`, and give status 1; skipped lines are told on `errors`.
-int print_log_summary(std::FILE* input, std::string_view name, std::ostream& out,
-                      std::ostream& errors);
+// why in `errors`, nothing in `out`, and give status 1; skipped lines are told in `errors`.
+int print_log_summary(std::FILE* input, std::string_view name, std::string& out,
+                      std::string& errors);
 
 // `--stats FILE`: the table of the log in `file` (standard input when empty) on standard
 // output, what is wrong on standard error; the exit status.

@@ -14,7 +14,6 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
-#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -271,10 +270,8 @@ TEST(BoundedOutput, GivesUpOnAHostThatNeverReads) {
         }
     });
     {
-        BoundedOutput buffer(ends[1], std::chrono::seconds(30));
-        std::ostream out(&buffer);
-        out << reply << std::flush;
-        EXPECT_TRUE(out.good());
+        BoundedOutput out(ends[1], std::chrono::seconds(30));
+        EXPECT_TRUE(out.send(reply));
     }
     close(ends[1]);
     host.join();
@@ -283,10 +280,8 @@ TEST(BoundedOutput, GivesUpOnAHostThatNeverReads) {
 
     ASSERT_EQ(pipe(ends.data()), 0);
     const int flags = fcntl(ends[1], F_GETFL);
-    BoundedOutput buffer(ends[1], std::chrono::milliseconds(300));
-    std::ostream out(&buffer);
-    out << reply << std::flush;
-    EXPECT_TRUE(out.bad());
+    BoundedOutput out(ends[1], std::chrono::milliseconds(300));
+    EXPECT_FALSE(out.send(reply));
     EXPECT_EQ(fcntl(ends[1], F_GETFL), flags);
     close(ends[0]);
     close(ends[1]);

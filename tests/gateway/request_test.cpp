@@ -103,23 +103,29 @@ RunSettings settings_in(const WorkDirectory& work) {
     return settings;
 }
 
-Result once(FakeRunner& runner, const std::string& line, std::ostream* broken = nullptr) {
+// What the host takes: all of it, or with `broken` nothing.
+SendText host_taking(std::string& out, bool broken) {
+    return [&out, broken](std::string_view text) {
+        out += broken ? std::string_view() : text;
+        return !broken;
+    };
+}
+
+Result once(FakeRunner& runner, const std::string& line, bool broken = false) {
     testing::internal::CaptureStderr();
     Result result;
     {
         const WorkDirectory work;
         const Log log(false);
-        std::ostringstream out;
         result.status = serve_once(settings_in(work), log, "G4ABC", words_of(line),
-                                   broken ? *broken : out, &runner);
-        result.out = out.str();
+                                   host_taking(result.out, broken), &runner);
     }
     result.log = testing::internal::GetCapturedStderr();
     return result;
 }
 
 // One FBB call at level 1, with the words as a BBS passes them (xfbbd's CR on the last).
-Result fbb(FakeRunner& runner, const std::string& line, std::ostream* broken = nullptr) {
+Result fbb(FakeRunner& runner, const std::string& line, bool broken = false) {
     std::vector<std::string> args = {"G4ABC", "1", "0", "0"};
     for (const std::string& word : words_of(line)) {
         args.push_back(word);
@@ -132,10 +138,8 @@ Result fbb(FakeRunner& runner, const std::string& line, std::ostream* broken = n
     {
         const WorkDirectory work;
         const Log log(false);
-        std::ostringstream out;
         result.status = static_cast<int>(
-            serve_fbb_step(settings_in(work), log, args, broken ? *broken : out, &runner));
-        result.out = out.str();
+            serve_fbb_step(settings_in(work), log, args, host_taking(result.out, broken), &runner));
     }
     result.log = testing::internal::GetCapturedStderr();
     return result;
@@ -333,14 +337,13 @@ TEST(Requests, EveryModeTakesALineByTheSameRuleAndLogsItTheSameWay) {
 
 // A reply the host does not take is logged as not sent, and --once says so in its status.
 TEST(Requests, AReplyThatCannotBeSentIsLoggedSo) {
-    std::ostream broken(nullptr);
     FakeRunner once_runner;
-    const Result by_once = once(once_runner, "C FN42", &broken);
+    const Result by_once = once(once_runner, "C FN42", true);
     EXPECT_EQ(by_once.status, 1);
     EXPECT_NE(by_once.log.find("G4ABC: request \"C\": not sent in "), std::string::npos)
         << by_once.log;
     FakeRunner fbb_runner;
-    const Result by_fbb = fbb(fbb_runner, "C FN42", &broken);
+    const Result by_fbb = fbb(fbb_runner, "C FN42", true);
     EXPECT_EQ(by_fbb.status, static_cast<int>(FbbNext::BackToBbs));
     EXPECT_NE(by_fbb.log.find("G4ABC: request \"C\": not sent in "), std::string::npos)
         << by_fbb.log;

@@ -118,7 +118,7 @@ FileLock::~FileLock() {
         close(static_cast<int>(handle_));
     }
 }
-std::string read_reply_file(const std::string& path, std::size_t limit, bool& found) {
+std::string read_file_within(const std::string& path, std::size_t limit, bool& found) {
     const posix::Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     found = file.get() >= 0;
     std::string content;
@@ -137,6 +137,25 @@ std::string read_reply_file(const std::string& path, std::size_t limit, bool& fo
         content.resize(limit);
     }
     return content;
+}
+
+bool write_file_start(const std::string& path, std::string_view bytes) {
+    constexpr mode_t READ_WRITE = 0666;  // as the mask allows
+    const posix::Descriptor file(
+        open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, READ_WRITE));
+    off_t at = 0;
+    while (file.get() >= 0 && !bytes.empty()) {
+        const ssize_t put = pwrite(file.get(), bytes.data(), bytes.size(), at);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(put));
+        at += put;
+    }
+    return file.get() >= 0;
 }
 
 void remove_file(const std::string& path) {

@@ -113,6 +113,21 @@ std::size_t write_within(StreamHandle output, std::string_view bytes,
     }
 }
 
+bool print_text(std::string_view text, bool to_error) {
+    const int fd = to_error ? STDERR_FILENO : STDOUT_FILENO;
+    while (!text.empty()) {
+        const ssize_t put = write(fd, text.data(), text.size());
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(put));
+    }
+    return true;
+}
+
 StreamHandle standard_input() {
     return STDIN_FILENO;
 }

@@ -60,9 +60,14 @@ class FileLock {
     std::string problem_;
 };
 
-// The reply file of a run: the file at `path`, up to `limit` bytes; `found` says whether there
-// was one (a symbolic link does not count on POSIX).
-std::string read_reply_file(const std::string& path, std::size_t limit, bool& found);
+// The file at `path` (a run's reply, the station record, the configuration file), up to
+// `limit` bytes; `found` says whether there was one to read (a symbolic link does not count on
+// POSIX).
+std::string read_file_within(const std::string& path, std::size_t limit, bool& found);
+
+// Writes `bytes` over the start of the file at `path`, made when missing (never through a
+// symbolic link on POSIX): whether all of them were written.
+bool write_file_start(const std::string& path, std::string_view bytes);
 
 // Removes the file at `path` if there is one.
 void remove_file(const std::string& path);

@@ -37,6 +37,12 @@ ReadOutcome read_within(StreamHandle input, char* buffer, std::size_t size,
 std::size_t write_within(StreamHandle output, std::string_view bytes,
                          std::chrono::milliseconds limit, const StopFlag* stop = nullptr);
 
+// Writes all of `text` to standard output (or with `to_error`, standard error), waiting as a
+// command-line tool does: for --help, --check, --stats and what is wrong with the options. On
+// Windows a line ends in CR LF there, as the console and its files want. Whether all of it
+// was written.
+bool print_text(std::string_view text, bool to_error = false);
+
 // The gateway's standard input and output, for the sessions a host starts it for (on POSIX;
 // Windows offers no such mode).
 StreamHandle standard_input();

@@ -5,6 +5,7 @@
 
 #include <winsock2.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <string>
@@ -147,7 +148,7 @@ FileLock::~FileLock() {
     }
 }
 
-std::string read_reply_file(const std::string& path, std::size_t limit, bool& found) {
+std::string read_file_within(const std::string& path, std::size_t limit, bool& found) {
     HANDLE file = ::CreateFileW(wide_text(path).c_str(), GENERIC_READ, SHARE_ALL, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     found = file != INVALID_HANDLE_VALUE;
@@ -167,6 +168,23 @@ std::string read_reply_file(const std::string& path, std::size_t limit, bool& fo
         content.resize(limit);
     }
     return content;
+}
+
+bool write_file_start(const std::string& path, std::string_view bytes) {
+    HANDLE file = ::CreateFileW(wide_text(path).c_str(), GENERIC_WRITE, SHARE_ALL, nullptr,
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    bool written = true;
+    while (written && !bytes.empty()) {
+        DWORD put = 0;
+        const auto part = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), MAXDWORD));
+        written = ::WriteFile(file, bytes.data(), part, &put, nullptr) != 0 && put > 0;
+        bytes.remove_prefix(put);
+    }
+    ::CloseHandle(file);
+    return written;
 }
 
 void remove_file(const std::string& path) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 
 namespace qeltra::gateway {
 
@@ -98,6 +99,28 @@ std::size_t write_within(StreamHandle output, std::string_view bytes,
         }
     }
     return 0;
+}
+
+bool print_text(std::string_view text, bool to_error) {
+    std::string lines;
+    lines.reserve(text.size() + text.size() / 16);
+    for (const char c : text) {
+        if (c == '\n') {
+            lines += '\r';
+        }
+        lines += c;
+    }
+    HANDLE out = ::GetStdHandle(to_error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    std::string_view rest = lines;
+    while (!rest.empty()) {
+        DWORD put = 0;
+        const auto part = static_cast<DWORD>(std::min<std::size_t>(rest.size(), MAXDWORD));
+        if (::WriteFile(out, rest.data(), part, &put, nullptr) == 0 || put == 0) {
+            return false;
+        }
+        rest.remove_prefix(put);
+    }
+    return true;
 }
 
 // No mode offered here reads them, and they are no sockets.
