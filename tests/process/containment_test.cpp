@@ -12,6 +12,7 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "process/probe_runs.h"
@@ -35,6 +36,18 @@ void expect_gone_now(const std::vector<long>& escapees) {
     }
 }
 
+// Asks for containment; under qemu-user, which does not pass the subreaper request on to the
+// kernel, the test is skipped, saying so. Anywhere else it must be had.
+#define ASSERT_CONTAINED()                                                                \
+    do {                                                                                  \
+        if (!contain_descendants()) {                                                     \
+            if (!std::string_view(QELTRA_EMULATOR).empty()) {                             \
+                GTEST_SKIP() << "containment is not to be had under " << QELTRA_EMULATOR; \
+            }                                                                             \
+            FAIL() << "contain_descendants() refused on Linux";                           \
+        }                                                                                 \
+    } while (false)
+
 // Runs the probe that starts escapees, ending as `then` says ("exit" or "sleep"), and returns
 // how it ended and the escapees' ids.
 std::vector<long> escapees_of_run(const std::string& then, Ending& ending) {
@@ -48,7 +61,7 @@ std::vector<long> escapees_of_run(const std::string& then, Ending& ending) {
 }
 
 TEST(Containment, EndsWhatARunLeftOutsideItsProcessGroup) {
-    ASSERT_TRUE(contain_descendants());
+    ASSERT_CONTAINED();
     const struct {
         std::string then;
         Ending ending;
@@ -69,7 +82,7 @@ TEST(Containment, EndsWhatARunLeftOutsideItsProcessGroup) {
 }
 
 TEST(Containment, LeavesARunInProgressAlone) {
-    ASSERT_TRUE(contain_descendants());
+    ASSERT_CONTAINED();
     Command sleeper = probe({"sleep"});
     sleeper.time_limit = 1min;
     const Process going(sleeper);
