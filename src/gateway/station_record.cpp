@@ -200,13 +200,40 @@ bool judge_in(Record& record, const std::string& group, const std::string& key,
     return true;
 }
 
+// The stamp, in the lock folder, of the last line that said the record cannot be used: while
+// it lasts, one line a burst window, whichever process refuses.
+constexpr std::string_view UNUSABLE_STAMP = "record-unusable.stamp";
+
+// Whether a line saying the record cannot be used is due at `now`: none for a window after the
+// last, as its stamp says; the stamp is made now when it is. Without a stamp to be had, every
+// refusal says so.
+bool unusable_line_due(const std::string& directory, WallTime now) {
+    const std::string stamp = lock_folder_file(directory, UNUSABLE_STAMP);
+    std::error_code error;
+    const auto last = std::filesystem::last_write_time(stamp, error);
+    if (!error) {
+        const auto last_wall = std::chrono::file_clock::to_sys(last);
+        // Either way: the stamp is the file system's time, `now` the caller's.
+        if (now < last_wall + BURST_WINDOW && last_wall < now + BURST_WINDOW) {
+            return false;
+        }
+    }
+    std::filesystem::remove(stamp, error);
+    write_file_start(stamp, "");
+    return true;
+}
+
 // A record that cannot be used turns the new station away: the limits cannot be kept.
-void judge_unavailable(const std::string& key, const std::string& problem,
-                       StationJudgement& judgement) {
+void judge_unavailable(const std::string& directory, const std::string& key,
+                       const std::string& problem, WallTime now, StationJudgement& judgement) {
     judgement.refusal = StationRefusal::record_unavailable;
-    judgement.log_lines.assign(1, "refused the new station " + key +
+    judgement.log_lines.clear();
+    if (unusable_line_due(directory, now)) {
+        judgement.log_lines.push_back("refused the new station " + key +
                                       ": the station record cannot be used (" + problem +
-                                      "), so the limits cannot be kept");
+                                      "), so the limits cannot be kept; said once in " +
+                                      std::to_string(BURST_WINDOW.count()) + " s while it lasts");
+    }
 }
 
 // The counts of the refusals whose window is over (or all), taken out of the record into
@@ -248,7 +275,7 @@ StationJudgement judge_new_station(const std::string& directory, const std::stri
         return judge_in(record, group, key, limits, seconds_of(now), judgement);
     });
     if (problem) {
-        judge_unavailable(key, *problem, judgement);
+        judge_unavailable(directory, key, *problem, now, judgement);
     }
     return judgement;
 }
@@ -322,7 +349,7 @@ RecordVisit visit_record(const std::string& directory, const VisitWants& wants, 
         return changed;
     });
     if (problem && judge) {
-        judge_unavailable(wants.key, *problem, visit.judgement);
+        judge_unavailable(directory, wants.key, *problem, now, visit.judgement);
     }
     return visit;
 }

@@ -173,6 +173,13 @@ TEST_F(StationRecordTest, ARecordThatCannotBeUsedRefusesNewStationsUntilItCanBeM
     EXPECT_NE(refused.log_lines[0].find("refused the new station N0NEW: the station record"),
               std::string::npos)
         << refused.log_lines[0];
+    // Said once a window, by whichever process refuses, however many stations it turns away.
+    const auto again = judge_new_station(directory_, "192.0.2.8", "N1NEW", limits, start_);
+    EXPECT_EQ(again.refusal, StationRefusal::record_unavailable);
+    EXPECT_TRUE(again.log_lines.empty()) << again.log_lines[0];
+    EXPECT_EQ(judge_new_station(directory_, "", "N2NEW", limits, start_ + 2 * BURST_WINDOW)
+                  .log_lines.size(),
+              1U);
     std::filesystem::remove(record / "inside");
     EXPECT_EQ(judge_new_station(directory_, "192.0.2.7", "N0NEW", limits, start_).refusal,
               StationRefusal::none);
