@@ -22,7 +22,7 @@ enum class ReadStatus {
     Idle,      // no whole line came within the wait
     Expired,   // the session reached its longest life
     End,       // the host closed the connection, or it failed
-    Stopped,   // a stop signal came (system.h)
+    Stopped,   // a stop signal came (stop_signals.h)
 };
 
 // How long a session may wait for the user, and how long it may last. A peer cannot stretch

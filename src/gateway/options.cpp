@@ -167,7 +167,7 @@ std::optional<std::string> set_value(std::string_view name, std::string_view val
 
 // A regular file only, read up to its cap: a directory, a device or a pipe is refused before
 // it is opened, and a file that grows past the cap while it is read is refused too. So is one
-// another user could have written (system.h): it says which program runs, and as whom.
+// another user could have written (trust.h): it says which program runs, and as whom.
 std::optional<std::string> read_config(const std::string& path, Options& options) {
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
