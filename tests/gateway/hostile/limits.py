@@ -242,6 +242,35 @@ def sessions_per_peer(setup, failures):
                    f"peer sessions: the reason {refusals}")
 
 
+def trusted_node(setup, failures):
+    """A node on another host, named in --trusted-nodes, brings all its users from its own
+    address: neither per-address limit counts them as one peer, as loopback's are not, while
+    another address keeps both limits; --check lists the node."""
+    work = setup.work_dir("trusted-node")
+    net = Network(setup, work, ["--peer-sessions", "1", "--peer-stations", "1", "--timeout", "30",
+                                "--trusted-nodes", PEER_A])
+    clients = []
+    try:
+        for n in range(3):
+            client, banner = net.session(PEER_A, b"N%dNODE" % n, b"BR M\r\n")
+            failures.check(banner.startswith(BANNER), f"trusted node: user {n}: {banner!r}")
+            clients.append(client)
+        client, banner = net.session(PEER_B, b"N0OTHER")
+        failures.check(banner.startswith(BANNER), f"trusted node: another peer {banner!r}")
+        clients.append(client)
+        _, banner = net.session(PEER_B, b"N1OTHER")
+        failures.equal(banner, PEER_BUSY, "trusted node: another peer's second session")
+    finally:
+        for client in clients:
+            client.sock.close()
+        net.log()
+    check = subprocess.run([setup.gateway, *setup.settings(work), "--trusted-nodes",
+                            f"{PEER_A}, 2001:db8::/48", "--check"], capture_output=True,
+                           timeout=30)
+    failures.check(f"trusted nodes, without limits per address: {PEER_A}/32, 2001:db8::/48"
+                   .encode() in check.stdout, f"trusted node: --check {check.stdout!r}")
+
+
 def failed_starts(setup, failures):
     """When no session process can be had, each connection is told so in one line, with no
     reset though it had typed, and the failures are logged once per burst, not one a line."""
@@ -361,6 +390,7 @@ CASES = [
     ("new_stations_per_peer", new_stations_per_peer),
     ("entries_in_the_directory", entries_in_the_directory),
     ("sessions_per_peer", sessions_per_peer),
+    ("trusted_node", trusted_node),
     ("failed_starts", failed_starts),
     ("limit_settings", limit_settings),
     ("refusals_before_a_session", refusals_before_a_session),
