@@ -154,7 +154,8 @@ BoundedOutput::BoundedOutput(StreamHandle output, std::chrono::milliseconds limi
                              const StopFlag* stop)
     : output_(output), limit_(limit), stop_(stop) {}
 
-bool BoundedOutput::send(std::string_view rest) {
+bool BoundedOutput::send(std::string_view text) {
+    std::string_view rest = text;
     if (!deadline_ && !rest.empty()) {
         deadline_ = Clock::now() + limit_;
     }

@@ -217,7 +217,8 @@ int print_log_summary(std::FILE* input, std::string_view name, std::string& out,
         }
         if (got < buffer.size()) {
             if (std::ferror(input) != 0) {
-                errors += program + "cannot read " + file + ": " + system_error_text(errno) + "\n";
+                errors.append(program).append("cannot read ").append(file).append(": ");
+                errors.append(system_error_text(errno)).append("\n");
                 return 1;
             }
             break;
