@@ -92,6 +92,16 @@ bool Connection::send(std::string_view text) {
     return !stopped() && deliver(text, false);
 }
 
+bool Connection::send_reply(std::string_view text) {
+    if (!send(text)) {
+        return false;
+    }
+    // Written is not read: a peer that reads nothing leaves the reply in the system's buffers.
+    const auto left = std::min<std::chrono::milliseconds>(limits_.idle_time,
+                                                          time_until(end_of_life_ + LAST_WORDS));
+    return taken_within(output_, left, stop_);
+}
+
 bool Connection::send_parting(std::string_view text) {
     if (!parting_until_) {
         parting_until_ = Clock::now() + PARTING_TIME;

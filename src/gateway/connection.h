@@ -53,6 +53,9 @@ class Connection {
     // host is gone, takes nothing for the idle time, the session is well past its life, or the
     // stop flag is set; the session should end then.
     bool send(std::string_view text);
+    // The same for a request's reply, whose log line says whether it was delivered: it waits
+    // until a TCP peer has taken all of it (taken_within).
+    bool send_reply(std::string_view text);
     // Writes `text` as the session ends on a stop signal: everything it writes so gets
     // PARTING_TIME from the first of them, whatever the stop flag says. False when the host
     // did not take it all.

@@ -128,7 +128,7 @@ void serve_lines(Connection& connection, Requests& requests, SessionRecord& reco
     // goodbye in place of the prompt.
     const SendText send = [&connection](std::string_view text) {
         if (!connection.stopped()) {
-            return connection.send(text);
+            return connection.send_reply(text);
         }
         if (text.ends_with(PROMPT)) {
             text.remove_suffix(PROMPT.size());

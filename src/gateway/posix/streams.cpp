@@ -4,13 +4,18 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/sockios.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <thread>
 
 namespace qeltra::gateway {
 
@@ -111,6 +116,61 @@ std::size_t write_within(StreamHandle output, std::string_view bytes,
         }
         return put < 0 ? 0 : static_cast<std::size_t>(put);
     }
+}
+
+#ifdef SIOCOUTQ
+namespace {
+
+// Whether the descriptor is a TCP connection, whose send queue counts what the peer has not
+// acknowledged yet. An AX.25 socket's queue reads otherwise (the room left), so only these.
+bool is_tcp(int fd) {
+    sockaddr_storage local{};
+    socklen_t size = sizeof local;
+    int type = 0;
+    socklen_t type_size = sizeof type;
+    return getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) == 0 &&
+           (local.ss_family == AF_INET || local.ss_family == AF_INET6) &&
+           getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &type_size) == 0 && type == SOCK_STREAM;
+}
+
+}  // namespace
+#endif
+
+bool taken_within(StreamHandle output, std::chrono::milliseconds limit, const StopFlag* stop) {
+#ifdef SIOCOUTQ
+    const int fd = static_cast<int>(output);
+    if (!is_tcp(fd)) {
+        return true;
+    }
+    // Nothing wakes a wait when an acknowledgement comes: the queue is looked at again after a
+    // pause that grows from a loopback round trip to a few milliseconds.
+    constexpr std::chrono::microseconds FIRST_PAUSE{20};
+    constexpr std::chrono::microseconds LONGEST_PAUSE{5000};
+    const auto deadline = Clock::now() + limit;
+    auto pause = FIRST_PAUSE;
+    while (true) {
+        int queued = 0;
+        if (ioctl(fd, SIOCOUTQ, &queued) != 0 || queued == 0) {
+            return true;
+        }
+        // A connection the peer reset keeps its count: gone is not taken.
+        pollfd state{fd, 0, 0};
+        if (poll(&state, 1, 0) > 0 && (state.revents & (POLLERR | POLLHUP)) != 0) {
+            return false;
+        }
+        if ((stop != nullptr && *stop != 0) || Clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(
+            std::min<std::chrono::nanoseconds>(pause, deadline - Clock::now()));
+        pause = std::min(pause * 2, LONGEST_PAUSE);
+    }
+#else
+    static_cast<void>(output);
+    static_cast<void>(limit);
+    static_cast<void>(stop);
+    return true;
+#endif
 }
 
 bool print_text(std::string_view text, bool to_error) {

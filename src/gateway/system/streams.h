@@ -37,6 +37,14 @@ ReadOutcome read_within(StreamHandle input, char* buffer, std::size_t size,
 std::size_t write_within(StreamHandle output, std::string_view bytes,
                          std::chrono::milliseconds limit, const StopFlag* stop = nullptr);
 
+// Whether the peer of a TCP connection has taken everything written to it, waiting until
+// `limit` at the most (or until `*stop` is set): every byte acknowledged by the other end, so
+// that a reply the peer never reads is not taken for delivered because the system's buffers
+// held it. True where the system cannot tell (a pipe, a terminal, another kind of socket, whose
+// readers may read only once the gateway has ended).
+bool taken_within(StreamHandle output, std::chrono::milliseconds limit,
+                  const StopFlag* stop = nullptr);
+
 // Writes all of `text` to standard output (or with `to_error`, standard error), waiting as a
 // command-line tool does: for --help, --check, --stats and what is wrong with the options. On
 // Windows a line ends in CR LF there, as the console and its files want. Whether all of it

@@ -101,6 +101,72 @@ std::size_t write_within(StreamHandle output, std::string_view bytes,
     return 0;
 }
 
+namespace {
+
+// Windows 10 (1703 and later) tells a TCP connection's state by SIO_TCP_INFO, version 0, in
+// this form (mstcpip.h names both only for a newer target than the gateway's).
+constexpr DWORD TCP_INFO_REQUEST = _WSAIORW(IOC_VENDOR, 39);  // NOLINT(hicpp-signed-bitwise)
+struct TcpInfoV0 {
+    int state;
+    ULONG mss;
+    ULONG64 connection_time_ms;
+    BOOLEAN timestamps_enabled;
+    ULONG rtt_us;
+    ULONG min_rtt_us;
+    ULONG bytes_in_flight;
+    ULONG cwnd;
+    ULONG send_window;
+    ULONG receive_window;
+    ULONG receive_buffer;
+    ULONG64 bytes_out;
+    ULONG64 bytes_in;
+    ULONG bytes_reordered;
+    ULONG bytes_retransmitted;
+    ULONG fast_retransmissions;
+    ULONG duplicate_acks_in;
+    ULONG timeout_episodes;
+    UCHAR syn_retransmissions;
+};
+constexpr int TCP_ESTABLISHED_STATE = 4;  // TCPSTATE_ESTABLISHED
+
+enum class Taken { all, not_yet, never, unknown };
+
+// Whether everything sent has been acknowledged: nothing in flight and the peer's window open
+// (a closed one holds back what it has not taken); never when the connection is over with bytes
+// in flight; unknown when Windows does not tell.
+Taken taken_now(SOCKET socket) {
+    DWORD version = 0;
+    TcpInfoV0 info{};
+    DWORD returned = 0;
+    if (::WSAIoctl(socket, TCP_INFO_REQUEST, &version, sizeof version, &info, sizeof info,
+                   &returned, nullptr, nullptr) != 0 ||
+        returned < sizeof info) {
+        return Taken::unknown;
+    }
+    if (info.bytes_in_flight == 0 && info.send_window > 0) {
+        return Taken::all;
+    }
+    return info.state == TCP_ESTABLISHED_STATE ? Taken::not_yet : Taken::never;
+}
+
+}  // namespace
+
+bool taken_within(StreamHandle output, std::chrono::milliseconds limit, const StopFlag* stop) {
+    const auto socket = static_cast<SOCKET>(output);
+    constexpr DWORD PAUSE_MS = 1;
+    const auto deadline = Clock::now() + limit;
+    while (true) {
+        const Taken taken = taken_now(socket);
+        if (taken == Taken::all || taken == Taken::unknown) {
+            return true;
+        }
+        if (taken == Taken::never || (stop != nullptr && *stop != 0) || Clock::now() >= deadline) {
+            return false;
+        }
+        ::Sleep(PAUSE_MS);
+    }
+}
+
 bool print_text(std::string_view text, bool to_error) {
     std::string lines;
     lines.reserve(text.size() + text.size() / 16);

@@ -429,6 +429,28 @@ def host_that_never_reads(setup, failures):
     failures.equal(locks_left(work), [], "host never reads: locks left behind")
 
 
+def reply_never_read(setup, failures):
+    """A reply the peer never reads is not logged as delivered, though it fits in the system's
+    buffers on the gateway's side: the request is "not sent", never "ok"."""
+    work = setup.work_dir("never-read", help_file=False)
+    (work / "QELTRA.REP").write_bytes(b"A help file line the peer never reads.\r\n" * 5000)
+    listener, port = start_listener(setup, work, ["--timeout", "2", "--session-limit", "4"])
+    try:
+        sock = socket.socket()
+        sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+        sock.connect(("127.0.0.1", port))
+        sock.sendall(b"N0CALL\r\nBR H\r\n")
+        log, give_up = b"", time.monotonic() + GIVE_UP
+        while b"session ended" not in log and time.monotonic() < give_up:
+            if select.select([listener.stderr], [], [], 0.5)[0]:
+                log += os.read(listener.stderr.fileno(), 4096)
+        sock.close()
+    finally:
+        stop(listener)
+    failures.check(b'request "H": not sent in' in log and b'": ok in' not in log,
+                   f"never read: the log {log!r}")
+
+
 def stop_signal_to_a_session(setup, failures):
     """SIGTERM, SIGINT or SIGHUP to a session a host started (inetd's socket, ax25d's), idle or
     during a run that hangs: the run ends with it, the user is told, the log has the session's
@@ -551,6 +573,7 @@ CASES = [
     ("telnet user", telnet_user),
     ("peer that never reads", peer_that_never_reads),
     ("host that never reads", host_that_never_reads),
+    ("reply never read", reply_never_read),
     ("stop signal to a session", stop_signal_to_a_session),
     ("stop signal to a single run", stop_signal_to_a_single_run),
     ("stop signal to the listener", stop_signal_to_the_listener),
