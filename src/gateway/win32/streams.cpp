@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Win32 half of streams.h: a connection is a socket.
+// SIO_TCP_INFO and its answer are declared for Windows 10 1703 and later; an older Windows
+// refuses the request, and the gateway then counts what was written.
+#define NTDDI_VERSION 0x0A000003  // NOLINT(cppcoreguidelines-macro-usage): NTDDI_WIN10_RS2
+
 #include "gateway/system/streams.h"
 
 #include <winsock2.h>
+// After Windows Sockets, whose types it uses.
+#include <mstcpip.h>
 
 #include <algorithm>
 #include <climits>
@@ -103,32 +109,6 @@ std::size_t write_within(StreamHandle output, std::string_view bytes,
 
 namespace {
 
-// Windows 10 (1703 and later) tells a TCP connection's state by SIO_TCP_INFO, version 0, in
-// this form (mstcpip.h names both only for a newer target than the gateway's).
-constexpr DWORD TCP_INFO_REQUEST = _WSAIORW(IOC_VENDOR, 39);  // NOLINT(hicpp-signed-bitwise)
-struct TcpInfoV0 {
-    int state;
-    ULONG mss;
-    ULONG64 connection_time_ms;
-    BOOLEAN timestamps_enabled;
-    ULONG rtt_us;
-    ULONG min_rtt_us;
-    ULONG bytes_in_flight;
-    ULONG cwnd;
-    ULONG send_window;
-    ULONG receive_window;
-    ULONG receive_buffer;
-    ULONG64 bytes_out;
-    ULONG64 bytes_in;
-    ULONG bytes_reordered;
-    ULONG bytes_retransmitted;
-    ULONG fast_retransmissions;
-    ULONG duplicate_acks_in;
-    ULONG timeout_episodes;
-    UCHAR syn_retransmissions;
-};
-constexpr int TCP_ESTABLISHED_STATE = 4;  // TCPSTATE_ESTABLISHED
-
 enum class Taken { all, not_yet, never, unknown };
 
 // Whether everything sent has been acknowledged: nothing in flight and the peer's window open
@@ -136,17 +116,17 @@ enum class Taken { all, not_yet, never, unknown };
 // in flight; unknown when Windows does not tell.
 Taken taken_now(SOCKET socket) {
     DWORD version = 0;
-    TcpInfoV0 info{};
+    TCP_INFO_v0 info{};
     DWORD returned = 0;
-    if (::WSAIoctl(socket, TCP_INFO_REQUEST, &version, sizeof version, &info, sizeof info,
-                   &returned, nullptr, nullptr) != 0 ||
+    if (::WSAIoctl(socket, SIO_TCP_INFO, &version, sizeof version, &info, sizeof info, &returned,
+                   nullptr, nullptr) != 0 ||
         returned < sizeof info) {
         return Taken::unknown;
     }
-    if (info.bytes_in_flight == 0 && info.send_window > 0) {
+    if (info.BytesInFlight == 0 && info.SndWnd > 0) {
         return Taken::all;
     }
-    return info.state == TCP_ESTABLISHED_STATE ? Taken::not_yet : Taken::never;
+    return info.State == TCPSTATE_ESTABLISHED ? Taken::not_yet : Taken::never;
 }
 
 }  // namespace
