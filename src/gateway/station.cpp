@@ -61,8 +61,8 @@ StationEntry::StationEntry(const EntryRequest& request, const RunSettings& setti
     // One visit to the station record for all it is asked here: a one-shot start takes its
     // lock once.
     const Limits& limits = settings.limits;
-    const bool known = !request.admit || station_has_entries(settings_.directory, key_);
-    const VisitWants wants{!known,
+    const bool new_station = request.admit && !station_has_entries(settings_.directory, key_);
+    const VisitWants wants{new_station,
                            request.group,
                            key_,
                            limits.stations(),
@@ -74,7 +74,8 @@ StationEntry::StationEntry(const EntryRequest& request, const RunSettings& setti
                        std::move(visit.refusal_lines), log);
     }
     if (request.admit) {
-        admission_.emplace(settings_.directory, key_, request.group, known, visit.judgement, log);
+        admission_.emplace(settings_.directory, key_, request.group, !new_station, visit.judgement,
+                           log);
         if (!admission_->refusal().empty()) {
             refuse(EntryRefusal::limits, admission_->refusal());
             return;
