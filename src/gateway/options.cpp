@@ -28,6 +28,9 @@ constexpr unsigned OTHERS_WRITE = 0002;
 constexpr unsigned OWNER_RIGHTS = 0700;
 // A session longer than a week is never wanted.
 constexpr long long MAX_SESSION_SECONDS = 7 * MAX_IDLE_SECONDS;
+// A run takes milliseconds even on a slow machine; five minutes is room for the slowest, and
+// keeps the wait of every request (and of every run waiting for its station's lock) bounded.
+constexpr long long MAX_RUN_SECONDS = 300;
 // More runs a second than a machine gives one session is no limit at all.
 constexpr long long MAX_RUNS = 1000;
 // Ten years: entries that old are gone by any sysop's wish.
@@ -64,13 +67,15 @@ struct NumberSetting {
     void (*set)(Limits&, long long);
 };
 
-constexpr std::array<NumberSetting, 9> NUMBER_SETTINGS{{
+constexpr std::array<NumberSetting, 10> NUMBER_SETTINGS{{
     {"timeout", 1, MAX_IDLE_SECONDS, " seconds",
      [](Limits& l, long long n) { l.session.idle_time = std::chrono::seconds(n); }},
     {"call-timeout", 1, MAX_IDLE_SECONDS, " seconds",
      [](Limits& l, long long n) { l.session.call_time = std::chrono::seconds(n); }},
     {"session-limit", 1, MAX_SESSION_SECONDS, " seconds",
      [](Limits& l, long long n) { l.session.life = std::chrono::seconds(n); }},
+    {"run-limit", 1, MAX_RUN_SECONDS, " seconds",
+     [](Limits& l, long long n) { l.run_time = std::chrono::seconds(n); }},
     {"rate", 1, MAX_RUNS, "", [](Limits& l, long long n) { l.rate = static_cast<int>(n); }},
     {"burst", 1, MAX_RUNS, "", [](Limits& l, long long n) { l.burst = static_cast<int>(n); }},
     {"ask-expiry", 0, MAX_EXPIRY_DAYS, " days",
@@ -260,6 +265,10 @@ void print_settings(std::string& out) {
         "                    time for the call sign line (default: 30)\n"
         "  --session-limit SECONDS\n"
         "                    the longest a session lasts (default: 7200)\n"
+        "  --run-limit SECONDS\n"
+        "                    the longest a run of qeltra lasts, waiting for the station's\n"
+        "                    lock included; one still going then is ended and the user\n"
+        "                    told (default: 10; at most 300)\n"
         "  --umask MASK      file mode mask for the files qeltra creates (default: 027;\n"
         "                    it must keep 002 and none of 0700; not used on Windows)\n"
         "  --user NAME       the user to switch to, with its groups, when started as root;\n"

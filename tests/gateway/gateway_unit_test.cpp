@@ -333,5 +333,36 @@ TEST(ConfigText, CommentsLineEndsAndTheByteOrderMark) {
     }
 }
 
+// The run's time limit, in whole seconds from 1 to 300, 10 unless set: a value out of range
+// or not a whole number refuses the file, naming the line, and leaves the limit as it was.
+TEST(ConfigText, RunLimitIsWholeSecondsFromOneToThreeHundred) {
+    struct Case {
+        std::string_view text;
+        long long run_limit;  // what it sets
+        const char* refusal;  // the refusal; nullptr when taken
+    };
+    const Case cases[] = {
+        {"", 10, nullptr},
+        {"run-limit = 1\n", 1, nullptr},
+        {"run-limit = 45 # a slow machine\n", 45, nullptr},
+        {"run-limit = 300\n", 300, nullptr},
+        {"run-limit = 0\n", 10, "f:1: run-limit must be 1 to 300 seconds: '0'"},
+        {"run-limit = 301\n", 10, "f:1: run-limit must be 1 to 300 seconds: '301'"},
+        {"run-limit = -5\n", 10, "f:1: run-limit must be 1 to 300 seconds: '-5'"},
+        {"run-limit = 99999999999999999999\n", 10,
+         "f:1: run-limit must be 1 to 300 seconds: '99999999999999999999'"},
+        {"run-limit = ten\n", 10, "f:1: run-limit must be 1 to 300 seconds: 'ten'"},
+        {"run-limit = 10s\n", 10, "f:1: run-limit must be 1 to 300 seconds: '10s'"},
+        {"run-limit = 2.5\n", 10, "f:1: run-limit must be 1 to 300 seconds: '2.5'"},
+        {"timeout = 60\nrun-limit =\n", 10, "f:2: run-limit must be 1 to 300 seconds: ''"},
+    };
+    for (const Case& c : cases) {
+        Options options;
+        const std::optional<std::string> refusal = read_config_text("f", c.text, options);
+        EXPECT_EQ(refusal.value_or(""), c.refusal == nullptr ? "" : c.refusal) << c.text;
+        EXPECT_EQ(options.limits.run_time.count(), c.run_limit) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace qeltra::gateway
