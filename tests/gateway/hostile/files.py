@@ -68,19 +68,26 @@ def flood_is_paced(setup, failures):
 
 
 def lock_gives_up_at_the_limit(setup, failures):
-    """A run that finds its station's lock held does not wait beyond the run's time limit
-    (10 s): the user gets the apology and the log says what held it."""
+    """A run that finds its station's lock held gives up at the run's time limit (--run-limit,
+    1 s here) and not before: the user gets the apology alone, and the log says what held the
+    lock and for how long. A run that waited on for the lock is stopped by the row's own bound
+    on the wait, and fails."""
     work = setup.work_dir("held")
     once(setup, work, "I")  # makes the lock folder
     lock = work / ".qeltra-locks" / "N0CALL.LCK"
     with open(lock, "w") as held:
         fcntl.flock(held, fcntl.LOCK_EX)
         start = time.monotonic()
-        result = once(setup, work, "C", "IO91")
+        try:
+            result = once(setup, work, "C", "IO91", extra=["--run-limit", "1"])
+        except subprocess.TimeoutExpired:
+            failures.check(False, "held lock: the run still waited for the lock after 30 s")
+            return
         took = time.monotonic() - start
-    failures.check(9.5 <= took < 12, f"held lock: the run waited {took:.1f} s")
-    failures.check(APOLOGY in result.stdout, f"held lock: reply {result.stdout!r}")
-    failures.check(b"held its lock" in result.stderr, f"held lock: log {result.stderr!r}")
+    failures.check(took >= 1.0, f"held lock: the run gave up after {took:.2f} s, before 1 s")
+    failures.equal(result.stdout, APOLOGY + b"\n", "held lock: reply")
+    failures.check(b"another run of N0CALL held its lock for 1 s" in result.stderr,
+                   f"held lock: log {result.stderr!r}")
 
 
 def one_station_many_runs(setup, failures):
