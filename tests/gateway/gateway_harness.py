@@ -4,6 +4,7 @@ direct runs of qeltra to compare with, the host lines of contrib/hosts, and a cl
 to the gateway line by line over a socket with bounded waits."""
 
 import os
+import select
 import shlex
 import shutil
 import socket
@@ -16,6 +17,10 @@ from pathlib import Path
 
 PROMPT = b"BR> "
 SKIP = 77
+# How long a test waits for what the gateway does in a moment, or at a deadline of a second or
+# two: far more than a slow machine needs, so that reaching it means the gateway held on (a
+# wait that fails the case, never a measure of speed).
+GIVE_UP = 20
 
 
 class Skipped(Exception):
@@ -184,14 +189,40 @@ class LineClient:
 
 def start_listener(setup, work, extra=()):
     """The gateway's own listener on a free loopback port; returns the process and the port it
-    reports."""
+    reports. Its log is read unbuffered, so that log_until sees every byte that came."""
     process = subprocess.Popen([setup.gateway, "--listen", "127.0.0.1:0", *setup.settings(work),
-                                *extra], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                                *extra], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                               bufsize=0)
     line = process.stderr.readline().decode()
     if "listening on 127.0.0.1:" not in line:
         process.kill()
         raise AssertionError(f"the listener said {line!r}")
     return process, int(line.rsplit(":", 1)[1])
+
+
+# The gateway logs the first of a burst of refusals or failures at once, and the rest as one
+# count for each window of this many seconds.
+BURST_WINDOW = 10
+
+
+def most_burst_lines(base, lasted):
+    """The most log lines a burst that lasted `lasted` seconds may leave: `base` for one within
+    a window, and one more for every further window it lasted on a slow machine."""
+    return base + int(lasted // BURST_WINDOW)
+
+
+def log_until(process, text, limit=GIVE_UP):
+    """What the process (started with an unbuffered standard error) logs from now on, up to and
+    past the first `text`; all that came when it ends first, or when `text` has not come after
+    `limit` seconds."""
+    log, give_up = b"", time.monotonic() + limit
+    while text not in log and time.monotonic() < give_up:
+        if select.select([process.stderr], [], [], max(0.0, give_up - time.monotonic()))[0]:
+            chunk = os.read(process.stderr.fileno(), 4096)
+            if not chunk:
+                break
+            log += chunk
+    return log
 
 
 def stop(process):
@@ -274,7 +305,6 @@ class ProcessClient(LineClient):
         self.process.stdin.flush()
 
     def recv(self, size):
-        import select
         ready, _, _ = select.select([self.process.stdout], [], [], self.limit)
         if not ready:
             raise TimeoutError("the client gave nothing for %s s" % self.limit)

@@ -12,7 +12,8 @@ import subprocess
 import threading
 import time
 
-from gateway_harness import PROMPT, LineClient, connect, start_listener, stop
+from gateway_harness import (PROMPT, LineClient, connect, log_until, most_burst_lines,
+                             start_listener, stop)
 
 APOLOGY = b"Sorry, Qeltra cannot answer just now; the sysop has been told."
 SLOW_DOWN = b"Slow down: at most "
@@ -38,30 +39,33 @@ def files_left(work):
 
 
 def flood_is_paced(setup, failures):
-    """200 failing requests in one write: at 4 runs a second with a burst of 3, about 9 runs in
-    1.5 s (fewer on a slow machine, never more), one line telling the user, and two lines of
-    trouble in the log for the whole session beside the routine line of each run."""
+    """200 failing requests in one write, at 1 run a second with a burst of 2: the fourth answer
+    comes no sooner than 2 s after the flood (however fast the machine), the user is told once
+    to slow down, and the log has two lines of trouble for the whole session beside the
+    routine line of each run. (A failing run takes milliseconds: well under the half second
+    in which the burst's two must be done for the third to wait its turn.)"""
     work = setup.work_dir("flood")
-    listener, port = start_listener(setup, work, ["--rate", "4", "--burst", "3"])
+    listener, port = start_listener(setup, work, ["--rate", "1", "--burst", "2"])
     try:
-        with connect(port) as sock:
-            sock.sendall(b"N0CALL\r\n" + FAILING * 200)
-            sock.settimeout(0.1)
-            got, end = b"", time.monotonic() + 1.5
-            while time.monotonic() < end:
-                try:
-                    got += sock.recv(65536)
-                except socket.timeout:
-                    pass
-        answered = got.count(PROMPT) - 1
-        failures.check(1 <= answered <= 12, f"flood: {answered} runs in 1.5 s at 4 a second")
+        client = LineClient(connect(port))
+        client.ask(b"N0CALL")
+        start = time.monotonic()
+        client.sock.sendall(FAILING * 200)
+        got = b"".join(client.read_until(PROMPT) for _ in range(4))
+        took = time.monotonic() - start
+        client.sock.close()
+        failures.check(took >= 2.0, f"flood: 4 runs answered {took:.2f} s after the flood, "
+                                    f"sooner than 2 s at 1 a second after a burst of 2")
+        failures.equal(got.count(APOLOGY), 4, "flood: runs answered")
         failures.equal(got.count(SLOW_DOWN), 1, "flood: lines telling the user to slow down")
+        # The session logs its count when it finds the connection closed.
+        log = log_until(listener, b"session ended")
     finally:
-        time.sleep(0.3)  # the session logs its count when it sees the connection closed
         stop(listener)
+    log += listener.stderr.read()
     # The listener's own lines as it stops (a run it cut short among them) are routine too.
     routine = ("session started", ': request "', "session ended", "stopping", "stopped")
-    log = [line for line in listener.stderr.read().decode().splitlines()
+    log = [line for line in log.decode().splitlines()
            if not any(words in line for words in routine)]
     failures.check(len(log) == 2 and "Overflow" in log[0] and "more runs ended" in log[1],
                    f"flood: the log {log}")
@@ -159,28 +163,40 @@ def old_entries_expire(setup, failures):
             failures.check((work / "AGAIN.ASK").exists(), "expiry: looked twice in a day")
 
 
+def cpu_seconds(pid):
+    """The CPU time the process has used so far, its own and the system's for it."""
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 def failing_accept_backs_off(setup, failures):
     """With no descriptor left for a connection, the listener neither spins nor floods the log:
-    it pauses, tries again, and says so at most once a second."""
+    it pauses between tries, using a small part of the time it waits, and logs the first
+    failure at once and the rest as one count a window."""
     work = setup.work_dir("nofile")
     listener = subprocess.Popen(
         ["prlimit", "--nofile=4", setup.gateway, "--listen", "127.0.0.1:0",
          *setup.settings(work)], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-        stderr=subprocess.PIPE)
+        stderr=subprocess.PIPE, bufsize=0)
     try:
         port = int(listener.stderr.readline().decode().rsplit(":", 1)[1])
+        began = time.monotonic()
         with socket.create_connection(("127.0.0.1", port), timeout=5):
+            log = log_until(listener, b"Too many open files")
+            before, since = cpu_seconds(listener.pid), time.monotonic()
             time.sleep(2)
-            with open(f"/proc/{listener.pid}/stat") as stat:
-                fields = stat.read().rsplit(")", 1)[1].split()
-            cpu = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+            cpu, spent = cpu_seconds(listener.pid) - before, time.monotonic() - since
     finally:
         stop(listener)
-    log = [line for line in listener.stderr.read().decode().splitlines()
+    lasted = time.monotonic() - began
+    log = [line for line in (log + listener.stderr.read()).decode().splitlines()
            if "stopping" not in line and "stopped" not in line]
-    failures.check(cpu < 0.5, f"nofile: the listener used {cpu:.2f} s of CPU in 2 s")
-    failures.check(1 <= len(log) <= 3 and all("Too many open files" in l for l in log),
-                   f"nofile: the log {log}")
+    failures.check(cpu < spent / 4, f"nofile: the listener used {cpu:.2f} s of CPU in "
+                                    f"{spent:.2f} s of failing accepts")
+    failures.check(1 <= len(log) <= most_burst_lines(3, lasted) and
+                   all("Too many open files" in l for l in log),
+                   f"nofile: the log in {lasted:.1f} s: {log}")
 
 
 def host_numbers_and_words(setup, failures):
