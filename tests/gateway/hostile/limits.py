@@ -18,7 +18,8 @@ import tempfile
 import threading
 import time
 
-from gateway_harness import PROMPT, LineClient, connect, skip, start_listener, stop
+from gateway_harness import (PROMPT, LineClient, connect, most_burst_lines, skip, start_listener,
+                             stop)
 
 PEER_BUSY = b"Sorry, too many sessions from your address at once; try again later.\r\n"
 NEW_STATIONS = b"Sorry, too many new stations from your address; try again in an hour.\r\n"
@@ -132,7 +133,7 @@ def new_stations_per_peer(setup, failures):
             client.sock.sendall(b"B\r\n")
             read_all(client.sock)
             client.sock.close()
-        wrong = []
+        wrong, began = [], time.monotonic()
         for attempt in range(20):
             client, got = net.session(PEER_A, b"N%dMORE" % attempt, TYPED)
             got += read_all(client.sock)
@@ -147,10 +148,12 @@ def new_stations_per_peer(setup, failures):
         client.sock.close()
     finally:
         log = net.log()
+    lasted = time.monotonic() - began
     failures.equal(sorted(p.name for p in work.glob("*.ASK")),
                    ["N0NEW.ASK", "N1NEW.ASK", "N2NEW.ASK"], "new stations: entries made")
     refusals = [line for line in log if "new station" in line]
-    failures.check(1 <= len(refusals) <= 3, f"new stations: the log {refusals}")
+    failures.check(1 <= len(refusals) <= most_burst_lines(3, lasted),
+                   f"new stations: the log in {lasted:.1f} s: {refusals}")
     failures.equal(counted(refusals, r"refused (?:(\d+) new stations in|the new station)"), 20,
                    "new stations: refusals the log tells of")
     failures.check(not any("N5MORE" in line for line in log),
@@ -214,6 +217,7 @@ def sessions_per_peer(setup, failures):
             client, banner = net.session(PEER_A, b"H%dOLD" % n)
             failures.check(banner.startswith(BANNER), f"peer sessions: holder {n}: {banner!r}")
             holders.append(client)
+        began = time.monotonic()
         socks = net.connect(PEER_A, 150)
         got = []
         for sock in socks:
@@ -234,8 +238,10 @@ def sessions_per_peer(setup, failures):
         for client in holders:
             client.sock.close()
         log = net.log()
+    lasted = time.monotonic() - began
     refusals = [line for line in log if "refused" in line]
-    failures.check(1 <= len(refusals) <= 3, f"peer sessions: the log {refusals}")
+    failures.check(1 <= len(refusals) <= most_burst_lines(3, lasted),
+                   f"peer sessions: the log in {lasted:.1f} s: {refusals}")
     failures.equal(counted(refusals, r"refused (?:(\d+) connections in|a connection)"), 150,
                    "peer sessions: refusals the log tells of")
     failures.check(all("2 sessions from one address" in line for line in refusals),
@@ -294,7 +300,7 @@ def failed_starts(setup, failures):
         try:
             line = listener.stderr.readline().decode()
             port = int(line.rsplit(":", 1)[1])
-            got = []
+            got, began = [], time.monotonic()
             for _ in range(100):
                 sock = connect(port)
                 sock.sendall(b"N0CALL\r\n" + TYPED)
@@ -304,10 +310,12 @@ def failed_starts(setup, failures):
                 sock.close()
         finally:
             stop(listener)
+        lasted = time.monotonic() - began
         wrong = [a for a in answers if a != CANNOT_START]
         failures.check(not wrong, f"no process: {len(wrong)} of 100 got {wrong[:1]!r}")
         log = [l for l in listener.stderr.read().decode().splitlines() if "cannot start" in l]
-        failures.check(1 <= len(log) <= 3, f"no process: the log {log}")
+        failures.check(1 <= len(log) <= most_burst_lines(3, lasted),
+                       f"no process: the log in {lasted:.1f} s: {log}")
         failures.equal(counted(log, r"cannot start (?:(\d+) sessions in|a session)"), 100,
                        "no process: failures the log tells of")
     finally:
@@ -346,7 +354,7 @@ def refusals_before_a_session(setup, failures):
     try:
         holder = LineClient(connect(port))
         holder.ask(b"G4ABC")
-        socks = []
+        socks, began = [], time.monotonic()
         for n in range(attempts):
             for line in (b"NOT A CALL %d\r\n" % n, b"g4abc\r\n"):
                 socks.append(connect(port))
@@ -361,13 +369,15 @@ def refusals_before_a_session(setup, failures):
         time.sleep(0.5)
     finally:
         stop(listener)
+    lasted = time.monotonic() - began
     log = listener.stderr.read().decode()
     for what, pattern in (("call signs", r"refused (?:(\d+) sessions in 10 s: not a call sign"
                                          r"|the call sign )"),
                           ("second sessions", r"refused (?:(\d+) sessions in 10 s: a second "
                                               r"session|a second session)")):
         lines = [line for line in log.splitlines() if re.search(pattern, line)]
-        failures.check(1 <= len(lines) <= 4, f"refusals: {what}: the log {lines}")
+        failures.check(1 <= len(lines) <= most_burst_lines(4, lasted),
+                       f"refusals: {what}: the log in {lasted:.1f} s: {lines}")
         failures.equal(counted(lines, pattern), attempts, f"refusals: {what} the log tells of")
     path = work.parent / "refusals.log"
     path.write_text(log)
