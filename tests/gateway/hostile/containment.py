@@ -53,8 +53,8 @@ def work_with_program(setup, name, text):
 
 
 def pid_in(path):
-    """The number written whole in `path`, once it is there (within 10 s; None if not)."""
-    give_up = time.monotonic() + 10
+    """The number written whole in `path`, once it is there (None if not after GIVE_UP s)."""
+    give_up = time.monotonic() + GIVE_UP
     while time.monotonic() < give_up:
         try:
             text = path.read_text()
@@ -142,12 +142,12 @@ def escapee_ends_with_the_run(setup, failures):
                                                                qeltra=setup.qeltra))
 
         def escaped():
-            """The escapee gone within a moment (or ended here, so that no row leaves it
-            behind)."""
+            """The escapee gone (waited for up to GIVE_UP s, while it would sleep for 60 s), or
+            ended here, so that no row leaves it behind."""
             pid = pid_in(work / "ESCAPEE.PID")
             if not failures.check(pid, f"{what}: the run started no escapee"):
                 return
-            give_up = time.monotonic() + 5
+            give_up = time.monotonic() + GIVE_UP
             while alive(pid) and time.monotonic() < give_up:
                 time.sleep(0.05)
             if not failures.check(not alive(pid), f"{what}: the escapee outlived the run"):

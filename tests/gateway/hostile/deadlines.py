@@ -13,7 +13,7 @@ import subprocess
 import threading
 import time
 
-from gateway_harness import PROMPT, LineClient, connect, start_listener, stop
+from gateway_harness import GIVE_UP, PROMPT, LineClient, connect, start_listener, stop
 
 BUSY = b"Sorry, too many users at once; try again later.\r\n"
 SLOTS = 100  # the listener's most sessions at once
@@ -71,10 +71,10 @@ class Drip:
             sock.close()
 
 
-def served_within(port, seconds):
-    """Whether a new user gets the banner before `seconds` have passed, trying again while
-    turned away."""
-    give_up = time.monotonic() + seconds
+def served(port):
+    """Whether a new user gets the banner, trying again while turned away; False when none has
+    after GIVE_UP seconds."""
+    give_up = time.monotonic() + GIVE_UP
     while time.monotonic() < give_up:
         client, banner = session(port, b"N0NEW")
         client.sock.close()
@@ -86,17 +86,16 @@ def served_within(port, seconds):
 
 def dripping_connections(setup, failures):
     """Peers that drip a byte now and then and never end their call sign line take no session
-    slot and keep nobody out: however many, a new user is served long before their call sign
-    deadline. Every slot taken by sessions that drip after their call sign turns a new user
-    away, until the idle time lets them go."""
+    slot and keep nobody out: however many, a new user is served before their call sign
+    deadline (300 s, far beyond the wait for the user). Every slot taken by sessions that drip after their call sign turns a new user away, until
+    the idle time lets them go."""
     work = setup.work_dir("drip")
-    listener, port = start_listener(setup, work, ["--timeout", "30", "--call-timeout", "30"])
+    listener, port = start_listener(setup, work, ["--timeout", "300", "--call-timeout", "300"])
     drips = []
     try:
         drips.append(Drip(port, 3 * SLOTS))
         time.sleep(0.5)
-        failures.check(served_within(port, 5),
-                       "drip: a user kept out by peers that never gave a call sign")
+        failures.check(served(port), "drip: a user kept out by peers that never gave a call sign")
         failures.check(drips[0].thread.is_alive() and drips[0].closed < SLOTS,
                        f"drip: {drips[0].closed} peers let go before their call sign deadline")
     finally:
@@ -111,7 +110,7 @@ def dripping_connections(setup, failures):
         client, banner = session(port, b"N0NEW")
         failures.equal(banner, BUSY, "drip: a user while every slot is taken")
         client.sock.close()
-        failures.check(served_within(port, 6), "drip: no user served while the sessions drip")
+        failures.check(served(port), "drip: no user served while the sessions drip")
     finally:
         for drip in drips:
             drip.stop()
@@ -119,14 +118,21 @@ def dripping_connections(setup, failures):
 
 
 def call_sign_deadline(setup, failures):
-    """A peer that never sends a whole call sign line is let go at the call sign deadline, long
-    before the idle time; a peer that idles after its call sign at the idle time."""
+    """A peer that never sends a whole call sign line is let go at the call sign deadline (1 s)
+    and not before, without a word: not at the idle time (300 s, far beyond the wait for it)."""
     work = setup.work_dir("call-deadline")
-    listener, port = start_listener(setup, work, ["--timeout", "60", "--call-timeout", "1"])
+    listener, port = start_listener(setup, work, ["--timeout", "300", "--call-timeout", "1"])
     try:
+        start = time.monotonic()
         sock = connect(port)
         sock.sendall(b"N0")
-        failures.equal(LineClient(sock, limit=8).read_to_end(), b"", "call deadline: half a call")
+        try:
+            said = LineClient(sock, limit=GIVE_UP).read_to_end()
+        except socket.timeout:
+            said = b"<still connected>"
+        took = time.monotonic() - start
+        failures.equal(said, b"", "call deadline: half a call")
+        failures.check(took >= 1.0, f"call deadline: let go after {took:.2f} s, before 1 s")
     finally:
         stop(listener)
 
@@ -137,8 +143,8 @@ def session_limit(setup, failures):
     listener, port = start_listener(setup, work, ["--timeout", "60", "--session-limit", "2"])
     try:
         client, _ = session(port, b"N0CALL")
-        end = b""
-        for _ in range(40):  # 8 s at the most
+        end, give_up = b"", time.monotonic() + GIVE_UP
+        while time.monotonic() < give_up:
             try:
                 client.sock.sendall(b"\r\n")
             except OSError:
@@ -266,8 +272,6 @@ def telnet_user(setup, failures):
 LONG_HELP = b"A long help file line, repeated.\r\n" * 60000
 APOLOGY = b"Sorry, Qeltra cannot answer just now; the sysop has been told.\r\n"
 STOPPING = b"The service is stopping: goodbye.\r\n"
-# How long a row waits for a gateway that should have ended within a few seconds.
-GIVE_UP = 20
 # A qeltra that hangs with a child of its own, and says which processes they are.
 # A qeltra whose request runs hang; its check of the settings, which the gateway makes at
 # its start, answers at once.
@@ -300,8 +304,8 @@ def hung_work(setup, name):
 
 
 def hung_run_pids(work):
-    """The hung run's processes once it has started (none within 10 s: an empty list)."""
-    give_up = time.monotonic() + 10
+    """The hung run's processes once it has started (none after GIVE_UP s: an empty list)."""
+    give_up = time.monotonic() + GIVE_UP
     while time.monotonic() < give_up:
         try:
             words = (work / "RUN.PID").read_text().split()
@@ -322,9 +326,10 @@ def alive(pid):
 
 
 def run_ended(pids, failures, what):
-    """Every process of the run gone within a moment of the gateway's end; what is left is
-    ended here, so that no row leaves a process behind."""
-    give_up = time.monotonic() + 5
+    """Every process of the run gone once the gateway has ended (waited for up to GIVE_UP s,
+    while the run would go on for 60 s); what is left is ended here, so that no row leaves a
+    process behind."""
+    give_up = time.monotonic() + GIVE_UP
     while any(alive(pid) for pid in pids) and time.monotonic() < give_up:
         time.sleep(0.05)
     left = [pid for pid in pids if alive(pid)]

@@ -11,8 +11,8 @@ import socket
 import subprocess
 import time
 
-from gateway_harness import (PROMPT, LineClient, Skipped, connect, namespace_refusal, needs_root,
-                             start_listener, stop)
+from gateway_harness import (GIVE_UP, PROMPT, LineClient, Skipped, connect, log_until,
+                             namespace_refusal, needs_root, start_listener, stop)
 
 STAMP = r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ qeltra-gateway: "
 IDLE_GOODBYE = b"No input for 1 s: goodbye."
@@ -27,15 +27,28 @@ def run_gateway(setup, args, data=b"", timeout=10):
                           timeout=timeout)
 
 
+def read_to_goodbye(client):
+    """What the gateway sends until it closes, or until it has sent nothing more for the
+    client's limit."""
+    text, client.pending = client.pending, b""
+    try:
+        while chunk := client.sock.recv(65536):
+            text += chunk
+    except socket.timeout:
+        pass
+    return text
+
+
 def idle_after(setup, work, config, failures, what):
-    """A session through `config` whose timeout is 1 s: the idle goodbye comes by itself."""
+    """A session through `config` whose timeout is 1 s: the idle goodbye comes by itself, and
+    names the 1 s."""
     listener, port = start_listener(setup, work, ["--config", str(config)])
     try:
-        client = LineClient(connect(port), limit=5)
+        # With the default timeout of 600 s instead, the client's wait ends first: no goodbye.
+        client = LineClient(connect(port), limit=GIVE_UP)
         client.sock.sendall(b"G4ABC\r\n")
         client.read_until(PROMPT)
-        # Within the client's 5 s only a timeout of 1 s, not the default of 600, says goodbye.
-        failures.check(IDLE_GOODBYE in client.read_to_end(),
+        failures.check(IDLE_GOODBYE in read_to_goodbye(client),
                        f"{what}: the file's timeout of 1 s was not taken")
         client.sock.close()
     finally:
@@ -112,26 +125,28 @@ def config_reread_on_sighup(setup, failures):
     config = work.parent / "sighup.conf"
     config.write_text("timeout = 600\n")
     listener, port = start_listener(setup, work, ["--config", str(config)])
+    log = b""
     try:
         config.write_text("timeout = 1\n")
         listener.send_signal(signal.SIGHUP)
-        time.sleep(0.7)
-        client = LineClient(connect(port), limit=5)
+        log += log_until(listener, b"read the settings again")
+        client = LineClient(connect(port), limit=GIVE_UP)
         client.sock.sendall(b"G4ABC\r\n")
         client.read_until(PROMPT)
-        failures.check(IDLE_GOODBYE in client.read_to_end(), "sighup: the new timeout not taken")
+        failures.check(IDLE_GOODBYE in read_to_goodbye(client),
+                       "sighup: the new timeout not taken")
         client.sock.close()
         config.write_text("timeout = soon\n")
         listener.send_signal(signal.SIGHUP)
-        time.sleep(0.7)
-        client = LineClient(connect(port), limit=5)
+        log += log_until(listener, b"kept the settings as they were")
+        client = LineClient(connect(port), limit=GIVE_UP)
         client.sock.sendall(b"G4ABC\r\n")
         failures.check(client.read_until(PROMPT).endswith(PROMPT), "sighup: a broken file ends it")
-        failures.check(IDLE_GOODBYE in client.read_to_end(), "sighup: the old values not kept")
+        failures.check(IDLE_GOODBYE in read_to_goodbye(client), "sighup: the old values not kept")
         client.sock.close()
     finally:
         stop(listener)
-    log = listener.stderr.read().decode()
+    log = (log + listener.stderr.read()).decode()
     failures.check("read the settings again" in log and
                    "kept the settings as they were:" in log and "timeout must be" in log,
                    f"sighup: log {log!r}")
