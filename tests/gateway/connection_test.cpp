@@ -12,6 +12,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -82,15 +83,17 @@ TEST(Connection, ReadsLinesThenEndAndReportsSilence) {
 }
 
 // A peer that sends a byte now and then, never a line end, does not keep the session: the
-// wait is for a whole line. The drip goes on until the read gives up (or runs out, which a
-// wait started again on every byte would need).
+// wait is for a whole line, and ends at the idle time of 1 s, not before. The drip goes on
+// until the read gives up, or runs out after 30 s (which a wait started again on every byte
+// would need, and only that: the drip outlasts the idle time thirtyfold).
 TEST(Connection, ADripOfBytesDoesNotStretchTheWaitForALine) {
     std::array<int, 2> pair{};
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair.data()), 0);
     Connection connection(pair[0], pair[0], TCP_HOST, 256, limits_of(1));
-    constexpr int MOST_DROPS = 60;
+    constexpr int MOST_DROPS = 300;
     std::atomic<bool> gave_up{false};
     std::atomic<int> drops{0};
+    const auto start = std::chrono::steady_clock::now();
     std::thread drip([&] {
         while (!gave_up && drops < MOST_DROPS) {
             ASSERT_EQ(write(pair[1], "x", 1), 1);
@@ -100,9 +103,11 @@ TEST(Connection, ADripOfBytesDoesNotStretchTheWaitForALine) {
     });
     std::string line;
     EXPECT_EQ(connection.read_line(line), ReadStatus::Idle);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    const bool dripping = drops < MOST_DROPS;
     gave_up = true;
     drip.join();
-    EXPECT_LT(drops, MOST_DROPS);
+    EXPECT_TRUE(dripping) << "the wait gave up only once the drip had run out";
     close(pair[0]);
     close(pair[1]);
 }

@@ -469,16 +469,16 @@ TEST(Requests, ARefusedSecondSessionIsNoSession) {
 
 // The keepalive a LinBPQ application with the K flag may send is a whole line that asks for
 // nothing: no run, no answer, and the idle time starts again after it, as after any line.
-// Keepalives every 300 ms keep a session whose idle time is 1 s going for longer than that,
-// until the user's B.
+// Keepalives every 200 ms keep a session whose idle time is 2 s going for longer than that,
+// until the user's B (a gap ten times as long between two of them would end it first).
 TEST(Requests, KeepalivesStartTheIdleTimeAgainAndAskForNothing) {
     const WorkDirectory work;
     std::array<int, 2> pair{};
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair.data()), 0);
     std::thread node([&pair] {
-        constexpr int KEEPALIVES = 8;
+        constexpr int KEEPALIVES = 12;
         for (int sent = 0; sent < KEEPALIVES; ++sent) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
             ASSERT_EQ(write(pair[1], "Keepalive\r", 10), 10);
         }
         ASSERT_EQ(write(pair[1], "B\r", 2), 2);
@@ -488,7 +488,7 @@ TEST(Requests, KeepalivesStartTheIdleTimeAgainAndAskForNothing) {
     testing::internal::CaptureStderr();
     {
         const Log log(false);
-        const SessionLimits limits{std::chrono::seconds(1), std::chrono::seconds(30),
+        const SessionLimits limits{std::chrono::seconds(2), std::chrono::seconds(30),
                                    std::chrono::seconds(60)};
         Connection connection(pair[0], pair[0], TCP_HOST, MAX_LINE, limits);
         EXPECT_EQ(serve_session(connection, settings, runner, log, {"G4ABC", "", ""}), 0);

@@ -49,11 +49,12 @@ void expect_gone_now(const std::vector<long>& escapees) {
     } while (false)
 
 // Runs the probe that starts escapees, ending as `then` says ("exit" or "sleep"), and returns
-// how it ended and the escapees' ids.
+// how it ended and the escapees' ids. A probe that sleeps is ended at a time limit of 1 s; one
+// that exits does so by itself, however long a slow machine takes to start the escapees.
 std::vector<long> escapees_of_run(const std::string& then, Ending& ending) {
     const std::filesystem::path id_file = test::fresh_file("escapees");
     Command command = probe({"escapee", id_file.string(), then});
-    command.time_limit = 1s;
+    command.time_limit = then == "sleep" ? std::chrono::milliseconds(1s) : 1min;
     ending = run(command).ending;
     std::vector<long> ids = test::numbers_written_in(id_file);
     std::filesystem::remove(id_file);

@@ -68,20 +68,26 @@ inline bool is_there(long id) {
 #endif
 }
 
-// Whether the process with this id is gone, given a few seconds to be.
+// How long a look waits for what a probe does in a moment: far more than a slow machine needs
+// (a probe that sleeps does so for a minute), so that reaching it means it never came.
+inline constexpr std::chrono::seconds LOOK_LIMIT{20};
+
+// Whether the process with this id is gone, given up to LOOK_LIMIT to be.
 inline bool is_gone(long id) {
-    for (int tries = 0; tries < 500; ++tries) {
-        if (!is_there(id)) {
-            return true;
+    const auto give_up = std::chrono::steady_clock::now() + LOOK_LIMIT;
+    while (is_there(id)) {
+        if (std::chrono::steady_clock::now() >= give_up) {
+            return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return false;
+    return true;
 }
 
-// The numbers a probe writes whole into `file` (probe.cpp), once it has, within a few seconds.
+// The numbers a probe writes whole into `file` (probe.cpp), once it has, within LOOK_LIMIT.
 inline std::vector<long> numbers_written_in(const std::filesystem::path& file) {
-    for (int tries = 0; tries < 500 && !std::filesystem::exists(file); ++tries) {
+    const auto give_up = std::chrono::steady_clock::now() + LOOK_LIMIT;
+    while (!std::filesystem::exists(file) && std::chrono::steady_clock::now() < give_up) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::vector<long> numbers;
