@@ -331,8 +331,11 @@ def limit_settings(setup, failures):
                             "100"], 0),
                           (["--peer-sessions", "0"], 2), (["--peer-sessions=101"], 2),
                           (["--max-entries", "-1"], 2), (["--peer-stations", "x"], 2),
+                          (["--run-limit", "300"], 0), (["--run-limit=0"], 2),
+                          (["--run-limit", "301"], 2),
                           ("max-entries = 5\npeer-stations = 1\npeer-sessions = 1\n", 0),
-                          ("peer-sessions = 0\n", 2)):
+                          ("peer-sessions = 0\n", 2), ("run-limit = 1\n", 0),
+                          ("run-limit = 1.5\n", 2)):
         if isinstance(given, str):
             config.write_text(given)
             given = ["--config", str(config)]
