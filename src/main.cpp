@@ -7,9 +7,7 @@
 
 #include "build_settings.h"
 #include "platform/best_effort_write.h"
-#include "platform/command_line.h"
 #include "platform/native_platform.h"
-#include "platform/working_directory.h"
 #include "program/request.h"
 #include "run/invocation.h"
 #include "run/run.h"
@@ -74,9 +72,9 @@ int check_settings(const char* directory) {
         qeltra::best_effort_write(STDOUT_FILENO, name + ": there is no such directory\n");
         return 1;
     }
-    qeltra::NativeFileSystem files;
+    const auto files = qeltra::native_file_system();
     const qeltra::SettingsReading reading =
-        qeltra::read_settings_file(files, std::string(qeltra::SETTINGS_FILE_NAME));
+        qeltra::read_settings_file(*files, std::string(qeltra::SETTINGS_FILE_NAME));
     qeltra::best_effort_write(STDOUT_FILENO, qeltra::settings_report(reading, name));
     return reading.problems.empty() ? 0 : 1;
 }
@@ -102,10 +100,10 @@ int main(int argc, char** argv) {
         qeltra::best_effort_write(STDERR_FILENO, usage());
         return USAGE_STATUS;
     }
-    qeltra::NativeFileSystem files;
-    qeltra::NativeConsole console;
-    qeltra::NativeClock clock;
-    qeltra::Run run(files, console, clock);
+    const auto files = qeltra::native_file_system();
+    const auto console = qeltra::native_console();
+    const auto clock = qeltra::native_clock();
+    qeltra::Run run(*files, *console, *clock);
     // Where the system keeps the line as the host wrote it (Windows), that line is the one
     // argument; the C runtime's splitting of it would lose blanks, tabs and quotes.
     if (const auto raw = qeltra::raw_command_text()) {

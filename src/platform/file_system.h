@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The files of the working directory, as the program sees them.
 //
-// Every operation either succeeds or throws RunError with the code that names the failure
-// (see posix_error.h and win32_error.h). Names are plain file names in the working directory.
+// Every operation either succeeds or throws RunError with the code that names the failure.
+// Names are plain file names in the working directory.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,11 @@
 #include <string_view>
 
 namespace qeltra {
+
+// What a file operation was doing when the operating system refused it: the same system error
+// can name different failures for different operations (a missing file is "File NOT found" on
+// reading, but the name of a missing directory when creating).
+enum class FileOperation { read, create, append, write, remove, rename };
 
 class OutputFile {
   public:

@@ -24,8 +24,7 @@
 #include "base/run_error.h"
 #include "fuzz_check.h"
 #include "platform/console.h"
-#include "platform/posix_clock.h"
-#include "platform/posix_file_system.h"
+#include "platform/native_platform.h"
 #include "program/error_trap.h"
 #include "program/request.h"
 #include "run/invocation.h"
@@ -203,10 +202,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool had_stale_reply = put_file(given, reply_name, STALE_REPLY);
     FUZZ_CHECK(snapshot() == given, text);
 
-    qeltra::PosixFileSystem files;
+    static const auto files = qeltra::native_file_system();
     NullConsole console;
-    qeltra::PosixClock clock;
-    qeltra::Run run(files, console, clock);
+    static const auto clock = qeltra::native_clock();
+    qeltra::Run run(*files, console, *clock);
     FUZZ_CHECK(::fchdir(places().work_fd) == 0, "fchdir");
     const int status = qeltra::run_request(run, text);
     FUZZ_CHECK(::fchdir(places().home_fd) == 0, "fchdir");

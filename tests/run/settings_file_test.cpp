@@ -123,10 +123,7 @@ class SettingsFile : public ::testing::Test {
     void put(const std::string& content) const {
         std::ofstream(name(), std::ios::binary) << content;
     }
-    SettingsReading read() {
-        NativeFileSystem files;
-        return read_settings_file(files, name());
-    }
+    SettingsReading read() { return read_settings_file(*native_file_system(), name()); }
 
   private:
     fs::path directory_;

@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/posix_file_system.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "base/run_error.h"
+#include "platform/native_platform.h"
 
 namespace qeltra {
 namespace {
@@ -53,13 +52,13 @@ class PlantedLink : public ::testing::Test {
         return 0;
     }
 
-    PosixFileSystem files_;
+    const std::unique_ptr<FileSystem> files_ = native_file_system();
     fs::path directory_;
 };
 
 TEST_F(PlantedLink, WritingThroughALinkFailsAndLeavesItsTargetAlone) {
-    EXPECT_EQ(failure_of([&] { files_.create(link().string()); }), PATH_FILE_ACCESS_ERROR);
-    EXPECT_EQ(failure_of([&] { files_.append(link().string(), link().string() + ".1", 1); }),
+    EXPECT_EQ(failure_of([&] { files_->create(link().string()); }), PATH_FILE_ACCESS_ERROR);
+    EXPECT_EQ(failure_of([&] { files_->append(link().string(), link().string() + ".1", 1); }),
               PATH_FILE_ACCESS_ERROR);
     EXPECT_EQ(content_of(target()), "not yours\n");
     EXPECT_TRUE(fs::is_symlink(link()));
@@ -70,7 +69,7 @@ TEST_F(PlantedLink, ATemporaryNeverTakesTheLinksName) {
     const std::string prefix = (directory_ / "T").string();
     const std::string first = prefix + ".tmp" + std::to_string(::getpid()) + "-0";
     fs::create_symlink(target(), first);
-    TemporaryFile temporary = files_.create_temporary(prefix);
+    TemporaryFile temporary = files_->create_temporary(prefix);
     EXPECT_NE(temporary.name, first);
     temporary.file->write("entries\n");
     temporary.file->close();
@@ -80,7 +79,7 @@ TEST_F(PlantedLink, ATemporaryNeverTakesTheLinksName) {
 
 TEST_F(PlantedLink, ReadingFollowsALink) {
     // The sysop may keep the help file elsewhere and link it into the directory.
-    const auto file = files_.open_read(link().string(), SpecialFile::fails);
+    const auto file = files_->open_read(link().string(), SpecialFile::fails);
     ASSERT_NE(file, nullptr);
     std::string line;
     ASSERT_TRUE(file->read_line(line));
@@ -89,8 +88,8 @@ TEST_F(PlantedLink, ReadingFollowsALink) {
 
 TEST_F(PlantedLink, AFileThatIsNoLinkIsWrittenAsBefore) {
     const std::string name = (directory_ / "KEY.OUT").string();
-    files_.create(name)->write("first\n");
-    auto log = files_.append(name, name + ".1", 100);
+    files_->create(name)->write("first\n");
+    auto log = files_->append(name, name + ".1", 100);
     log->write("second\n");
     log->close();
     EXPECT_EQ(content_of(name), "first\nsecond\n");
@@ -111,12 +110,12 @@ class BoundedAppend : public ::testing::Test {
     [[nodiscard]] std::string log() const { return (directory_ / "ERROR.LOG").string(); }
     [[nodiscard]] std::string previous() const { return (directory_ / "ERROR.LOG.1").string(); }
     void append(const std::string& bytes) {
-        auto file = files_.append(log(), previous(), BOUND);
+        auto file = files_->append(log(), previous(), BOUND);
         file->write(bytes);
         file->close();
     }
 
-    PosixFileSystem files_;
+    const std::unique_ptr<FileSystem> files_ = native_file_system();
     fs::path directory_;
 };
 

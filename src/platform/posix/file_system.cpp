@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/posix_file_system.h"
-
+// The working directory through POSIX calls.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -15,7 +14,8 @@
 #include <string>
 
 #include "platform/buffered_input_file.h"
-#include "platform/posix_error.h"
+#include "platform/native_platform.h"
+#include "platform/posix/rules.h"
 
 namespace qeltra {
 
@@ -129,6 +129,17 @@ class PosixInputFile final : public BufferedInputFile {
     int fd_;
 };
 
+class PosixFileSystem final : public FileSystem {
+  public:
+    std::unique_ptr<OutputFile> create(const std::string& name) override;
+    std::unique_ptr<OutputFile> append(const std::string& name, const std::string& previous,
+                                       std::uint64_t bound) override;
+    TemporaryFile create_temporary(const std::string& prefix) override;
+    std::unique_ptr<InputFile> open_read(const std::string& name, SpecialFile special) override;
+    void remove(const std::string& name) override;
+    void rename(const std::string& from, const std::string& to) override;
+};
+
 }  // namespace
 
 std::unique_ptr<OutputFile> PosixFileSystem::create(const std::string& name) {
@@ -237,6 +248,10 @@ void PosixFileSystem::rename(const std::string& from, const std::string& to) {
     if (std::rename(from.c_str(), to.c_str()) != 0) {
         throw_posix_error(errno, FileOperation::rename);
     }
+}
+
+std::unique_ptr<FileSystem> native_file_system() {
+    return std::make_unique<PosixFileSystem>();
 }
 
 }  // namespace qeltra

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/posix_console.h"
-
+// The console of a process on a POSIX system: a terminal on standard output, or none. Every
+// write is a best_effort_write.
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/best_effort_write.h"
+#include "platform/native_platform.h"
 
 namespace qeltra {
 
@@ -69,40 +70,50 @@ bool query_cursor(CursorPosition& position) {
     return true;
 }
 
+class PosixConsole final : public Console {
+  public:
+    PosixConsole() : is_terminal_(::isatty(STDOUT_FILENO) == 1) {}
+
+    std::optional<CursorPosition> cursor() override {
+        CursorPosition position;
+        if (is_terminal_ && query_cursor(position)) {
+            return position;
+        }
+        return std::nullopt;
+    }
+
+    void move_cursor(CursorPosition position) override {
+        if (is_terminal_) {
+            best_effort_write(STDOUT_FILENO, "\x1b[" + std::to_string(position.row) + ';' +
+                                                 std::to_string(position.column) + 'H');
+        }
+    }
+
+    void clear_screen() override {
+        if (is_terminal_) {
+            best_effort_write(STDOUT_FILENO, "\x1b[2J");
+        }
+    }
+
+    void bell() override {
+        if (is_terminal_) {
+            best_effort_write(STDOUT_FILENO, "\a");
+        }
+    }
+
+    void write_line(std::string_view text) override {
+        const std::string line = std::string(text) + '\n';
+        best_effort_write(is_terminal_ ? STDOUT_FILENO : STDERR_FILENO, line);
+    }
+
+  private:
+    bool is_terminal_;
+};
+
 }  // namespace
 
-PosixConsole::PosixConsole() : is_terminal_(::isatty(STDOUT_FILENO) == 1) {}
-
-std::optional<CursorPosition> PosixConsole::cursor() {
-    CursorPosition position;
-    if (is_terminal_ && query_cursor(position)) {
-        return position;
-    }
-    return std::nullopt;
-}
-
-void PosixConsole::move_cursor(CursorPosition position) {
-    if (is_terminal_) {
-        best_effort_write(STDOUT_FILENO, "\x1b[" + std::to_string(position.row) + ';' +
-                                             std::to_string(position.column) + 'H');
-    }
-}
-
-void PosixConsole::clear_screen() {
-    if (is_terminal_) {
-        best_effort_write(STDOUT_FILENO, "\x1b[2J");
-    }
-}
-
-void PosixConsole::bell() {
-    if (is_terminal_) {
-        best_effort_write(STDOUT_FILENO, "\a");
-    }
-}
-
-void PosixConsole::write_line(std::string_view text) {
-    const std::string line = std::string(text) + '\n';
-    best_effort_write(is_terminal_ ? STDOUT_FILENO : STDERR_FILENO, line);
+std::unique_ptr<Console> native_console() {
+    return std::make_unique<PosixConsole>();
 }
 
 }  // namespace qeltra

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/windows_file_name.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+
+#include "platform/win32/rules.h"
 
 namespace qeltra {
 namespace {
@@ -61,6 +62,28 @@ TEST(WindowsFileName, RefusesDevicesDrivesPathsAndWhatWindowsChanges) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(is_plain_windows_file_name(c.name), c.plain) << '"' << c.name << '"';
+    }
+}
+
+TEST(CommandLine, SkipsTheProgramNameAndKeepsTheRestExactly) {
+    const struct {
+        std::string_view raw;
+        std::string_view text;
+    } cases[] = {
+        {"qeltra @7 [U] *I", "@7 [U] *I"},
+        {"C:\\BPQ\\qeltra.exe   \t @7 [U] *I", "@7 [U] *I"},
+        {"\"C:\\Program Files\\qeltra.exe\" @7 [U] *I", "@7 [U] *I"},
+        {"\"C:\\Program Files\\qeltra.exe\"@7 [U] *I", "@7 [U] *I"},
+        {"qeltra.exe\t@7 [U] *I", "@7 [U] *I"},
+        // Runs of blanks, tabs, quotes and backslashes after the name are the host's own.
+        {"qeltra @7  [A\"B \t C\\\"D]   *Q  x ", "@7  [A\"B \t C\\\"D]   *Q  x "},
+        {"qeltra", ""},
+        {"qeltra   ", ""},
+        {"\"qeltra", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(text_after_program_name(c.raw), c.text) << c.raw;
     }
 }
 

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/windows_file_name.h"
-
+// The rules of Windows names: which names are plain files, where the program's name ends. They
+// call nothing of the system, so the tests check them on every system.
 #include <array>
+#include <string>
 
 #include "base/letter_case.h"
+#include "platform/win32/rules.h"
 
 namespace qeltra {
 
@@ -40,6 +42,22 @@ bool is_plain_windows_file_name(std::string_view name) {
         }
     }
     return !is_reserved_device(name);
+}
+
+std::string_view text_after_program_name(std::string_view raw) {
+    std::size_t at = 0;
+    if (!raw.empty() && raw.front() == '"') {
+        const std::size_t closing = raw.find('"', 1);
+        at = closing == std::string_view::npos ? raw.size() : closing + 1;
+    } else {
+        while (at < raw.size() && raw[at] != ' ' && raw[at] != '\t') {
+            ++at;
+        }
+    }
+    while (at < raw.size() && (raw[at] == ' ' || raw[at] == '\t')) {
+        ++at;
+    }
+    return raw.substr(at);
 }
 
 }  // namespace qeltra

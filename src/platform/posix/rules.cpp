@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/posix_error.h"
+#include "platform/posix/rules.h"
 
 #include <cerrno>
 

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/win32_file_system.h"
-
+// The working directory through the Win32 API: every file binary, every name checked first.
 #include <windows.h>
 
 #include <cstdint>
@@ -8,8 +7,8 @@
 
 #include "base/run_error.h"
 #include "platform/buffered_input_file.h"
-#include "platform/win32_error.h"
-#include "platform/windows_file_name.h"
+#include "platform/native_platform.h"
+#include "platform/win32/rules.h"
 
 namespace qeltra {
 
@@ -173,6 +172,29 @@ bool names_file(const std::wstring& path, HANDLE handle) {
 // The byte that a run renaming a full file locks: far beyond any size a file reaches, so that
 // the lock never stands in the way of a write (Windows locks are enforced on reads and writes).
 constexpr DWORD RENAME_LOCK_OFFSET_HIGH = 0x7FFFFFFF;
+
+class Win32FileSystem final : public FileSystem {
+  public:
+    Win32FileSystem();
+    std::unique_ptr<OutputFile> create(const std::string& name) override;
+    std::unique_ptr<OutputFile> append(const std::string& name, const std::string& previous,
+                                       std::uint64_t bound) override;
+    TemporaryFile create_temporary(const std::string& prefix) override;
+    std::unique_ptr<InputFile> open_read(const std::string& name, SpecialFile special) override;
+    std::unique_ptr<InputFile> open_read_path(const std::string& path) override;
+    void remove(const std::string& name) override;
+    void rename(const std::string& from, const std::string& to) override;
+
+  private:
+    // The full path of a file of the working directory, in the form that lifts the 260
+    // character limit; throws 64 for a name that is not a plain Windows file name.
+    [[nodiscard]] std::wstring path_of(const std::string& name) const;
+    // Opens the file of a full or relative path for reading; nullptr when there is none.
+    static std::unique_ptr<InputFile> open_read_at(const std::wstring& path, SpecialFile special);
+
+    std::wstring directory_;  // "\\?\" and the working directory, ending with a backslash
+    int removals_ = 0;        // numbers the names files are deleted under
+};
 
 }  // namespace
 
@@ -384,6 +406,10 @@ void Win32FileSystem::rename(const std::string& from, const std::string& to) {
     if (error != 0) {
         throw_failure(error, FileOperation::rename, to_path);
     }
+}
+
+std::unique_ptr<FileSystem> native_file_system() {
+    return std::make_unique<Win32FileSystem>();
 }
 
 }  // namespace qeltra

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The mapping from errno values to the program's failure codes, as win32_error.h is for Win32
-// error codes.
+// The rules of the POSIX half that need no system call, apart so that the tests can check
+// them: which of the program's failure codes an errno value names.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/file_operation.h"
+#include "platform/file_system.h"
 
 namespace qeltra {
 

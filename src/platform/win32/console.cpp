@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/win32_console.h"
-
+// The console of a process on Windows: a console window on standard output, or none.
 #include <windows.h>
 
 #include <string>
+
+#include "platform/native_platform.h"
 
 namespace qeltra {
 
@@ -22,6 +23,20 @@ void write_all(HANDLE handle, std::string_view bytes) {
         bytes.remove_prefix(written);
     }
 }
+
+class Win32Console final : public Console {
+  public:
+    Win32Console();
+    std::optional<CursorPosition> cursor() override;
+    void move_cursor(CursorPosition position) override;
+    void clear_screen() override;
+    void bell() override;
+    void write_line(std::string_view text) override;
+
+  private:
+    HANDLE output_;  // the standard output handle
+    bool is_console_;
+};
 
 }  // namespace
 
@@ -79,6 +94,10 @@ void Win32Console::write_line(std::string_view text) {
     } else {
         write_all(::GetStdHandle(STD_ERROR_HANDLE), std::string(text) + '\n');
     }
+}
+
+std::unique_ptr<Console> native_console() {
+    return std::make_unique<Win32Console>();
 }
 
 }  // namespace qeltra

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/win32_error.h"
+#include "platform/win32/rules.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
