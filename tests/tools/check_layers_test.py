@@ -3,7 +3,7 @@
 """tools/check-layers on small trees of its own, each a README and a src/ made here: a tree that
 keeps the folder order and the gateway's passes; one that breaks it fails, naming each file and
 line that does (an OS half or the seam reaching into the gateway's logic, an include of the own
-rank or one above, a gateway file in no rank), and a README whose ranks cannot be read fails too.
+rank or one above, a gateway file in no rank, a half's header included outside that half), and a README whose ranks cannot be read fails too.
 
     check_layers_test.py CHECK_LAYERS
 """
@@ -59,6 +59,10 @@ TREE = {
     "gateway/win32/streams.cpp": source("<windows.h>", "gateway/system/streams.h",
                                         "gateway/log.h"),
     "base/real.h": source("<cmath>"),
+    "base/clock.h": source("base/real.h"),
+    "base/posix/clock.cpp": source("<ctime>", "base/clock.h", "base/posix/rules.h"),
+    "base/posix/rules.h": source("base/real.h"),
+    "base/win32/clock.cpp": source("<windows.h>", "base/clock.h"),
     "process/process.h": source("process/system_error.h"),
     "process/system_error.h": source("<string>"),
     "request_line/request_line.h": source("<string>"),
@@ -96,6 +100,14 @@ CASES = [
     ("the logic includes an OS half's header",
      {"gateway/one_shot.cpp": source("gateway/posix/posix_files.h")}, readme(),
      [("src/gateway/one_shot.cpp:1", "includes gateway/posix/posix_files.h, an OS half")]),
+    ("a half's header included outside its half: above it, beside it, in the other half",
+     {"base/real.cpp": source("base/real.h", "base/posix/rules.h"),
+      "base/win32/clock.cpp": source("base/clock.h", "base/posix/rules.h"),
+      "process/process.h": source("process/system_error.h", "process/win32/handles.h")},
+     readme(),
+     [("src/base/real.cpp:2", "includes base/posix/rules.h, a header of the half base/posix/"),
+      ("src/base/win32/clock.cpp:2", "includes base/posix/rules.h, a header of the half"),
+      ("src/process/process.h:2", "includes process/win32/handles.h, a header of the half")]),
     ("a gateway file in no rank, and an include of it",
      {"gateway/housekeeping.cpp": source("gateway/log.h"),
       "gateway/checks.cpp": source("gateway/checks.h", "gateway/housekeeping.h")}, readme(),
