@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The 6-character Maidenhead locators of BR L and BR C, in stored Reals, North and WEST
-// positive: position to locator and locator to position as those answers have always given
-// them, and the degrees and minutes they show.
+// positive: the locator of a position, the centre of a locator's subsquare, and the degrees and
+// minutes those answers show.
 //
 // Both directions take North and WEST as positive, as the users of BR L type them, and keep
 // every step a stored Real (base/real.h), so a position on an edge may fall on either side of
