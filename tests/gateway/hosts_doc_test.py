@@ -3,7 +3,8 @@
 """docs/hosts.md and qeltra-gateway(1) keep up with contrib/hosts, the packages and the gateway:
 every sample file appears in hosts.md word for word and its host lines in the man page; the
 sample session is what the gateway built here shows (with the user's lines where the user types
-them); the man page has an entry for every option of --help and none for an option it lacks;
+them); the man page has an entry for every option of --help and none for an option it lacks; the
+sample settings file shows every setting of --help a file may hold;
 the guides switch users with runuser, to the user the package creates, and name only paths the
 packages install; the steps that give a working directory of its own its settings are run as
 written, and --check then reads the settings; FBB's pg folder of each architecture is the one
@@ -190,6 +191,16 @@ def purge(setup):
     return 0
 
 
+def sample_settings_problems(setup, usage):
+    """Every setting --help lists that a settings file may hold is in the sample file."""
+    settings = usage.split("\nSettings:\n", 1)[1].split("\n  --config ", 1)[0]
+    names = [name for name in re.findall(r"^  --([a-z0-9-]+)", settings, re.MULTILINE)
+             if name != "call"]  # the user's own call sign is no setting of a file
+    sample = (setup.source / "contrib" / "hosts" / "qeltra-gateway.conf").read_text()
+    return [f"contrib/hosts/qeltra-gateway.conf does not show the setting {name}"
+            for name in names if not re.search(rf"^# {name} = ", sample, re.MULTILINE)]
+
+
 def main():
     setup = Setup(sys.argv)
     if "--purge" in sys.argv:
@@ -216,6 +227,7 @@ def main():
         for option in sorted(set(re.findall(r"^\s+(--[a-z0-9-]+)", usage, re.MULTILINE))):
             if not re.search(rf"^\.[BI]+ {option}\b", page, re.MULTILINE):
                 problems.append(f"qeltra-gateway(1) has no entry for {option}")
+        problems += sample_settings_problems(setup, usage)
         guides = {"docs/hosts.md": doc, "qeltra-gateway(1)": page, "README.md":
                   (setup.source / "README.md").read_text(), "docs/README-Windows.txt":
                   (setup.source / "docs" / "README-Windows.txt").read_text()}
