@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,12 @@ class ReplyWriter {
     void write_integer(std::int16_t n) { write_number(integer_text(n)); }
     void end_line() { write_text(CRLF); }
     void write_line(std::string_view text);
+    // Each of the lines as write_line writes it: a whole text of fixed lines in one call.
+    void write_lines(std::span<const std::string_view> lines) {
+        for (const std::string_view line : lines) {
+            write_line(line);
+        }
+    }
     // Blanks up to the next multiple of ZONE_WIDTH: 1 to 14 of them, 14 at a zone start.
     void next_zone();
     // Blanks up to the 1-based column n, after a line end when the line is already past it.
