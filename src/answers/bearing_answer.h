@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "base/real.h"
 #include "geodesy/great_circle.h"
 #include "geodesy/positions.h"
 #include "reply/reply_writer.h"
@@ -27,5 +28,8 @@ void write_bearing_lines(ReplyWriter& reply, std::string_view worksheet_text,
 // Writes into the open reply the lines of an answer after its head: the short and the long
 // path, or the fixed answer of its kind, each with the empty line it ends with, if any.
 void write_path_answer(ReplyWriter& reply, const BearingAnswer& answer);
+// Writes into the open reply, from the next print zone, an azimuth and its unit, and ends the
+// line, as a path's line ends.
+void write_azimuth(ReplyWriter& reply, Real azimuth);
 
 }  // namespace qeltra

@@ -25,14 +25,23 @@ constexpr std::string_view GRID_INSTRUCTIONS[] = {
     "Enter the two Locators as follows",
     "",
     "BR G Locator1 Locator2"};
+// Then, when a home locator is set, the form that starts there.
+constexpr std::string_view GRID_HOME_LINE = "BR G Locator           from the home locator ";
+constexpr std::string_view NO_HOME_REFUSAL =
+    "Sorry, no home locator is set here: enter two, BR G Locator1 Locator2";
 
 // "Contest distance (IARU Region 1): 43.17 km, 44 points".
+constexpr std::string_view CONTEST_DISTANCE = "Contest distance (IARU Region 1): ";
+constexpr std::string_view KM_THEN_POINTS = " km, ";
+constexpr std::string_view ONE_POINT = "1 point";
+constexpr std::string_view POINTS = " points";
+
 std::string contest_line(const ContestDistance& distance) {
     const std::int64_t cents = distance.hundredths_km % 100;
-    return "Contest distance (IARU Region 1): " + std::to_string(distance.hundredths_km / 100) +
-           (cents < 10 ? ".0" : ".") + std::to_string(cents) + " km, " +
-           (distance.points == 1 ? std::string("1 point")
-                                 : std::to_string(distance.points) + " points");
+    return std::string(CONTEST_DISTANCE) + std::to_string(distance.hundredths_km / 100) +
+           (cents < 10 ? ".0" : ".") + std::to_string(cents) + std::string(KM_THEN_POINTS) +
+           (distance.points == 1 ? std::string(ONE_POINT)
+                                 : std::to_string(distance.points) + std::string(POINTS));
 }
 
 }  // namespace
@@ -50,7 +59,7 @@ void answer_grid_to_grid(Run& run) {
     } else if (home) {
         write_grid_to_grid(reply, *home, invocation.word(1));
     } else {
-        reply.write_line("Sorry, no home locator is set here: enter two, BR G Locator1 Locator2");
+        reply.write_line(NO_HOME_REFUSAL);
     }
     write_trailer(reply, menu_verbs(run.settings));
 }
@@ -78,11 +87,9 @@ void write_grid_to_grid(ReplyWriter& reply, std::string from, std::string to) {
 }
 
 void write_grid_instructions(ReplyWriter& reply, const std::optional<std::string>& home) {
-    for (const std::string_view line : GRID_INSTRUCTIONS) {
-        reply.write_line(line);
-    }
+    reply.write_lines(GRID_INSTRUCTIONS);
     if (home) {
-        reply.write_line("BR G Locator           from the home locator " + *home);
+        reply.write_line(std::string(GRID_HOME_LINE) + *home);
     }
 }
 

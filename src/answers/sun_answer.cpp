@@ -15,7 +15,9 @@ namespace qeltra {
 
 namespace {
 
-// The rules of the answer, after the date; the line stays within 79 columns.
+// The title line: "Sun 2026-06-21", then the rules of the answer; the line stays within 79
+// columns.
+constexpr std::string_view SUN_TITLE = "Sun ";
 constexpr std::string_view TITLE_RULES =
     " UTC  dawn/dusk civil -6 deg, rise/set upper limb -0 deg 50'";
 // Over the columns of each place's line, which place_line lays out.
@@ -153,6 +155,17 @@ bool starts_with_digit(std::string_view word) {
     return !word.empty() && word.front() >= '0' && word.front() <= '9';
 }
 
+constexpr std::string_view TOO_MANY_WORDS =
+    "Sorry, too many words: BR S Locator1 Locator2 YYYY-MM-DD at most";
+// "Sorry, 2026-02-30 is no date: type YYYY-MM-DD, 1900 to 2100".
+constexpr std::string_view SORRY = "Sorry, ";
+constexpr std::string_view NO_DATE = " is no date: type YYYY-MM-DD, 1900 to 2100";
+// "Sorry, the clock here says 2150-01-01: type a date, YYYY-MM-DD, 1900 to 2100".
+constexpr std::string_view CLOCK_SAYS = "Sorry, the clock here says ";
+constexpr std::string_view CLOCK_NO_DATE = ": type a date, YYYY-MM-DD, 1900 to 2100";
+constexpr std::string_view NO_HOME_REFUSAL =
+    "Sorry, no home locator is set here: enter one, BR S Locator";
+
 // The refusal of BR S's words, or nullopt; `date` and `locators` then hold what they name.
 std::optional<std::string> read_sun_words(Run& run, CalendarDate& date,
                                           std::vector<std::string>& locators) {
@@ -162,12 +175,12 @@ std::optional<std::string> read_sun_words(Run& run, CalendarDate& date,
     }
     const bool dated = !locators.empty() && starts_with_digit(locators.back());
     if (locators.size() > (dated ? MAX_SUN_WORDS : MAX_SUN_WORDS - 1)) {
-        return "Sorry, too many words: BR S Locator1 Locator2 YYYY-MM-DD at most";
+        return std::string(TOO_MANY_WORDS);
     }
     if (dated) {
         const std::optional<CalendarDate> named = sun_date_of(locators.back());
         if (!named) {
-            return "Sorry, " + locators.back() + " is no date: type YYYY-MM-DD, 1900 to 2100";
+            return std::string(SORRY) + locators.back() + std::string(NO_DATE);
         }
         date = *named;
         locators.pop_back();
@@ -175,13 +188,12 @@ std::optional<std::string> read_sun_words(Run& run, CalendarDate& date,
         const UtcDate today = run.clock.today();
         date = {today.year, today.month, today.day};
         if (!is_sun_date(date)) {
-            return "Sorry, the clock here says " + date_text(date) +
-                   ": type a date, YYYY-MM-DD, 1900 to 2100";
+            return std::string(CLOCK_SAYS) + date_text(date) + std::string(CLOCK_NO_DATE);
         }
     }
     if (locators.empty()) {
         if (!run.settings.home) {
-            return std::string("Sorry, no home locator is set here: enter one, BR S Locator");
+            return std::string(NO_HOME_REFUSAL);
         }
         locators.push_back(*run.settings.home);
     }
@@ -213,7 +225,7 @@ void write_sun_days(ReplyWriter& reply, const CalendarDate& date,
             return;
         }
     }
-    reply.write_line("Sun " + date_text(date) + std::string(TITLE_RULES));
+    reply.write_line(std::string(SUN_TITLE) + date_text(date) + std::string(TITLE_RULES));
     reply.write_line(COLUMN_HEADS);
     for (const std::string& locator : upper) {
         reply.write_line(place_line(locator, date));
