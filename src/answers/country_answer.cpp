@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "answers/bearing_answer.h"
+#include "answers/instructions.h"
 #include "answers/locator_answers.h"
 #include "base/letter_case.h"
 #include "country/call_sign.h"
@@ -105,8 +106,8 @@ constexpr std::string_view COUNTRY_INSTRUCTIONS[] = {
     "Enter the call sign and a locator as follows",
     "",
     "BR P Callsign Locator"};
-// Then, when a home locator is set, the form that starts there.
-constexpr std::string_view COUNTRY_HOME_LINE = "BR P Callsign          from the home locator ";
+// The form that starts from the home locator.
+constexpr std::string_view COUNTRY_HOME_FORM = "BR P Callsign";
 constexpr std::string_view NO_HOME_REFUSAL =
     "Sorry, no home locator is set here: enter BR P Callsign Locator";
 
@@ -132,10 +133,7 @@ void answer_call_to_country(Run& run) {
     const std::optional<std::string>& home = run.settings.home;
     ReplyWriter& reply = start_reply(run);
     if (invocation.word(1).empty()) {
-        reply.write_lines(COUNTRY_INSTRUCTIONS);
-        if (home) {
-            reply.write_line(std::string(COUNTRY_HOME_LINE) + *home);
-        }
+        write_instructions(reply, COUNTRY_INSTRUCTIONS, COUNTRY_HOME_FORM, home);
         return;
     }
     if (!invocation.word(2).empty()) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "answers/bearing_answer.h"
+#include "answers/instructions.h"
 #include "answers/locator_answers.h"
 #include "base/letter_case.h"
 #include "build_settings.h"
@@ -25,8 +26,8 @@ constexpr std::string_view GRID_INSTRUCTIONS[] = {
     "Enter the two Locators as follows",
     "",
     "BR G Locator1 Locator2"};
-// Then, when a home locator is set, the form that starts there.
-constexpr std::string_view GRID_HOME_LINE = "BR G Locator           from the home locator ";
+// The form that starts from the home locator.
+constexpr std::string_view GRID_HOME_FORM = "BR G Locator";
 constexpr std::string_view NO_HOME_REFUSAL =
     "Sorry, no home locator is set here: enter two, BR G Locator1 Locator2";
 
@@ -51,7 +52,7 @@ void answer_grid_to_grid(Run& run) {
     const std::optional<std::string>& home = run.settings.home;
     ReplyWriter& reply = start_reply(run);
     if (invocation.word(1).empty()) {
-        write_grid_instructions(reply, home);
+        write_instructions(reply, GRID_INSTRUCTIONS, GRID_HOME_FORM, home);
         return;
     }
     if (!invocation.word(2).empty()) {
@@ -84,13 +85,6 @@ void write_grid_to_grid(ReplyWriter& reply, std::string from, std::string to) {
                                  {from_centre.lat, from_centre.lon, to_centre.lat, to_centre.lon}));
     reply.write_line(contest_line(contest_distance(from_centre, to_centre)));
     reply.write_line("");
-}
-
-void write_grid_instructions(ReplyWriter& reply, const std::optional<std::string>& home) {
-    reply.write_lines(GRID_INSTRUCTIONS);
-    if (home) {
-        reply.write_line(std::string(GRID_HOME_LINE) + *home);
-    }
 }
 
 }  // namespace qeltra

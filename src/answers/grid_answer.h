@@ -3,7 +3,6 @@
 // to another's, and the contest distance between them.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "reply/reply_writer.h"
@@ -19,8 +18,5 @@ void answer_grid_to_grid(Run& run);
 // Writes into the open reply the answer from the locator `from` to `to` (letters in any case),
 // or the one line that refuses the first of them that is no locator.
 void write_grid_to_grid(ReplyWriter& reply, std::string from, std::string to);
-
-// Writes the reply to BR G without a word; it names the home locator when there is one.
-void write_grid_instructions(ReplyWriter& reply, const std::optional<std::string>& home);
 
 }  // namespace qeltra
