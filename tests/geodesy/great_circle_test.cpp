@@ -28,7 +28,7 @@ TEST(GreatCircleArccos, StoresItsArgumentAndNotItsResult) {
 }
 
 // These answers are those of the established arithmetic; the precise one has its own limits
-// and azimuths (tests/options/precise_bearings_test.cpp).
+// and azimuths (tests/answers/bearing_answer_test.cpp).
 
 struct AnswerKindCase {
     Real lat1, lon1, lat2, lon2;
