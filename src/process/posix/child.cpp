@@ -17,12 +17,17 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 
 #include "process/process.h"
+#include "process/system_error.h"
 
 namespace qeltra::process::posix {
 
 namespace {
+
+// The step of the child that failed, as its report names it.
+enum Step : int { ENTER = 1, RUN = 2, LIMIT = 3 };
 
 [[noreturn]] void report_and_leave(int report, Step step, int error) {
     const Report message{step, error};
@@ -82,23 +87,18 @@ void end_with_parent(pid_t parent) {
 #endif
 }
 
-[[noreturn]] void become_program(const ChildPlan& plan) {
-    end_with_parent(plan.parent);
-    if (plan.own_group) {
-        ::setpgid(0, 0);
+// The file size limit of the plan, and no core file; the child leaves with its report when
+// they cannot be set.
+void set_file_limits(const ChildPlan& plan) {
+    const rlimit file_size{plan.file_size_limit, plan.file_size_limit};
+    const rlimit no_core{0, 0};
+    if (::setrlimit(RLIMIT_FSIZE, &file_size) != 0 || ::setrlimit(RLIMIT_CORE, &no_core) != 0) {
+        report_and_leave(plan.report, LIMIT, errno);
     }
-    default_signals();
-    sigset_t none;
-    sigemptyset(&none);
-    ::pthread_sigmask(SIG_SETMASK, &none, nullptr);
-    if (plan.limit_files) {
-        const rlimit file_size{plan.file_size_limit, plan.file_size_limit};
-        const rlimit no_core{0, 0};
-        if (::setrlimit(RLIMIT_FSIZE, &file_size) != 0 || ::setrlimit(RLIMIT_CORE, &no_core) != 0) {
-            report_and_leave(plan.report, LIMIT, errno);
-        }
-    }
+}
 
+// The plan's descriptors in the places of the standard ones, and no other open but the report.
+void place_descriptors(const ChildPlan& plan) {
     ::dup2(plan.input, STDIN_FILENO);
     if (plan.output >= 0) {
         ::dup2(plan.output, STDOUT_FILENO);
@@ -110,6 +110,21 @@ void end_with_parent(pid_t parent) {
         ::dup2(STDERR_FILENO, STDOUT_FILENO);
     }
     close_others(plan.report, plan.highest_descriptor);
+}
+
+[[noreturn]] void become_program(const ChildPlan& plan) {
+    end_with_parent(plan.parent);
+    if (plan.own_group) {
+        ::setpgid(0, 0);
+    }
+    default_signals();
+    sigset_t none;
+    sigemptyset(&none);
+    ::pthread_sigmask(SIG_SETMASK, &none, nullptr);
+    if (plan.limit_files) {
+        set_file_limits(plan);
+    }
+    place_descriptors(plan);
     if (plan.directory != nullptr && ::chdir(plan.directory) != 0) {
         report_and_leave(plan.report, ENTER, errno);
     }
@@ -134,6 +149,20 @@ pid_t start_child(const ChildPlan& plan) {
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     errno = error;
     return child;
+}
+
+std::optional<std::string> reported_failure(const std::string& report, const std::string& program,
+                                            const std::string& directory) {
+    Report step_and_error{};
+    if (report.size() != sizeof step_and_error) {
+        return std::nullopt;
+    }
+    std::memcpy(step_and_error.data(), report.data(), report.size());
+    const bool entering = step_and_error[0] == ENTER;
+    return std::string(entering                     ? "cannot enter "
+                       : step_and_error[0] == LIMIT ? "cannot limit the files of "
+                                                    : "cannot run ") +
+           (entering ? directory : program) + ": " + system_error_text(step_and_error[1]);
 }
 
 }  // namespace qeltra::process::posix

@@ -7,6 +7,8 @@
 #include <sys/types.h>
 
 #include <array>
+#include <optional>
+#include <string>
 
 namespace qeltra::process::posix {
 
@@ -32,12 +34,14 @@ struct ChildPlan {
 // failed and errno. The pipe closes without it once the program runs.
 using Report = std::array<int, 2>;
 
-// The step of the child that failed, as its report names it.
-enum Step : int { ENTER = 1, RUN = 2, LIMIT = 3 };
-
 // Starts the child, which becomes the program of `plan` or reports why not. The caller is
 // suspended until then; every signal stays blocked in between, in the caller and in the child.
 // The child's pid, or -1 with errno set.
 pid_t start_child(const ChildPlan& plan);
+
+// What the bytes read from the report pipe say went wrong ("cannot run PROGRAM: reason"), or
+// nothing when they are no whole report.
+std::optional<std::string> reported_failure(const std::string& report, const std::string& program,
+                                            const std::string& directory);
 
 }  // namespace qeltra::process::posix

@@ -15,8 +15,8 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -74,6 +74,68 @@ bool is_terminal_stream(Output output, int fd) {
     return output == Output::inherited && ::isatty(fd) == 1;
 }
 
+// The program's argv, each word of the command and a null pointer after them, and its
+// environment, which is empty: held where the child reads them until it has become the program.
+class ProgramWords {
+  public:
+    explicit ProgramWords(std::vector<std::string> words) : words_(std::move(words)) {
+        argv_.reserve(words_.size() + 1);
+        for (std::string& word : words_) {
+            argv_.push_back(word.data());
+        }
+        argv_.push_back(nullptr);
+    }
+    ProgramWords(const ProgramWords&) = delete;
+    ProgramWords& operator=(const ProgramWords&) = delete;
+    ProgramWords(ProgramWords&&) = delete;
+    ProgramWords& operator=(ProgramWords&&) = delete;
+    ~ProgramWords() = default;
+
+    [[nodiscard]] char* const* argv() const { return argv_.data(); }
+    [[nodiscard]] char* const* environment() const { return no_environment_.data(); }
+
+  private:
+    std::vector<std::string> words_;
+    std::vector<char*> argv_;
+    std::array<char*, 1> no_environment_{nullptr};
+};
+
+// What the child is given, as the caller holds it until the child has started: the file it
+// reads, the null device for what it discards, and the writing ends of its pipes.
+struct ChildEnds {
+    Descriptor input;
+    Descriptor nothing;
+    Descriptor output;
+    Descriptor error;
+    Descriptor report;
+
+    // The descriptor a stream of the child is to be, its pipe's end `pipe_end` when captured;
+    // -1 for one it inherits.
+    [[nodiscard]] int target(Output stream, const Descriptor& pipe_end) const {
+        return stream == Output::captured    ? pipe_end.get()
+               : stream == Output::discarded ? nothing.get()
+                                             : -1;
+    }
+};
+
+ChildPlan plan_of(const Command& command, const ProgramWords& words, const ChildEnds& child,
+                  bool own_group) {
+    return {command.program.c_str(),
+            words.argv(),
+            words.environment(),
+            command.directory.empty() ? nullptr : command.directory.c_str(),
+            child.input.get(),
+            child.target(command.output, child.output),
+            child.target(command.error, child.error),
+            command.output == Output::with_error,
+            own_group,
+            command.file_size_limit.has_value(),
+            file_size_limit_of(command.file_size_limit.value_or(0)),
+            child.report.get(),
+            highest_descriptor(),
+            ::getpid()};
+}
+
 // Reads what has come on `pipe` into `text`, keeping up to `limit` bytes of it; closes the pipe
 // at its end.
 void take(Descriptor& pipe, std::string& text, std::size_t limit) {
@@ -125,6 +187,63 @@ bool poll_unless_stopped(pollfd* watched, std::size_t count, int milliseconds,
     return true;
 }
 
+// A pipe the caller reads from the run, and the text it fills, up to its limit.
+struct Stream {
+    Descriptor* pipe;
+    std::string* text;
+    std::size_t limit;
+};
+
+// The run's report, its standard output and its standard error.
+using Streams = std::array<Stream, 3>;
+
+// What one wait watches: each stream still open, and the process descriptor (if there is one)
+// until the child has ended. A negative descriptor is passed over.
+using Watched = std::array<pollfd, std::tuple_size_v<Streams> + 1>;
+
+Watched watched_for(const Streams& streams, const Descriptor& exit_notice, bool exited) {
+    Watched watched{};
+    for (std::size_t n = 0; n < streams.size(); ++n) {
+        watched[n] = {streams[n].pipe->get(), POLLIN, 0};
+    }
+    watched.back() = {exited ? -1 : exit_notice.get(), POLLIN, 0};
+    return watched;
+}
+
+// Reads each stream the wait found ready.
+void take_ready(const Streams& streams, const Watched& watched) {
+    for (std::size_t n = 0; n < streams.size(); ++n) {
+        if (watched[n].fd >= 0 && watched[n].revents != 0) {
+            take(*streams[n].pipe, *streams[n].text, streams[n].limit);
+        }
+    }
+}
+
+bool all_closed(const Streams& streams) {
+    return std::ranges::none_of(streams,
+                                [](const Stream& stream) { return stream.pipe->get() >= 0; });
+}
+
+// How the reading of a run came to its end.
+enum class Waited {
+    in_time,      // the child has ended and its pipes are closed
+    out_of_time,  // the deadline came first, or a wait failed
+    stopped,      // the stop flag was set
+};
+
+// How the run ended, from how the wait for it ended and, once collected, its status.
+void set_ending(Result& result, Waited waited, int status) {
+    if (waited != Waited::in_time) {
+        result.ending = waited == Waited::stopped ? Ending::stopped : Ending::timed_out;
+    } else if (WIFEXITED(status)) {
+        result.ending = Ending::exited;
+        result.code = WEXITSTATUS(status);
+    } else {
+        result.ending = Ending::signalled;
+        result.code = WIFSIGNALED(status) ? WTERMSIG(status) : -1;
+    }
+}
+
 }  // namespace
 
 struct Process::State {
@@ -149,6 +268,80 @@ struct Process::State {
         end_and_collect(status);
     }
 
+    // Opens what the child is given and makes the pipes of the run, the child's ends above the
+    // standard descriptors; false, with the reason in the result, when one cannot be had.
+    bool open_ends(const Command& command, ChildEnds& child) {
+        const std::string input_name = command.input.empty() ? "/dev/null" : command.input;
+        child.input.reset(::open(input_name.c_str(), O_RDONLY | O_CLOEXEC));
+        if (child.input.get() < 0) {
+            result.failure = "cannot open " + input_name + ": " + system_error_text(errno);
+            return false;
+        }
+        if (command.output == Output::discarded || command.error == Output::discarded) {
+            child.nothing.reset(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+            if (child.nothing.get() < 0) {
+                result.failure = "cannot open /dev/null: " + system_error_text(errno);
+                return false;
+            }
+        }
+        if ((command.output == Output::captured && !make_pipe(output, child.output)) ||
+            (command.error == Output::captured && !make_pipe(error, child.error)) ||
+            !make_pipe(report, child.report)) {
+            result.failure = "cannot make a pipe: " + system_error_text(errno);
+            return false;
+        }
+        for (Descriptor* end :
+             {&child.input, &child.nothing, &child.output, &child.error, &child.report}) {
+            above_standard(*end);
+        }
+        return true;
+    }
+
+    // Starts the child of `plan`, and opens a process descriptor to wait for its end where the
+    // system has them; the reason in the result when it cannot be started.
+    void start(const ChildPlan& plan) {
+        const pid_t child = posix::start_run(plan);
+        if (child < 0) {
+            result.failure = "cannot start " + program + ": " + system_error_text(errno);
+            return;
+        }
+        pid = child;  // in its own group already: the caller resumes once the child has run
+#ifdef SYS_pidfd_open
+        const auto notice = ::syscall(SYS_pidfd_open, child, 0);
+        exit_notice.reset(notice < 0 ? -1 : static_cast<int>(notice));
+#endif
+    }
+
+    // Reads the pipes of the run, the child's report into `report_text`, until the child has
+    // ended and they are closed, or until the deadline or the stop flag cuts the reading short.
+    Waited read_until_ended(std::string& report_text) {
+        const Streams streams{{{&report, &report_text, sizeof(posix::Report)},
+                               {&output, &result.output, capture_limit},
+                               {&error, &result.error, capture_limit}}};
+        bool exited = false;
+        while (!exited || !all_closed(streams)) {
+            const int left = milliseconds_until(deadline);
+            if (left == 0) {
+                return Waited::out_of_time;
+            }
+            Watched watched = watched_for(streams, exit_notice, exited);
+            const bool notified = exit_notice.get() >= 0;
+            int polled = 0;
+            if (!poll_unless_stopped(
+                    watched.data(), watched.size(),
+                    notified || exited ? left : std::min(left, posix::EXIT_CHECK_MS), stop,
+                    polled)) {
+                return Waited::stopped;
+            }
+            if (polled < 0 && errno != EINTR) {
+                return Waited::out_of_time;
+            }
+            take_ready(streams, watched);
+            exited = exited || (notified ? watched.back().revents != 0 : has_ended(pid));
+        }
+        return Waited::in_time;
+    }
+
     // Ends what is left of the run and collects the child, if it has not been collected.
     void end_and_collect(int& status) {
         if (pid < 0) {
@@ -170,76 +363,16 @@ Process::Process(const Command& command) : state_(std::make_unique<State>()) {
     state.capture_limit = command.capture_limit;
     state.program = command.program;
     state.directory = command.directory;
-
-    std::vector<std::string> words = command.arguments;
-    std::vector<char*> argv;
-    argv.reserve(words.size() + 1);
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    std::array<char*, 1> no_environment{nullptr};
-
-    const std::string input_name = command.input.empty() ? "/dev/null" : command.input;
-    Descriptor input(::open(input_name.c_str(), O_RDONLY | O_CLOEXEC));
-    if (input.get() < 0) {
-        state.result.failure = "cannot open " + input_name + ": " + system_error_text(errno);
+    const ProgramWords words(command.arguments);
+    ChildEnds child;
+    if (!state.open_ends(command, child)) {
         return;
     }
-    Descriptor nothing;
-    if (command.output == Output::discarded || command.error == Output::discarded) {
-        nothing.reset(::open("/dev/null", O_WRONLY | O_CLOEXEC));
-        if (nothing.get() < 0) {
-            state.result.failure = "cannot open /dev/null: " + system_error_text(errno);
-            return;
-        }
-    }
-    Descriptor output_end;
-    Descriptor error_end;
-    Descriptor report_end;
-    if ((command.output == Output::captured && !make_pipe(state.output, output_end)) ||
-        (command.error == Output::captured && !make_pipe(state.error, error_end)) ||
-        !make_pipe(state.report, report_end)) {
-        state.result.failure = "cannot make a pipe: " + system_error_text(errno);
-        return;
-    }
-    for (Descriptor* descriptor : {&input, &nothing, &output_end, &error_end, &report_end}) {
-        above_standard(*descriptor);
-    }
-    const auto target = [&](Output output, const Descriptor& pipe_end) {
-        return output == Output::captured    ? pipe_end.get()
-               : output == Output::discarded ? nothing.get()
-                                             : -1;
-    };
     // A program that shares the caller's terminal stays in the caller's process group: in a
     // group of its own it would be stopped as soon as it set the terminal's modes.
     state.own_group = !is_terminal_stream(command.error, STDERR_FILENO) &&
                       !is_terminal_stream(command.output, STDOUT_FILENO);
-    const ChildPlan plan{command.program.c_str(),
-                         argv.data(),
-                         no_environment.data(),
-                         command.directory.empty() ? nullptr : command.directory.c_str(),
-                         input.get(),
-                         target(command.output, output_end),
-                         target(command.error, error_end),
-                         command.output == Output::with_error,
-                         state.own_group,
-                         command.file_size_limit.has_value(),
-                         file_size_limit_of(command.file_size_limit.value_or(0)),
-                         report_end.get(),
-                         highest_descriptor(),
-                         ::getpid()};
-
-    const pid_t child = posix::start_run(plan);
-    if (child < 0) {
-        state.result.failure = "cannot start " + command.program + ": " + system_error_text(errno);
-        return;
-    }
-    state.pid = child;  // in its own group already: the caller resumes once the child has run
-#ifdef SYS_pidfd_open
-    const auto notice = ::syscall(SYS_pidfd_open, child, 0);
-    state.exit_notice.reset(notice < 0 ? -1 : static_cast<int>(notice));
-#endif
+    state.start(plan_of(command, words, child, state.own_group));
 }
 
 Process::Process(Process&& other) noexcept = default;
@@ -253,76 +386,18 @@ std::int64_t Process::id() const {
 
 Result Process::finish() {
     State& state = *state_;
-    if (state.pid < 0) {
-        return std::move(state.result);
-    }
     Result& result = state.result;
-    std::string report;
-    struct Stream {
-        Descriptor* pipe;
-        std::string* text;
-        std::size_t limit;
-    };
-    const std::array<Stream, 3> streams{{{&state.report, &report, sizeof(posix::Report)},
-                                         {&state.output, &result.output, state.capture_limit},
-                                         {&state.error, &result.error, state.capture_limit}}};
-    bool exited = false;
-    bool stopped = false;
-    const auto done = [&] {
-        return exited && std::ranges::none_of(
-                             streams, [](const Stream& stream) { return stream.pipe->get() >= 0; });
-    };
-    while (!done()) {
-        const int left = milliseconds_until(state.deadline);
-        if (left == 0) {
-            break;
-        }
-        std::array<pollfd, streams.size() + 1> watched{};
-        for (std::size_t n = 0; n < streams.size(); ++n) {
-            watched[n] = {streams[n].pipe->get(), POLLIN, 0};  // a negative one is passed over
-        }
-        const bool notified = state.exit_notice.get() >= 0;
-        watched.back() = {exited ? -1 : state.exit_notice.get(), POLLIN, 0};
-        int polled = 0;
-        if (!poll_unless_stopped(watched.data(), watched.size(),
-                                 notified || exited ? left : std::min(left, posix::EXIT_CHECK_MS),
-                                 state.stop, polled)) {
-            stopped = true;
-            break;
-        }
-        if (polled < 0 && errno != EINTR) {
-            break;
-        }
-        for (std::size_t n = 0; n < streams.size(); ++n) {
-            if (watched[n].fd >= 0 && watched[n].revents != 0) {
-                take(*streams[n].pipe, *streams[n].text, streams[n].limit);
-            }
-        }
-        exited = exited || (notified ? watched.back().revents != 0 : has_ended(state.pid));
+    if (state.pid < 0) {
+        return std::move(result);
     }
-    const bool in_time = done();
+    std::string report;
+    const Waited waited = state.read_until_ended(report);
     int status = 0;
     state.end_and_collect(status);
-    posix::Report step_and_error{};
-    if (report.size() == sizeof step_and_error) {
-        std::memcpy(step_and_error.data(), report.data(), report.size());
-        const bool entering = step_and_error[0] == posix::ENTER;
-        result.failure =
-            std::string(entering                            ? "cannot enter "
-                        : step_and_error[0] == posix::LIMIT ? "cannot limit the files of "
-                                                            : "cannot run ") +
-            (entering ? state.directory : state.program) + ": " +
-            system_error_text(step_and_error[1]);
+    if (auto failure = posix::reported_failure(report, state.program, state.directory)) {
+        result.failure = std::move(*failure);
     }
-    if (!in_time) {
-        result.ending = stopped ? Ending::stopped : Ending::timed_out;
-    } else if (WIFEXITED(status)) {
-        result.ending = Ending::exited;
-        result.code = WEXITSTATUS(status);
-    } else {
-        result.ending = Ending::signalled;
-        result.code = WIFSIGNALED(status) ? WTERMSIG(status) : -1;
-    }
+    set_ending(result, waited, status);
     return std::move(result);
 }
 
