@@ -1,23 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A run on Windows: CreateProcess with the command line as written, the process in a job object
 // of its own so that the time limit ends whatever it started, a thread per captured pipe.
+#include "process/process.h"
+
 #include <windows.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <mutex>
 #include <string>
 #include <utility>
 
-#include "process/process.h"
 #include "process/system_error.h"
+#include "process/win32/handle.h"
 
 namespace qeltra::process {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using win32::Handle;
 
 // The handles a run is given are made inheritable only while its process is created, one
 // creation at a time; every other handle of the caller stays as it is. So a run gets its own
@@ -26,38 +28,6 @@ std::mutex creation_order;  // NOLINT(cppcoreguidelines-avoid-non-const-global-v
 
 // The exit code of the processes of a run ended at the time limit.
 constexpr UINT STOPPED = 255;
-
-// A handle closed when it goes out of scope.
-class Handle {
-  public:
-    Handle() = default;
-    explicit Handle(HANDLE handle) : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
-    Handle(Handle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-    Handle& operator=(Handle&& other) noexcept {
-        if (this != &other) {
-            reset(std::exchange(other.handle_, nullptr));
-        }
-        return *this;
-    }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    ~Handle() { reset(); }
-
-    [[nodiscard]] HANDLE get() const { return handle_; }
-    HANDLE* receive() {
-        reset();
-        return &handle_;
-    }
-    void reset(HANDLE handle = nullptr) {
-        if (handle_ != nullptr) {
-            ::CloseHandle(handle_);
-        }
-        handle_ = handle;
-    }
-
-  private:
-    HANDLE handle_ = nullptr;
-};
 
 void make_inheritable(HANDLE handle, bool inheritable) {
     if (handle != nullptr) {
@@ -274,20 +244,6 @@ Result Process::finish() {
     result.ending = in_time ? Ending::exited : Ending::timed_out;
     result.code = in_time ? static_cast<std::int64_t>(code) : -1;
     return std::move(result);
-}
-
-std::string system_error_text(int error) {
-    std::array<char, 512> text{};
-    const DWORD size =
-        ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                         static_cast<DWORD>(error), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
-                         text.data(), static_cast<DWORD>(text.size()), nullptr);
-    std::string shown(text.data(), size);
-    while (!shown.empty() && (shown.back() == '\r' || shown.back() == '\n' || shown.back() == ' ' ||
-                              shown.back() == '.')) {
-        shown.pop_back();
-    }
-    return shown.empty() ? "error " + std::to_string(error) : shown;
 }
 
 Result run(const Command& command) {
