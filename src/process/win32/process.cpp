@@ -63,6 +63,38 @@ DWORD milliseconds_until(Clock::time_point deadline) {
     return static_cast<DWORD>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
 }
 
+Handle null_device() {
+    return Handle(::CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                nullptr));
+}
+
+// The file the program reads, the null device when none is named.
+Handle open_input(const std::string& name) {
+    return name.empty() ? null_device()
+                        : Handle(::CreateFileA(name.c_str(), GENERIC_READ,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+// The standard handles the program is given, as the caller holds them until it is created:
+// what it reads, and where its output and its error go.
+struct ChildHandles {
+    Handle input;
+    std::array<Handle, 2> ends;  // standard output, standard error
+};
+
+STARTUPINFOA startup_of(const Command& command, const ChildHandles& child) {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = child.input.get();
+    startup.hStdError = child.ends[1].get();
+    startup.hStdOutput =
+        command.output == Output::with_error ? child.ends[1].get() : child.ends[0].get();
+    return startup;
+}
+
 }  // namespace
 
 struct Process::State {
@@ -92,121 +124,140 @@ struct Process::State {
             }
         }
     }
-};
 
-Process::Process(const Command& command) : state_(std::make_unique<State>()) {
-    State& state = *state_;
-    state.deadline = Clock::now() + command.time_limit;
-    Result& result = state.result;
-
-    const auto null_device = [] {
-        return Handle(::CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                    nullptr));
-    };
-    Handle input = command.input.empty()
-                       ? null_device()
-                       : Handle(::CreateFileA(command.input.c_str(), GENERIC_READ,
-                                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (input.get() == nullptr) {
-        result.failure = "cannot open " +
-                         (command.input.empty() ? std::string("NUL") : command.input) + ": " +
-                         system_error_text(static_cast<int>(::GetLastError()));
-        return;
+    // Opens the handles the program is given; false, with the reason in the result, when one
+    // cannot be had.
+    bool open_handles(const Command& command, ChildHandles& child) {
+        child.input = open_input(command.input);
+        if (child.input.get() == nullptr) {
+            result.failure = "cannot open " +
+                             (command.input.empty() ? std::string("NUL") : command.input) + ": " +
+                             system_error_text(static_cast<int>(::GetLastError()));
+            return false;
+        }
+        const std::array<Output, 2> outputs{command.output, command.error};
+        for (std::size_t n = 0; n < outputs.size(); ++n) {
+            if (!open_end(n, outputs[n], command.capture_limit, child.ends[n])) {
+                return false;
+            }
+        }
+        return true;
     }
-    // What the child's output and error handles are: pipes, the null device or the caller's own.
-    std::array<Handle, 2> ends;
-    const std::array<Output, 2> outputs{command.output, command.error};
-    const std::array<DWORD, 2> standard{STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
-    for (std::size_t n = 0; n < ends.size(); ++n) {
-        switch (outputs[n]) {
+
+    // The handle of the program's standard output (n 0) or error (n 1), as `output` says: the
+    // writing end of a pipe this run captures, the null device or the caller's own; none for an
+    // output sent with the error. False, with the reason in the result, when there is no pipe.
+    bool open_end(std::size_t n, Output output, std::size_t capture_limit, Handle& end) {
+        const std::array<DWORD, 2> standard{STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+        switch (output) {
             case Output::captured:
-                if (::CreatePipe(state.captures[n].pipe.receive(), ends[n].receive(), nullptr, 0) ==
-                    0) {
+                if (::CreatePipe(captures[n].pipe.receive(), end.receive(), nullptr, 0) == 0) {
                     result.failure = "cannot make a pipe: " +
                                      system_error_text(static_cast<int>(::GetLastError()));
-                    return;
+                    return false;
                 }
-                state.captures[n].limit = command.capture_limit;
+                captures[n].limit = capture_limit;
                 break;
             case Output::discarded:
-                ends[n] = null_device();
+                end = null_device();
                 break;
             case Output::inherited:
                 ::DuplicateHandle(::GetCurrentProcess(), ::GetStdHandle(standard[n]),
-                                  ::GetCurrentProcess(), ends[n].receive(), 0, FALSE,
+                                  ::GetCurrentProcess(), end.receive(), 0, FALSE,
                                   DUPLICATE_SAME_ACCESS);
                 break;
             case Output::with_error:
                 break;
         }
-    }
-    state.job.reset(::CreateJobObjectW(nullptr, nullptr));
-    // Windows bounds a job's memory and time, but not the size of a file it writes, and writes
-    // no core files: command.file_size_limit has nothing to set here.
-    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-    // Whatever of the run is left when the job's last handle closes is ended with it.
-    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-    if (state.job.get() == nullptr ||
-        ::SetInformationJobObject(state.job.get(), JobObjectExtendedLimitInformation, &limits,
-                                  sizeof limits) == 0) {
-        result.failure =
-            "cannot make a job object: " + system_error_text(static_cast<int>(::GetLastError()));
-        return;
+        return true;
     }
 
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = input.get();
-    startup.hStdError = ends[1].get();
-    startup.hStdOutput = command.output == Output::with_error ? ends[1].get() : ends[0].get();
-    // An empty environment: nothing of the caller's reaches a run.
-    std::array<char, 2> no_environment{'\0', '\0'};
-    std::string line = command.command_line;
+    // Makes the run's job; false, with the reason in the result, when it cannot be made.
+    bool make_job() {
+        job.reset(::CreateJobObjectW(nullptr, nullptr));
+        // Windows bounds a job's memory and time, but not the size of a file it writes, and
+        // writes no core files: command.file_size_limit has nothing to set here.
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        // Whatever of the run is left when the job's last handle closes is ended with it.
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (job.get() == nullptr ||
+            ::SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits,
+                                      sizeof limits) == 0) {
+            result.failure = "cannot make a job object: " +
+                             system_error_text(static_cast<int>(::GetLastError()));
+            return false;
+        }
+        return true;
+    }
+
+    // Creates the program's process with the child's handles, which are made inheritable only
+    // while it is created and closed in the caller then; false, with the reason in the result,
+    // when it cannot be created.
+    bool create(const Command& command, ChildHandles& child, PROCESS_INFORMATION& created) {
+        STARTUPINFOA startup = startup_of(command, child);
+        // An empty environment: nothing of the caller's reaches a run.
+        std::array<char, 2> no_environment{'\0', '\0'};
+        std::string line = command.command_line;
+        BOOL started = FALSE;
+        DWORD error = 0;
+        {
+            const std::lock_guard<std::mutex> creating(creation_order);
+            for (HANDLE handle : {child.input.get(), child.ends[0].get(), child.ends[1].get()}) {
+                make_inheritable(handle, true);
+            }
+            // No console of its own: making one costs about a tenth of a second. Suspended until
+            // it is in its job, so that nothing it starts can be outside it.
+            started =
+                ::CreateProcessA(command.program.c_str(), line.data(), nullptr, nullptr, TRUE,
+                                 DETACHED_PROCESS | CREATE_SUSPENDED, no_environment.data(),
+                                 command.directory.empty() ? nullptr : command.directory.c_str(),
+                                 &startup, &created);
+            error = ::GetLastError();
+            for (Handle* handle : {&child.input, &child.ends.front(), &child.ends.back()}) {
+                handle->reset();
+            }
+        }
+        if (started == 0) {
+            result.failure = "cannot run " + command.program +
+                             (command.directory.empty() ? "" : " in " + command.directory) + ": " +
+                             system_error_text(static_cast<int>(error));
+            return false;
+        }
+        return true;
+    }
+
+    // Puts the created process in the run's job, then lets it run and starts the readers of its
+    // pipes; when the job cannot hold it, it is ended, with the reason in the result.
+    void run_in_job(const std::string& program, const PROCESS_INFORMATION& created) {
+        process.reset(created.hProcess);
+        const Handle thread(created.hThread);
+        if (::AssignProcessToJobObject(job.get(), created.hProcess) == 0) {
+            const DWORD error = ::GetLastError();
+            ::TerminateProcess(created.hProcess, STOPPED);
+            process.reset();
+            result.failure = "cannot hold " + program +
+                             " in a job: " + system_error_text(static_cast<int>(error));
+            return;
+        }
+        ::ResumeThread(thread.get());
+        id = created.dwProcessId;
+        for (Capture& capture : captures) {
+            if (capture.pipe.get() != nullptr) {
+                capture.thread.reset(
+                    ::CreateThread(nullptr, 0, &Capture::read_all, &capture, 0, nullptr));
+            }
+        }
+    }
+};
+
+Process::Process(const Command& command) : state_(std::make_unique<State>()) {
+    State& state = *state_;
+    state.deadline = Clock::now() + command.time_limit;
+    ChildHandles child;
     PROCESS_INFORMATION created{};
-    BOOL started = FALSE;
-    DWORD error = 0;
-    {
-        const std::lock_guard<std::mutex> creating(creation_order);
-        for (HANDLE handle : {input.get(), ends[0].get(), ends[1].get()}) {
-            make_inheritable(handle, true);
-        }
-        // No console of its own: making one costs about a tenth of a second. Suspended until it
-        // is in its job, so that nothing it starts can be outside it.
-        started = ::CreateProcessA(command.program.c_str(), line.data(), nullptr, nullptr, TRUE,
-                                   DETACHED_PROCESS | CREATE_SUSPENDED, no_environment.data(),
-                                   command.directory.empty() ? nullptr : command.directory.c_str(),
-                                   &startup, &created);
-        error = ::GetLastError();
-        for (Handle* handle : {&input, &ends.front(), &ends.back()}) {
-            handle->reset();
-        }
-    }
-    if (started == 0) {
-        result.failure = "cannot run " + command.program +
-                         (command.directory.empty() ? "" : " in " + command.directory) + ": " +
-                         system_error_text(static_cast<int>(error));
-        return;
-    }
-    state.process.reset(created.hProcess);
-    const Handle thread(created.hThread);
-    if (::AssignProcessToJobObject(state.job.get(), created.hProcess) == 0) {
-        error = ::GetLastError();
-        ::TerminateProcess(created.hProcess, STOPPED);
-        state.process.reset();
-        result.failure = "cannot hold " + command.program +
-                         " in a job: " + system_error_text(static_cast<int>(error));
-        return;
-    }
-    ::ResumeThread(thread.get());
-    state.id = created.dwProcessId;
-    for (Capture& capture : state.captures) {
-        if (capture.pipe.get() != nullptr) {
-            capture.thread.reset(
-                ::CreateThread(nullptr, 0, &Capture::read_all, &capture, 0, nullptr));
-        }
+    if (state.open_handles(command, child) && state.make_job() &&
+        state.create(command, child, created)) {
+        state.run_in_job(command.program, created);
     }
 }
 
