@@ -56,6 +56,21 @@ BearingAnswer pole_answer(Real lat1_rad, Real lat2_rad) {
     return answer;
 }
 
+// The angle at the first position between its meridian and the great circle to the second,
+// 0 to 180 degrees, whichever side the second lies.
+Real azimuth_from_meridian(Real lat1_rad, Real lat2_rad, Real central_angle) {
+    const Real az_cos =
+        store_real((checked_sin(lat2_rad) - checked_sin(lat1_rad) * checked_cos(central_angle)) /
+                   (checked_sin(central_angle) * checked_cos(lat1_rad)));
+    if (az_cos > AZIMUTH_CLAMP) {
+        return 0;
+    }
+    if (az_cos < -AZIMUTH_CLAMP) {
+        return store_real(HALF_TURN_DEG);
+    }
+    return store_real(static_cast<double>(store_real(arccos(az_cos))) * DEG_PER_RAD);
+}
+
 }  // namespace
 
 bool starts_at_pole(const Positions& positions) {
@@ -94,18 +109,7 @@ BearingAnswer compute_bearing_answer(const Positions& positions, Arithmetic arit
     const Real short_km = store_real(static_cast<double>(central_angle) * EARTH_RADIUS_KM);
     const Real long_km =
         store_real(static_cast<double>(PI) * EARTH_RADIUS_KM * 2 - static_cast<double>(short_km));
-    const Real az_cos =
-        store_real((checked_sin(lat2_rad) - checked_sin(lat1_rad) * checked_cos(central_angle)) /
-                   (checked_sin(central_angle) * checked_cos(lat1_rad)));
-
-    Real azimuth = 0;
-    if (az_cos > AZIMUTH_CLAMP) {
-        azimuth = 0;
-    } else if (az_cos < -AZIMUTH_CLAMP) {
-        azimuth = store_real(HALF_TURN_DEG);
-    } else {
-        azimuth = store_real(static_cast<double>(store_real(arccos(az_cos))) * DEG_PER_RAD);
-    }
+    const Real azimuth = azimuth_from_meridian(lat1_rad, lat2_rad, central_angle);
 
     // The second position counts as east when the sine of the difference is 0.
     const bool east = checked_sin(lon_difference) >= 0;
