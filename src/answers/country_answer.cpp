@@ -7,12 +7,12 @@
 #include "answers/bearing_answer.h"
 #include "answers/instructions.h"
 #include "answers/locator_answers.h"
-#include "base/letter_case.h"
 #include "country/call_sign.h"
 #include "country/country_file_reading.h"
 #include "geodesy/grid_locator.h"
 #include "geodesy/precise_great_circle.h"
 #include "reply/menu.h"
+#include "text/letter_case.h"
 
 namespace qeltra {
 

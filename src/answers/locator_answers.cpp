@@ -6,12 +6,12 @@
 #include <string_view>
 #include <utility>
 
-#include "base/letter_case.h"
 #include "base/number_reading.h"
 #include "build_settings.h"
 #include "geodesy/locator.h"
 #include "reply/menu.h"
 #include "session/entry_check.h"
+#include "text/letter_case.h"
 
 namespace qeltra {
 

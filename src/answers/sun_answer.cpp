@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "answers/locator_answers.h"
-#include "base/letter_case.h"
 #include "geodesy/grid_locator.h"
 #include "geodesy/sun.h"
 #include "reply/menu.h"
+#include "text/letter_case.h"
 
 namespace qeltra {
 

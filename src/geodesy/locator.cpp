@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/letter_case.h"
 #include "geodesy/grid_locator.h"
+#include "text/letter_case.h"
 
 namespace qeltra {
 

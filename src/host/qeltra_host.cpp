@@ -23,12 +23,12 @@
 #include <editline/readline.h>
 #endif
 
-#include "base/letter_case.h"
 #include "base/run_error.h"
 #include "build_settings.h"
 #include "process/process.h"
 #include "request_line/request_line.h"
 #include "run/invocation.h"
+#include "text/letter_case.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/invocation.h"
 
-#include "base/letter_case.h"
 #include "base/run_error.h"
 #include "request_line/request_line.h"
+#include "text/letter_case.h"
 
 namespace qeltra {
 

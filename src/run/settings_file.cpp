@@ -4,10 +4,10 @@
 #include <array>
 #include <optional>
 
-#include "base/letter_case.h"
 #include "base/run_error.h"
 #include "geodesy/grid_locator.h"
 #include "settings_syntax/settings_lines.h"
+#include "text/letter_case.h"
 
 namespace qeltra {
 

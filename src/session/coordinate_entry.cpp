@@ -3,9 +3,9 @@
 
 #include <array>
 
-#include "base/letter_case.h"
 #include "base/number_reading.h"
 #include "session/entry_mode.h"
+#include "text/letter_case.h"
 
 namespace qeltra {
 

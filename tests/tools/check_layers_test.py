@@ -24,7 +24,8 @@ def readme(gateway_items=RANKS, base_items=()):
     lines += ["- `src/base/`: the core."]
     lines += [f"  - {item}" for item in base_items]
     lines += ["- `src/process/`: a child process.", "- `src/request_line/`: the request line.",
-              "- `src/settings_syntax/`: settings.", "", "## Licence", "", "- `src/licence/`", ""]
+              "- `src/settings_syntax/`: settings.", "- `src/text/`: text.", "", "## Licence", "",
+              "- `src/licence/`", ""]
     return "\n".join(lines)
 
 
@@ -35,7 +36,8 @@ def source(*includes):
 
 
 # Every rule kept: skipped ranks, the own stem's header, the seam from every part, a .cpp in the
-# seam, a half's own header, the generated header, the folders the gateway may include.
+# seam, a half's own header, the generated header, the folders the gateway may include, text/
+# from the seam and the halves.
 TREE = {
     "gateway/main.cpp": source("<cstdio>", "build_settings.h", "gateway/options.h",
                                "gateway/log.h", "gateway/system/streams.h", "process/process.h"),
@@ -51,10 +53,11 @@ TREE = {
     "gateway/log.cpp": source("gateway/log.h"),
     "gateway/system/streams.h": source("<string>", "gateway/system/stop_signals.h"),
     "gateway/system/stop_signals.h": source("<csignal>"),
-    "gateway/system/peer_address.cpp": source("gateway/system/peer_address.h"),
+    "gateway/system/peer_address.cpp": source("gateway/system/peer_address.h",
+                                              "text/characters.h"),
     "gateway/posix/streams.cpp": source("<unistd.h>", "gateway/system/streams.h",
                                         "gateway/posix/posix_files.h", "gateway/log.h",
-                                        "process/system_error.h"),
+                                        "process/system_error.h", "text/characters.h"),
     "gateway/posix/posix_files.h": source("gateway/system/streams.h"),
     "gateway/win32/streams.cpp": source("<windows.h>", "gateway/system/streams.h",
                                         "gateway/log.h"),
@@ -66,7 +69,8 @@ TREE = {
     "process/process.h": source("process/system_error.h"),
     "process/system_error.h": source("<string>"),
     "request_line/request_line.h": source("<string>"),
-    "settings_syntax/settings_lines.h": source("<string>"),
+    "settings_syntax/settings_lines.h": source("<string>", "text/characters.h"),
+    "text/characters.h": source("<cstddef>"),
 }
 
 # Each case: the files it puts in place of the tree's (or adds), its README, and what check-layers

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "base/letter_case.h"
+#include "text/letter_case.h"
 #include "platform/win32/rules.h"
 
 namespace qeltra {
