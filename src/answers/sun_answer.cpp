@@ -9,6 +9,7 @@
 #include "geodesy/grid_locator.h"
 #include "geodesy/sun.h"
 #include "reply/menu.h"
+#include "text/characters.h"
 #include "text/letter_case.h"
 
 namespace qeltra {
@@ -152,7 +153,7 @@ std::string place_line(const std::string& locator, const CalendarDate& date) {
 }
 
 bool starts_with_digit(std::string_view word) {
-    return !word.empty() && word.front() >= '0' && word.front() <= '9';
+    return !word.empty() && is_digit(word.front());
 }
 
 constexpr std::string_view TOO_MANY_WORDS =
@@ -242,7 +243,7 @@ std::optional<CalendarDate> sun_date_of(std::string_view word) {
     const auto digits = [word](std::size_t from, std::size_t to) -> std::optional<int> {
         int value = 0;
         for (std::size_t i = from; i < to; ++i) {
-            if (word[i] < '0' || word[i] > '9') {
+            if (!is_digit(word[i])) {
                 return std::nullopt;
             }
             value = value * 10 + (word[i] - '0');

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "base/run_error.h"
+#include "text/characters.h"
 
 // How the reader takes the edges of the syntax given in number_reading.h:
 // - Blanks are skipped before a leading "&" as before any number (" &H10" is 16), but not after
@@ -42,12 +43,6 @@ constexpr std::uint64_t INT32_MAGNITUDE = 2'147'483'648;  // -2147483648 .. 2147
 constexpr std::int64_t CURRENCY_DECIMALS = 4;             // what a number before "@" may have
 constexpr std::uint64_t RADIX_LIMIT = 0xFFFF'FFFF;        // &H and &O values: at most 32 bits
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
 bool is_exponent_letter(char c) {
     return c == 'E' || c == 'e' || c == 'D' || c == 'd';
 }
@@ -58,7 +53,7 @@ class BlankSkipper {
   public:
     explicit BlankSkipper(std::string_view text) : text_(text) {}
     [[nodiscard]] char peek() {
-        while (pos_ < text_.size() && is_blank(text_[pos_])) {
+        while (pos_ < text_.size() && is_blank_or_line_end(text_[pos_])) {
             ++pos_;
         }
         return pos_ < text_.size() ? text_[pos_] : '\0';

@@ -4,20 +4,14 @@
 #include <array>
 #include <vector>
 
+#include "text/characters.h"
+
 namespace qeltra {
 
 namespace {
 
 constexpr std::array<std::string_view, 6> UNCHANGING_SUFFIXES = {"P",    "M", "QRP",
                                                                  "QRPP", "A", "LH"};
-
-bool is_letter_or_digit(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 std::vector<std::string_view> parts_of(std::string_view word) {
     std::vector<std::string_view> parts;
@@ -54,7 +48,7 @@ std::optional<CallSignFault> call_sign_fault(std::string_view word) {
     for (std::size_t i = 0; i < word.size(); ++i) {
         const char c = word[i];
         const bool slash_in_place = c == '/' && i > 0 && i + 1 < word.size() && word[i - 1] != '/';
-        if (!is_letter_or_digit(c) && !slash_in_place) {
+        if (!is_upper_letter_or_digit(c) && !slash_in_place) {
             return CallSignFault{CallSignFault::Kind::character, i + 1};
         }
     }

@@ -5,6 +5,8 @@
 #include <array>
 #include <optional>
 
+#include "text/characters.h"
+
 namespace qeltra {
 
 namespace {
@@ -13,23 +15,15 @@ constexpr std::array<std::string_view, 7> CONTINENTS = {"AF", "AN", "AS", "EU", 
 constexpr int MAX_CQ_ZONE = 40;
 constexpr int MAX_ITU_ZONE = 90;
 
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 bool is_call_character(char c) {
-    return (c >= 'A' && c <= 'Z') || is_digit(c) || c == '/';
-}
-
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
+    return is_upper_letter_or_digit(c) || c == '/';
 }
 
 std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && is_blank(text.front())) {
+    while (!text.empty() && is_blank_or_carriage_return(text.front())) {
         text.remove_prefix(1);
     }
-    while (!text.empty() && is_blank(text.back())) {
+    while (!text.empty() && is_blank_or_carriage_return(text.back())) {
         text.remove_suffix(1);
     }
     return text;
@@ -205,7 +199,7 @@ class CountryScanner {
             return false;
         }
         for (const char c : country.prefix) {
-            if (!is_call_character(c) && !(c >= 'a' && c <= 'z')) {
+            if (!is_call_character(c) && !is_lower_letter(c)) {
                 return false;
             }
         }

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "text/characters.h"
+
 namespace qeltra::gateway {
 
 void Log::write(std::string_view station, std::string_view message) const {
@@ -19,8 +21,6 @@ void Log::note(std::string_view station, std::string_view message) const {
 
 namespace {
 
-constexpr unsigned char FIRST_PRINTABLE = 0x20;
-constexpr unsigned char LAST_PRINTABLE = 0x7E;
 constexpr long long MILLISECONDS_PER_SECOND = 1000;
 
 }  // namespace
@@ -42,8 +42,8 @@ std::string log_time_stamp(std::chrono::system_clock::time_point when) {
 std::string shown_text(std::string_view text, std::size_t limit) {
     std::string shown = "\"";
     for (const char c : text.substr(0, limit)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < FIRST_PRINTABLE || byte > LAST_PRINTABLE || c == '"' || c == '\\') {
+        if (!is_printable(c) || c == '"' || c == '\\') {
+            const auto byte = static_cast<unsigned char>(c);
             std::array<char, 8> hex{};
             static_cast<void>(std::snprintf(hex.data(), hex.size(), "\\x%02X", byte));
             shown += hex.data();

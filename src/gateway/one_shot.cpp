@@ -9,6 +9,7 @@
 #include "gateway/messages.h"
 #include "gateway/requests.h"
 #include "gateway/station.h"
+#include "text/characters.h"
 
 namespace qeltra::gateway {
 
@@ -50,7 +51,7 @@ std::optional<int> fbb_level(std::string_view text) {
 void log_refused_level(std::string_view text, const std::string& key, const Log& log) {
     std::string shown;
     for (const char c : text.substr(0, MAX_SHOWN)) {
-        shown += c >= '0' && c <= '9' ? c : '?';
+        shown += is_digit(c) ? c : '?';
     }
     log.write(key, "refused the FBB level '" + shown + (text.size() > MAX_SHOWN ? "...'" : "'") +
                        ": too large");

@@ -3,17 +3,12 @@
 
 #include <array>
 
+#include "text/characters.h"
+#include "text/letter_case.h"
+
 namespace qeltra::gateway {
 
 namespace {
-
-bool is_blank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // Whether Windows takes the upper-case name as a device rather than a file: CON, PRN, AUX,
 // NUL, and COM or LPT with one digit (0 included, which newer Windows reserves as well). The
@@ -65,10 +60,8 @@ std::optional<std::string> station_key(std::string_view call_sign) {
     }
     std::string key;
     for (const char c : call_sign) {
-        if (c >= 'a' && c <= 'z') {
-            key += static_cast<char>(c - 'a' + 'A');
-        } else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-') {
-            key += c;
+        if (is_lower_letter(c) || is_upper_letter_or_digit(c) || c == '-') {
+            key += upper_case_of(c);
         } else {
             return std::nullopt;
         }

@@ -2,13 +2,13 @@
 #include "gateway/stats.h"
 
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <optional>
 
 #include "gateway/log.h"
 #include "gateway/system/streams.h"
+#include "text/characters.h"
 
 namespace qeltra::gateway {
 
@@ -40,7 +40,7 @@ bool is_date(std::string_view text) {
     }
     for (std::size_t i = 0; i < DATE_SIZE; ++i) {
         const bool dash = i == 4 || i == 7;
-        if (dash ? text[i] != '-' : std::isdigit(static_cast<unsigned char>(text[i])) == 0) {
+        if (dash ? text[i] != '-' : !is_digit(text[i])) {
             return false;
         }
     }

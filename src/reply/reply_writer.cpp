@@ -8,6 +8,7 @@
 
 #include "platform/line_ends.h"
 #include "reply/decimal_expansion.h"
+#include "text/characters.h"
 
 namespace qeltra {
 
@@ -188,8 +189,7 @@ void ReplyWriter::write_line(std::string_view text) {
 
 void ReplyWriter::text_counted(std::string_view text) {
     // Characters below the blank do not count; a plain count the compiler can vectorize.
-    const auto controls = std::count_if(text.begin(), text.end(),
-                                        [](char c) { return static_cast<unsigned char>(c) < ' '; });
+    const auto controls = std::count_if(text.begin(), text.end(), is_c0_control);
     column_ = static_cast<std::uint8_t>(column_ + text.size() - static_cast<std::size_t>(controls));
 }
 

@@ -3,6 +3,7 @@
 
 #include "base/run_error.h"
 #include "request_line/request_line.h"
+#include "text/characters.h"
 #include "text/letter_case.h"
 
 namespace qeltra {
@@ -35,11 +36,13 @@ class LineScanner {
     // without ending the word, so their neighbours join.
     void word(std::string& word) {
         for (; at_ < line_.size(); ++at_) {
-            const auto c = static_cast<unsigned char>(line_[at_]);
-            if (c > ' ') {
-                word += static_cast<char>(c);
-            } else if (c == ' ' && !word.empty()) {
-                break;
+            const char c = line_[at_];
+            if (c == ' ') {
+                if (!word.empty()) {
+                    break;
+                }
+            } else if (!is_c0_control(c)) {
+                word += c;
             }
         }
     }

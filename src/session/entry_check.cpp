@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "text/characters.h"
+
 namespace qeltra {
 
 namespace {
@@ -27,7 +29,6 @@ std::optional<double> plain_number(std::string_view word) {
     if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
         digits.remove_prefix(1);
     }
-    const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
     const auto point = digits.find('.');
     const std::string_view whole = digits.substr(0, point);
     const std::string_view fraction =

@@ -12,15 +12,11 @@
 #include <cstddef>
 #include <string_view>
 
+#include "text/characters.h"
+
 namespace qeltra::settings_syntax {
 
 inline constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
-
-// A blank around a name or a value, or before a comment. A carriage return counts as one, so a
-// stray one at the end of a line is no part of its value.
-constexpr bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
-}
 
 enum class LineKind {
     nothing,    // blank, or a comment only
@@ -37,12 +33,14 @@ struct SettingsLine {
 };
 
 // Every run with a settings file reads it, so the reading is plain loops over the text: no copy
-// of a line, no search for a set of characters.
+// of a line, no search for a set of characters. A blank around a name or a value, or before a
+// comment, may be a carriage return too, so a stray one at the end of a line is no part of its
+// value.
 constexpr std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && is_blank(text.front())) {
+    while (!text.empty() && is_blank_or_carriage_return(text.front())) {
         text.remove_prefix(1);
     }
-    while (!text.empty() && is_blank(text.back())) {
+    while (!text.empty() && is_blank_or_carriage_return(text.back())) {
         text.remove_suffix(1);
     }
     return text;
@@ -51,7 +49,7 @@ constexpr std::string_view trimmed(std::string_view text) {
 // The line up to its comment.
 constexpr std::string_view without_comment(std::string_view line) {
     for (std::size_t at = 0; at < line.size(); ++at) {
-        if (line[at] == '#' && (at == 0 || is_blank(line[at - 1]))) {
+        if (line[at] == '#' && (at == 0 || is_blank_or_carriage_return(line[at - 1]))) {
             return line.substr(0, at);
         }
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How the gateway reads a Windows command line, the same on every system.
 #include "gateway/system/host_facts.h"
+#include "text/characters.h"
 
 namespace qeltra::gateway {
 
@@ -10,7 +11,7 @@ std::vector<std::string> command_words(std::string_view line) {
     bool in_word = false;
     bool quoted = false;
     for (const char c : line) {
-        if (!quoted && (c == ' ' || c == '\t')) {
+        if (!quoted && is_blank(c)) {
             if (in_word) {
                 words.push_back(word);
                 word.clear();

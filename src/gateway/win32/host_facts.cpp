@@ -6,6 +6,7 @@
 #include <winsock2.h>
 
 #include "gateway/win32/win32_text.h"
+#include "text/characters.h"
 
 namespace qeltra::gateway {
 
@@ -68,9 +69,8 @@ std::string_view default_config_file() {
 }
 
 bool is_absolute_path(std::string_view path) {
-    const bool drive = path.size() >= 3 &&
-                       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
-                       path[1] == ':' && is_separator(path[2]);
+    const bool drive =
+        path.size() >= 3 && is_letter(path[0]) && path[1] == ':' && is_separator(path[2]);
     return drive || (path.size() >= 2 && is_separator(path[0]) && is_separator(path[1]));
 }
 

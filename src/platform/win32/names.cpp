@@ -4,8 +4,9 @@
 #include <array>
 #include <string>
 
-#include "text/letter_case.h"
 #include "platform/win32/rules.h"
+#include "text/characters.h"
+#include "text/letter_case.h"
 
 namespace qeltra {
 
@@ -26,7 +27,7 @@ bool is_reserved_device(std::string_view name) {
         }
     }
     return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&
-           upper[3] >= '1' && upper[3] <= '9';
+           is_digit(upper[3]) && upper[3] != '0';
 }
 
 }  // namespace
@@ -36,8 +37,7 @@ bool is_plain_windows_file_name(std::string_view name) {
         return false;
     }
     for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || std::string_view(":/\\<>\"|?*").find(c) != std::string_view::npos) {
+        if (is_c0_control(c) || std::string_view(":/\\<>\"|?*").find(c) != std::string_view::npos) {
             return false;
         }
     }
@@ -50,11 +50,11 @@ std::string_view text_after_program_name(std::string_view raw) {
         const std::size_t closing = raw.find('"', 1);
         at = closing == std::string_view::npos ? raw.size() : closing + 1;
     } else {
-        while (at < raw.size() && raw[at] != ' ' && raw[at] != '\t') {
+        while (at < raw.size() && !is_blank(raw[at])) {
             ++at;
         }
     }
-    while (at < raw.size() && (raw[at] == ' ' || raw[at] == '\t')) {
+    while (at < raw.size() && is_blank(raw[at])) {
         ++at;
     }
     return raw.substr(at);
