@@ -16,6 +16,8 @@
 #include "gateway/system/streams.h"
 #include "gateway/system/trust.h"
 #include "settings_syntax/settings_lines.h"
+#include "text/characters.h"
+#include "text/words.h"
 
 namespace qeltra::gateway {
 
@@ -125,16 +127,14 @@ std::optional<std::string> set_umask(std::string_view value, unsigned& umask) {
 std::optional<std::string> set_trusted_nodes(std::string_view value,
                                              std::vector<AddressPrefix>& nodes) {
     std::vector<AddressPrefix> read;
-    constexpr std::string_view BETWEEN = ", \t";
-    for (auto start = value.find_first_not_of(BETWEEN); start != std::string_view::npos;) {
-        const auto end = value.find_first_of(BETWEEN, start);
-        const auto prefix = address_prefix(value.substr(start, end - start));
+    for (const std::string& word :
+         split_words(value, [](char c) { return c == ',' || is_blank(c); })) {
+        const auto prefix = address_prefix(word);
         if (!prefix) {
-            return "trusted-nodes must list numeric addresses or ADDRESS/BITS prefixes: '" +
-                   std::string(value.substr(start, end - start)) + "'";
+            return "trusted-nodes must list numeric addresses or ADDRESS/BITS prefixes: '" + word +
+                   "'";
         }
         read.push_back(*prefix);
-        start = value.find_first_not_of(BETWEEN, end);
     }
     nodes = std::move(read);
     return std::nullopt;

@@ -4,35 +4,20 @@
 #include <algorithm>
 #include <array>
 
+#include "text/letter_case.h"
+#include "text/words.h"
+
 namespace qeltra::gateway {
 
 namespace {
 
-constexpr std::string_view SEPARATORS{" \t\0", 3};
 // The words users of other node applications type to leave and to ask for help.
 constexpr std::array<std::string_view, 4> QUIT_WORDS = {"B", "BYE", "QUIT", "EXIT"};
 constexpr std::array<std::string_view, 2> HELP_WORDS = {"HELP", "?"};
 // LinBPQ sends this line now and then on an application port set up with the K flag.
 constexpr std::string_view KEEPALIVE = "KEEPALIVE";
 
-std::vector<std::string> split_words(std::string_view text) {
-    std::vector<std::string> words;
-    auto start = text.find_first_not_of(SEPARATORS);
-    while (start != std::string_view::npos) {
-        const auto end = text.find_first_of(SEPARATORS, start);
-        words.emplace_back(text.substr(start, end - start));
-        start = text.find_first_not_of(SEPARATORS, end);
-    }
-    return words;
-}
-
 }  // namespace
-
-bool equals_ignoring_case(std::string_view text, std::string_view upper) {
-    return std::equal(text.begin(), text.end(), upper.begin(), upper.end(), [](char a, char b) {
-        return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
-    });
-}
 
 UserLine read_user_line(std::string_view line) {
     UserLine result;

@@ -36,6 +36,4 @@ UserLine read_user_line(std::string_view line);
 std::string line_of_words(std::vector<std::string>::const_iterator begin,
                           std::vector<std::string>::const_iterator end);
 
-bool equals_ignoring_case(std::string_view text, std::string_view upper);
-
 }  // namespace qeltra::gateway

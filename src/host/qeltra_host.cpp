@@ -29,12 +29,12 @@
 #include "request_line/request_line.h"
 #include "run/invocation.h"
 #include "text/letter_case.h"
+#include "text/words.h"
 
 namespace {
 
 constexpr std::string_view HINT =
     "Type BR followed by a command (e.g. BR L 42 21.5 71 3.7), or quit.";
-constexpr std::string_view BLANKS = " \t";
 constexpr const char* PROMPT = "BBS> ";
 // A run takes milliseconds; one still going after this long is stuck, and is stopped.
 constexpr std::chrono::seconds RUN_TIME_LIMIT{60};
@@ -171,23 +171,6 @@ bool ensure_directory(const std::string& dir) {
     return false;
 }
 
-std::vector<std::string> split_words(std::string_view text) {
-    std::vector<std::string> words;
-    auto start = text.find_first_not_of(BLANKS);
-    while (start != std::string_view::npos) {
-        const auto end = text.find_first_of(BLANKS, start);
-        words.emplace_back(text.substr(start, end - start));
-        start = text.find_first_not_of(BLANKS, end);
-    }
-    return words;
-}
-
-bool equals_ignoring_case(std::string_view text, std::string_view upper) {
-    std::string letters(text);
-    qeltra::upper_case_letters(letters);
-    return letters == upper;
-}
-
 // Runs qeltra without a shell, so nothing in the user's line is interpreted, and with nothing to
 // read: input lines are meant for the host, and a BBS gives the program nothing to read either.
 // What it writes to the console goes to the host's own; a failure to run it is said there too.
@@ -284,7 +267,7 @@ bool read_line(bool interactive, std::string& line) {
             return false;
         }
         line = text;
-        if (line.find_first_not_of(BLANKS) != std::string::npos) {
+        if (!qeltra::split_words(line).empty()) {
             add_history(text);
         }
         std::free(text);  // readline's line comes from malloc
@@ -321,17 +304,17 @@ int main(int argc, char** argv) {
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
-        const auto words = split_words(line);
+        const auto words = qeltra::split_words(line);
         if (words.empty()) {
             continue;
         }
         if (!interactive) {
             std::cout << PROMPT << line << '\n';
         }
-        if (words.size() == 1 && equals_ignoring_case(words[0], "QUIT")) {
+        if (words.size() == 1 && qeltra::equals_ignoring_case(words[0], "QUIT")) {
             return 0;
         }
-        if (equals_ignoring_case(words[0], "BR")) {
+        if (qeltra::equals_ignoring_case(words[0], "BR")) {
             run_command(options, program, words);
         } else {
             std::cout << HINT << '\n';

@@ -13,25 +13,11 @@ namespace qeltra {
 
 namespace {
 
-// Whether `text` is `lower` (a lower-case name or value) in any case.
-bool is_in_any_case(std::string_view text, std::string_view lower) {
-    if (text.size() != lower.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lower[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::optional<bool> yes_or_no(std::string_view value) {
-    if (is_in_any_case(value, "yes")) {
+    if (equals_ignoring_case(value, "yes")) {
         return true;
     }
-    if (is_in_any_case(value, "no")) {
+    if (equals_ignoring_case(value, "no")) {
         return false;
     }
     return std::nullopt;
@@ -73,7 +59,7 @@ class SettingsReader {
             return;
         }
         for (std::size_t i = 0; i < SETTING_TABLE.size(); ++i) {
-            if (is_in_any_case(line.name, SETTING_TABLE[i].name)) {
+            if (equals_ignoring_case(line.name, SETTING_TABLE[i].name)) {
                 set(i, line.value, number);
                 return;
             }
