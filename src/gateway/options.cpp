@@ -17,6 +17,7 @@
 #include "gateway/system/trust.h"
 #include "settings_syntax/settings_lines.h"
 #include "text/characters.h"
+#include "text/command_options.h"
 #include "text/words.h"
 
 namespace qeltra::gateway {
@@ -341,7 +342,7 @@ bool reads_default_config(int argc, char** argv) {
     }
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        const std::string_view name = arg.substr(0, arg.find('='));
+        const std::string_view name = option_argument(arg).name;
         if (arg == "--once" || arg == "--fbb") {
             break;
         }
@@ -414,7 +415,7 @@ class Arguments {
     }
 
     std::optional<int> take_option(std::string_view arg) {
-        const std::string_view name = arg.substr(0, arg.find('='));
+        const OptionArgument option = option_argument(arg);
         if (arg == "--help" || arg == "--version") {
             print_text(arg == "--help" ? usage_text()
                                        : "qeltra-gateway " + std::string(qeltra::VERSION) + "\n");
@@ -424,33 +425,32 @@ class Arguments {
             (arg == "--check" ? options_.check : options_.allow_remote) = true;
             return std::nullopt;
         }
-        if (name == "--stats") {
+        if (option.name == "--stats") {
+            // The log's file is optional: a next argument that starts with '-' is not one.
             options_.stats = true;
-            if (arg.size() > name.size()) {
-                options_.stats_file = arg.substr(name.size() + 1);
+            if (option.value) {
+                options_.stats_file = *option.value;
             } else if (i_ + 1 < argc_ && argv_[i_ + 1][0] != '-') {
                 options_.stats_file = argv_[++i_];
             }
             return std::nullopt;
         }
-        return take_valued(arg, name);
+        return take_valued(arg, option);
     }
 
     // An option with a value, given as "--name=value" or as the next argument.
-    std::optional<int> take_valued(std::string_view arg, std::string_view name) {
+    std::optional<int> take_valued(std::string_view arg, const OptionArgument& option) {
+        const std::string_view name = option.name;
         const bool own =
             name == "--ax25" || name == "--listen" || name == "--call" || name == "--config";
         if (!own && !(name.starts_with("--") && is_setting(name.substr(2)))) {
             return usage_error(errors_, "unknown option '" + std::string(arg) + "'");
         }
-        std::string value;
-        if (arg.size() > name.size()) {
-            value = arg.substr(name.size() + 1);
-        } else if (i_ + 1 < argc_) {
-            value = argv_[++i_];
-        } else {
+        const auto taken = option_value(option, argc_, argv_, i_);
+        if (!taken) {
             return usage_error(errors_, "missing value for " + std::string(name));
         }
+        const std::string value(*taken);
         std::optional<std::string> error;
         if (name == "--ax25") {
             options_.mode = Mode::Ax25;

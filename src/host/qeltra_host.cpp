@@ -28,6 +28,7 @@
 #include "process/process.h"
 #include "request_line/request_line.h"
 #include "run/invocation.h"
+#include "text/command_options.h"
 #include "text/letter_case.h"
 #include "text/words.h"
 
@@ -89,28 +90,22 @@ std::optional<int> parse_options(int argc, char** argv, Options& options) {
             std::cout << "qeltra-host " << qeltra::VERSION << '\n';
             return 0;
         }
-        const auto equals = arg.find('=');
-        const std::string_view name = arg.substr(0, equals);
+        const qeltra::OptionArgument given = qeltra::option_argument(arg);
         const ValueOption* option = nullptr;
         for (const auto& candidate : value_options) {
-            if (candidate.name == name) {
+            if (candidate.name == given.name) {
                 option = &candidate;
             }
         }
         if (option == nullptr) {
             return usage_error("unknown option '" + std::string(arg) + "'");
         }
-        if (equals != std::string_view::npos) {
-            *option->value = arg.substr(equals + 1);
-        } else if (i + 1 < argc) {
-            *option->value = argv[++i];
-        } else {
-            option->value->clear();
-        }
+        const auto value = qeltra::option_value(given, argc, argv, i);
         // An empty key, caller or path would only make qeltra fail in a less obvious way.
-        if (option->value->empty()) {
-            return usage_error("missing value for " + std::string(name));
+        if (!value || value->empty()) {
+            return usage_error("missing value for " + std::string(given.name));
         }
+        *option->value = *value;
     }
     return std::nullopt;
 }
