@@ -14,6 +14,8 @@ import sys
 import tempfile
 from pathlib import Path
 
+from tree_cases import write_tree, wrong
+
 LIMIT = 60
 
 
@@ -146,30 +148,9 @@ CASES = [
 
 def run_case(check, files, folders):
     with tempfile.TemporaryDirectory() as root:
-        for relative, content in files.items():
-            path = Path(root, relative)
-            path.parent.mkdir(parents=True, exist_ok=True)
-            path.write_text(content, encoding="utf-8")
+        write_tree(root, files)
         return subprocess.run([sys.executable, "-B", check, *folders], cwd=root,
                               capture_output=True, text=True, check=False)
-
-
-def wrong(done, expected):
-    """What of the run is not as expected, or None."""
-    if not expected:
-        if done.returncode != 0 or done.stderr or "no function over" not in done.stdout:
-            return "it did not pass"
-        return None
-    if done.returncode != 1:
-        return f"status {done.returncode}, not 1"
-    lines = done.stderr.splitlines()
-    missing = [f"{place}: ...{words}..." for place, words in expected
-               if not any(line.startswith(f"{place}: ") and words in line for line in lines)]
-    if missing:
-        return f"nothing names {'; '.join(missing)}"
-    if len([line for line in lines if line.startswith("src/")]) != len(expected):
-        return "it names other places too"
-    return None
 
 
 def main():
@@ -177,7 +158,7 @@ def main():
     failures = 0
     for name, files, folders, expected in CASES:
         done = run_case(check, files, folders)
-        problem = wrong(done, expected)
+        problem = wrong(done, expected, "no function over")
         if problem is not None:
             failures += 1
             print(f"{name}: {problem}\n  stdout: {done.stdout!r}\n  stderr: {done.stderr!r}")

@@ -13,6 +13,8 @@ import sys
 import tempfile
 from pathlib import Path
 
+from tree_cases import write_tree, wrong
+
 RANKS = ["`main`", "`options` `checks`", "`session` `one_shot`", "`connection`", "`log`"]
 
 
@@ -142,32 +144,10 @@ CASES = [
 
 def run_case(check_layers, files, text):
     with tempfile.TemporaryDirectory() as root:
-        for relative, content in {**TREE, **files}.items():
-            path = Path(root, "src", relative)
-            path.parent.mkdir(parents=True, exist_ok=True)
-            path.write_text(content, encoding="utf-8")
+        write_tree(Path(root, "src"), {**TREE, **files})
         Path(root, "README.md").write_text(text, encoding="utf-8")
         return subprocess.run([sys.executable, "-B", check_layers, root], capture_output=True,
                               text=True, check=False)
-
-
-def wrong(done, expected):
-    """What of the run is not as expected, or None."""
-    if not expected:
-        if done.returncode != 0 or done.stderr or "every include" not in done.stdout:
-            return "it did not pass"
-        return None
-    if done.returncode != 1:
-        return f"status {done.returncode}, not 1"
-    lines = done.stderr.splitlines()
-    missing = [f"{place}: ...{words}..." for place, words in expected
-               if not any(line.startswith(f"{place}: ") and words in line for line in lines)]
-    if missing:
-        return f"nothing names {'; '.join(missing)}"
-    named = [line for line in lines if line.startswith("src/")]
-    if len(named) != sum(place.startswith("src/") for place, _ in expected):
-        return "it names other files too"
-    return None
 
 
 def main():
@@ -175,7 +155,7 @@ def main():
     failures = 0
     for name, files, text, expected in CASES:
         done = run_case(check_layers, files, text)
-        problem = wrong(done, expected)
+        problem = wrong(done, expected, "every include")
         if problem is not None:
             failures += 1
             print(f"{name}: {problem}\n  stdout: {done.stdout!r}\n  stderr: {done.stderr!r}")
