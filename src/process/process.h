@@ -25,13 +25,12 @@ enum class Output {
 
 struct Command {
     std::string program;  // the executable's path, taken as it is (no search)
-#ifdef _WIN32
-    // The whole command line as the program reads it (the ANSI code page), its own name first:
-    // a Windows program splits its line itself, so it is given exactly as written here.
-    std::string command_line;
-#else
-    std::vector<std::string> arguments;  // the program's argv, its own name first
-#endif
+    // The program's words, its own name first: its argv on POSIX. A Windows program reads one
+    // command line and splits it itself; it is written, in the ANSI code page, as the program's
+    // path in quotes, then the other words as they are, a blank before each and an empty one as
+    // "", the one way Windows has to pass one. Quotes and blanks inside a word are the caller's
+    // to write as the program will read them.
+    std::vector<std::string> arguments;
     std::string directory;  // the program's current directory; empty: the caller's
     std::string input;      // a file to read as standard input; empty: nothing to read
     Output output = Output::discarded;

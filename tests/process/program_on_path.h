@@ -88,21 +88,12 @@ inline std::vector<std::string> emulated_words(const std::string& emulator,
     return words;
 }
 
-// A command that starts the program at `program` with `words`, its own name first. On Windows
-// the words are written on the command line as they are, one blank between them, the first in
-// quotes and an empty one as "", the one way Windows has to pass one.
+// A command that starts the program at `program` with `words`, its own name first.
 inline process::Command command_of(const std::string& program,
                                    const std::vector<std::string>& words) {
     process::Command command;
     command.program = program;
-#ifdef _WIN32
-    for (std::size_t n = 0; n < words.size(); ++n) {
-        const bool quoted = n == 0 || words[n].empty();
-        command.command_line += (n == 0 ? "" : " ") + (quoted ? "\"" + words[n] + "\"" : words[n]);
-    }
-#else
     command.arguments = words;
-#endif
     return command;
 }
 

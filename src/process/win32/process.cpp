@@ -84,6 +84,16 @@ struct ChildHandles {
     std::array<Handle, 2> ends;  // standard output, standard error
 };
 
+// The line a Windows program reads its words from (see Command::arguments).
+std::string command_line_of(const Command& command) {
+    std::string line = "\"" + command.program + "\"";
+    for (std::size_t n = 1; n < command.arguments.size(); ++n) {
+        const std::string& word = command.arguments[n];
+        line += word.empty() ? std::string(" \"\"") : " " + word;
+    }
+    return line;
+}
+
 STARTUPINFOA startup_of(const Command& command, const ChildHandles& child) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
@@ -197,7 +207,7 @@ struct Process::State {
         STARTUPINFOA startup = startup_of(command, child);
         // An empty environment: nothing of the caller's reaches a run.
         std::array<char, 2> no_environment{'\0', '\0'};
-        std::string line = command.command_line;
+        std::string line = command_line_of(command);
         BOOL started = FALSE;
         DWORD error = 0;
         {
