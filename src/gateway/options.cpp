@@ -294,7 +294,7 @@ void print_settings(std::string& out) {
         "                    (default: none)\n"
         "  --config FILE     read settings from FILE instead of /etc/qeltra-gateway.conf\n"
         "                    (read when present; not on Windows): lines 'name = value'\n"
-        "                    for the settings above without their '--', such as\n"
+        "                    for the settings above but --call, without '--', such as\n"
         "                    'dir = DIR' or 'timeout = SECONDS'. A '#' at the start of\n"
         "                    a line, or after a blank, starts a comment. --listen reads\n"
         "                    it again on SIGHUP. Only a file of root's or the gateway\n"
