@@ -2,8 +2,11 @@
 #include "reply/reply_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/line_ends.h"
@@ -49,6 +52,29 @@ Digits shown_digits(Real x) {
         --count;
     }
     return {digits, count, exponent - count + 1};
+}
+
+// How many blanks end a line. Eight bytes are looked at in one step: a word of them XOR eight
+// blanks has a zero byte for each blank, and the zero bytes at its end in memory, counted as
+// bits from the word's last byte, are the blanks that end those eight.
+std::size_t trailing_blanks(std::string_view line) {
+    constexpr std::size_t WORD = sizeof(std::uint64_t);
+    constexpr std::uint64_t EIGHT_BLANKS = 0x2020'2020'2020'2020;
+    std::size_t kept = line.size();
+    for (; kept >= WORD; kept -= WORD) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, line.data() + kept - WORD, WORD);
+        if (const std::uint64_t others = word ^ EIGHT_BLANKS; others != 0) {
+            const int blank_bits = std::endian::native == std::endian::little
+                                       ? std::countl_zero(others)
+                                       : std::countr_zero(others);
+            return line.size() - kept + static_cast<std::size_t>(blank_bits) / CHAR_BIT;
+        }
+    }
+    while (kept > 0 && line[kept - 1] == ' ') {
+        --kept;
+    }
+    return line.size() - kept;
 }
 
 }  // namespace
@@ -126,47 +152,56 @@ void ReplyWriter::open_reply(const std::string& name, bool compact) {
 }
 
 void ReplyWriter::hold_without_trailing_blanks(std::string_view bytes) {
-    // Each line's text is held up to its last character that is no blank; the blanks after it
-    // wait, as the next piece may go on with the same line. Lines without such blanks are held
-    // together, as they come; the line ends are found with one search for each kind, each taken
-    // up again only once the lines have passed what it found. So a help file is gone through at
-    // about the speed of a copy.
-    constexpr std::string_view BLANKS = "                                ";
-    std::size_t next_cr = std::min(bytes.find('\r'), bytes.size());
-    std::size_t next_lf = std::min(bytes.find('\n'), bytes.size());
-    std::size_t held_from = 0;  // the bytes from here to the line at `start` are held as they are
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        if (next_cr < start) {
-            next_cr = std::min(bytes.find('\r', start), bytes.size());
-        }
-        if (next_lf < start) {
-            next_lf = std::min(bytes.find('\n', start), bytes.size());
-        }
-        const std::size_t end = std::min(next_cr, next_lf);
-        std::size_t last = end;
-        while (last > start && bytes[last - 1] == ' ') {
-            --last;
-        }
-        if (last > start) {
-            // Blanks wait only at the start of a piece, where nothing is held from it yet.
-            for (; pending_blanks_ > 0;
-                 pending_blanks_ -= std::min(pending_blanks_, BLANKS.size())) {
-                hold_bytes(BLANKS.substr(0, std::min(pending_blanks_, BLANKS.size())));
+    LineEnds line_ends;
+    hold_lines<true, false>(bytes, line_ends);
+}
+
+template <bool COMPACT, bool AS_CRLF>
+std::size_t ReplyWriter::hold_lines(std::string_view piece, LineEnds& line_ends) {
+    // The bytes from run_start on are held in one piece once a line needs a change, or at the
+    // end of the piece; a line needs one when it ends in blanks to drop or, with AS_CRLF, in
+    // a lone CR or LF. So a help file whose lines need none is held in one copy, and otherwise
+    // each line costs the search for its end and a look at the byte before it.
+    std::size_t run_start = 0;
+    std::size_t at = 0;  // the start of the line looked at
+    while (true) {
+        const LineEnds::End end = line_ends.find(piece, at);
+        std::size_t kept = end.at;  // the end of what the line keeps
+        if constexpr (COMPACT) {
+            kept -= trailing_blanks(piece.substr(at, end.at - at));
+            // Blanks wait only before the piece's first line, the one that may go on with them.
+            if (pending_blanks_ > 0 && kept > at) {
+                hold_waiting_blanks();
             }
         }
-        if (last < end) {
-            hold_bytes(bytes.substr(held_from, last - held_from));
-            held_from = end;
-            pending_blanks_ += end - last;
+        if (end.at == piece.size()) {
+            hold_bytes(piece.substr(run_start, kept - run_start));
+            if constexpr (COMPACT) {
+                pending_blanks_ += end.at - kept;
+            }
+            return at;
         }
-        if (end == bytes.size()) {
-            break;
+        if constexpr (COMPACT) {
+            pending_blanks_ = 0;
         }
-        pending_blanks_ = 0;
-        start = end + 1;
+        if (kept < end.at || (AS_CRLF && !end.is_crlf())) {
+            hold_bytes(piece.substr(run_start, kept - run_start));
+            if constexpr (AS_CRLF) {
+                hold_bytes(CRLF);
+                run_start = end.next;
+            } else {
+                run_start = end.at;
+            }
+        }
+        at = end.next;
     }
-    hold_bytes(bytes.substr(held_from));
+}
+
+void ReplyWriter::hold_waiting_blanks() {
+    constexpr std::string_view BLANKS = "                                ";
+    for (; pending_blanks_ > 0; pending_blanks_ -= std::min(pending_blanks_, BLANKS.size())) {
+        hold_bytes(BLANKS.substr(0, std::min(pending_blanks_, BLANKS.size())));
+    }
 }
 
 void ReplyWriter::write_text(std::string_view text) {
@@ -183,7 +218,7 @@ void ReplyWriter::write_text(std::string_view text) {
 void ReplyWriter::write_line(std::string_view text) {
     // A line end sets the column back to 0 whatever the line held, so nothing is counted.
     hold(text);
-    hold(CRLF);
+    hold_line_end();
     column_ = 0;
 }
 
@@ -243,28 +278,15 @@ void ReplyWriter::copy_lines(InputFile& file) {
     bool line_open = false;  // bytes written since the last line end
     for (std::string_view piece = file.read_bytes(); !piece.empty(); piece = file.read_bytes()) {
         piece = line_ends.start_piece(piece);
-        // Bytes are held back while they end in CR LF, so whole runs of lines go in one append.
-        std::size_t run_start = 0;
-        std::size_t at = 0;
-        while (at < piece.size()) {
-            const LineEnds::End end = line_ends.find(piece, at);
-            if (end.at == piece.size()) {
-                line_open = line_open || end.at > at;
-                break;
-            }
-            if (!end.is_crlf()) {
-                // A lone LF, or a lone CR, or a CR at the end of the piece: end the line here.
-                hold(piece.substr(run_start, end.at - run_start));
-                hold(CRLF);
-                run_start = end.next;
-            }
-            at = end.next;
-            line_open = false;
+        const std::size_t last_line = compact_ ? hold_lines<true, true>(piece, line_ends)
+                                               : hold_lines<false, true>(piece, line_ends);
+        // A piece of only the LF of a CR LF leaves the line as the piece before left it.
+        if (!piece.empty()) {
+            line_open = last_line < piece.size();
         }
-        hold(piece.substr(run_start));
     }
     if (line_open) {
-        hold(CRLF);
+        hold_line_end();
     }
     column_ = 0;
 }

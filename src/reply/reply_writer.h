@@ -30,6 +30,8 @@ std::string real_text(Real x);
 // Sign position and decimal digits, no trailing blank: " 53", "-32768".
 std::string integer_text(std::int16_t n);
 
+class LineEnds;
+
 class ReplyWriter {
   public:
     explicit ReplyWriter(FileSystem& files) : files_(files) {}
@@ -78,6 +80,21 @@ class ReplyWriter {
         hold_bytes(bytes);
     }
     void hold_without_trailing_blanks(std::string_view bytes);
+    // Holds the lines of a piece, whose line ends line_ends finds: with COMPACT without the
+    // blanks that end each line (those of the piece's last line wait, as the next piece may
+    // go on with it), with AS_CRLF each line end (CR LF, or a CR or LF alone) as CR LF, else
+    // as it is. Lines that need no change are held together, in one piece. Returns where the
+    // bytes after the piece's last line end begin: 0 for a piece without a line end, the size
+    // of the piece for one that ends with one.
+    template <bool COMPACT, bool AS_CRLF>
+    std::size_t hold_lines(std::string_view piece, LineEnds& line_ends);
+    // Holds the blanks a compact reply has held back, now that the line goes on after them.
+    void hold_waiting_blanks();
+    // A line end: the blanks held back are dropped, CR LF is held.
+    void hold_line_end() {
+        pending_blanks_ = 0;
+        hold_bytes(CRLF);
+    }
     // Holds bytes for the file, writing out what is held when the buffer is full.
     void hold_bytes(std::string_view bytes) {
         if (bytes.size() > buffer_.size() - held_) {

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <memory>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/memory_file_system.h"
@@ -204,6 +208,143 @@ TEST(CompactReply, DropsOnlyTheBlanksThatEndALine) {
         }
         reply.close_reply();
         EXPECT_EQ(files.files.at("7.OUT"), one.written) << one.pieces.front();
+    }
+}
+
+// A text file handed over in pieces of one size, as a file read through buffers of that size.
+class PiecesInput final : public InputFile {
+  public:
+    PiecesInput(std::string_view content, std::size_t piece) : content_(content), piece_(piece) {}
+    bool read_line(std::string& /*line*/) override { return false; }
+    std::string_view read_bytes() override {
+        const std::string_view piece = content_.substr(0, piece_);
+        content_.remove_prefix(piece.size());
+        return piece;
+    }
+
+  private:
+    std::string_view content_;
+    std::size_t piece_;
+};
+
+// What copy_lines makes of a file, worked out one line at a time: each line, ended by CR LF, a
+// lone CR, a lone LF or the end of the file, with CR LF, and in a compact reply without the
+// blanks that end it.
+std::string copied_line_by_line(std::string_view content, bool compact) {
+    std::string copied;
+    while (!content.empty()) {
+        const std::size_t end = std::min(content.find_first_of("\r\n"), content.size());
+        std::string_view line = content.substr(0, end);
+        while (compact && !line.empty() && line.back() == ' ') {
+            line.remove_suffix(1);
+        }
+        copied.append(line).append("\r\n");
+        const bool crlf = content.substr(end, 2) == "\r\n";
+        content.remove_prefix(std::min(content.size(), end + (crlf ? 2 : 1)));
+    }
+    return copied;
+}
+
+// What write_text makes of a text in a compact reply, worked out one byte at a time: a blank
+// is kept only when a byte other than a blank, a CR or a LF comes after it and its blanks.
+std::string written_byte_by_byte(std::string_view text) {
+    std::string written;
+    std::size_t blanks = 0;
+    for (const char c : text) {
+        if (c == ' ') {
+            ++blanks;
+            continue;
+        }
+        if (c != '\r' && c != '\n') {
+            written.append(blanks, ' ');
+        }
+        blanks = 0;
+        written += c;
+    }
+    return written;
+}
+
+// A help file with some of everything: lines of every length up to a few words with 0 to 40
+// blanks at the end (past one word of eight and past the 32 blanks held back in one step),
+// lines of blanks only, tabs and 8-bit and zero bytes next to blanks, each kind of line end,
+// runs of empty lines, and one line longer than the reply's buffer; and no end to the last.
+std::string varied_help_file() {
+    const std::string_view ends[] = {"\r\n", "\n", "\r", "\n\r", "\r\r\n"};
+    const std::string_view words[] = {"Help", "\t", "\xA0", "\xFF", std::string_view("\0", 1),
+                                      "BR H", "a",  "x\t"};
+    std::minstd_rand random(7);
+    const auto pick = [&](std::size_t count) { return static_cast<std::size_t>(random()) % count; };
+    std::string file;
+    for (int line = 0; line < 3000; ++line) {
+        for (std::size_t word = pick(12); word > 0; --word) {
+            file += words[pick(std::size(words))];
+            file.append(pick(4) == 0 ? pick(20) : 0, ' ');
+        }
+        file.append(pick(3) == 0 ? 0 : pick(41), ' ');
+        file += ends[pick(std::size(ends))];
+        if (line == 1000) {
+            file += std::string(100'000, 'L') + std::string(70'000, ' ') + "\r\n";
+        }
+    }
+    return file + "last line   ";
+}
+
+// Compact or not, in pieces of any size (each line end and run of blanks falling across two of
+// them somewhere), copy_lines gives what the line-by-line working-out gives.
+TEST(CompactReply, CopiesAVariedHelpFileAsLineByLine) {
+    const std::string file = varied_help_file();
+    const std::size_t pieces[] = {1, 2, 7, 8, 9, 63, 4096, 1 << 16, 1 << 20};
+    for (const bool compact : {false, true}) {
+        const std::string expected = copied_line_by_line(file, compact);
+        for (const std::size_t piece : pieces) {
+            test::MemoryFileSystem files;
+            ReplyWriter reply(files);
+            reply.open_reply("7.OUT", compact);
+            PiecesInput input(file, piece);
+            reply.copy_lines(input);
+            reply.close_reply();
+            EXPECT_EQ(files.files.at("7.OUT"), expected)
+                << "compact " << compact << ", pieces of " << piece;
+        }
+    }
+}
+
+// The same text written in pieces with write_text gives in a compact reply what the
+// byte-by-byte working-out gives: there is no line end to change, only blanks to drop.
+TEST(CompactReply, WritesAVariedTextAsByteByByte) {
+    const std::string text = varied_help_file();
+    const std::string expected = written_byte_by_byte(text);
+    const std::size_t pieces[] = {1, 3, 8, 17, 1000, 1 << 20};
+    for (const std::size_t piece : pieces) {
+        test::MemoryFileSystem files;
+        ReplyWriter reply(files);
+        reply.open_reply("7.OUT", true);
+        for (std::size_t at = 0; at < text.size(); at += piece) {
+            reply.write_text(std::string_view(text).substr(at, piece));
+        }
+        reply.close_reply();
+        EXPECT_EQ(files.files.at("7.OUT"), expected) << "pieces of " << piece;
+    }
+}
+
+// Blanks written before a help file wait for its first line, as for any other text.
+TEST(CompactReply, BlanksBeforeAHelpFileWaitForItsFirstLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"  cd\r\n", "ab    cd\r\n"},
+        {"\r\nx", "ab\r\nx\r\n"},
+        {"   \ny", "ab\r\ny\r\n"},
+        {"   ", "ab\r\n"},
+        {"", "ab"},
+    };
+    for (const auto& [content, copied] : cases) {
+        test::MemoryFileSystem files;
+        files.files["QELTRA.REP"] = content;
+        ReplyWriter reply(files);
+        reply.open_reply("7.OUT", true);
+        reply.write_text("ab  ");
+        reply.copy_lines(*files.open_read("QELTRA.REP", SpecialFile::fails));
+        reply.close_reply();
+        EXPECT_EQ(files.files.at("7.OUT"), copied) << content;
     }
 }
 
