@@ -244,7 +244,12 @@ void ReplyWriter::write_number(std::string_view text) {
     // A number has no carriage return: every character counts for the column.
     column_ = static_cast<std::uint8_t>(column_ + text.size() + 1);
     hold(text);
-    hold(" ");
+    // The blank behind it waits in a compact reply, as any blank that may end the line does.
+    if (compact_) {
+        ++pending_blanks_;
+        return;
+    }
+    hold_bytes(" ");
 }
 
 void ReplyWriter::next_zone() {

@@ -92,6 +92,23 @@ TEST_F(ReplyWriterTest, NumbersBringTheirOwnBlanks) {
     EXPECT_EQ(written(), "From Latitude ( 40.5 ) Longitude (-74 )\r\n 53 \r\n");
 }
 
+// In a compact reply the blank behind a number is dropped where the line ends after it, kept
+// where the line goes on, and counted for the column either way.
+TEST_F(ReplyWriterTest, ACompactReplyKeepsTheBlankBehindANumberOnlyInsideALine) {
+    reply.open_reply("7.OUT", true);
+    reply.write_real(40.5F);
+    reply.end_line();
+    reply.write_integer(-7);
+    EXPECT_EQ(reply.column(), 3);
+    reply.write_text("(");
+    reply.write_integer(53);
+    reply.write_text("  \r\n");
+    reply.write_real(1.5F);
+    reply.write_line("");
+    reply.write_integer(2);
+    EXPECT_EQ(written(), " 40.5\r\n-7 ( 53\r\n 1.5\r\n 2");
+}
+
 TEST_F(ReplyWriterTest, ZoneSeparatorMovesToTheNextMultipleOf14) {
     const std::pair<int, int> cases[] = {{0, 14}, {13, 1}, {14, 14}, {36, 6}};
     for (const auto& [column, blanks] : cases) {
