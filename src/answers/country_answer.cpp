@@ -11,6 +11,8 @@
 #include "country/country_file_reading.h"
 #include "geodesy/grid_locator.h"
 #include "geodesy/precise_great_circle.h"
+#include "reply/echoed_word.h"
+#include "reply/folded_line.h"
 #include "reply/menu.h"
 #include "text/letter_case.h"
 
@@ -32,8 +34,10 @@ constexpr std::string_view CALL_SIGN_CHARACTERS = "; a call sign has A to Z, 0 t
 constexpr std::string_view OR_SLASH_THERE = " or / there";
 constexpr std::string_view THERE = " there";
 
+// `word` in its plain characters (reply/echoed_word.h), so that the length and the position count
+// the user's characters.
 std::string call_sign_refusal_line(const std::string& word, const CallSignFault& fault) {
-    const std::string lead = std::string(SORRY) + word + std::string(HAS);
+    const std::string lead = std::string(SORRY) + echoed_word(word) + std::string(HAS);
     if (fault.kind == CallSignFault::Kind::length) {
         return lead + std::to_string(word.size()) + std::string(CALL_SIGN_LENGTHS) +
                std::to_string(MAX_CALL_SIGN);
@@ -77,12 +81,14 @@ void write_call_to_country(ReplyWriter& reply, std::string call, std::string fro
                            const std::string& country_file, FileSystem& files) {
     upper_case_letters(call);
     upper_case_letters(from);
-    if (const std::optional<CallSignFault> fault = call_sign_fault(call)) {
-        reply.write_line(call_sign_refusal_line(call, *fault));
+    // In its plain characters a word is a call sign exactly when it is one as typed.
+    const std::string plain_call = plain_characters(call);
+    if (const std::optional<CallSignFault> fault = call_sign_fault(plain_call)) {
+        write_folded_line(reply, call_sign_refusal_line(plain_call, *fault));
         return;
     }
-    if (const std::optional<LocatorFault> fault = locator_fault(from)) {
-        reply.write_line(locator_refusal_line(from, *fault));
+    if (const std::optional<std::string> refusal = locator_refusal(from)) {
+        write_folded_line(reply, *refusal);
         return;
     }
     const CountryFileText file = read_country_file(files, country_file);

@@ -11,6 +11,7 @@
 #include "geodesy/contest_distance.h"
 #include "geodesy/grid_locator.h"
 #include "geodesy/precise_great_circle.h"
+#include "reply/folded_line.h"
 #include "reply/menu.h"
 #include "text/letter_case.h"
 
@@ -69,8 +70,8 @@ void write_grid_to_grid(ReplyWriter& reply, std::string from, std::string to) {
     upper_case_letters(from);
     upper_case_letters(to);
     for (const std::string* word : {&from, &to}) {
-        if (const std::optional<LocatorFault> fault = locator_fault(*word)) {
-            reply.write_line(locator_refusal_line(*word, *fault));
+        if (const std::optional<std::string> refusal = locator_refusal(*word)) {
+            write_folded_line(reply, *refusal);
             return;
         }
     }

@@ -9,6 +9,8 @@
 #include "base/number_reading.h"
 #include "build_settings.h"
 #include "geodesy/locator.h"
+#include "reply/echoed_word.h"
+#include "reply/folded_line.h"
 #include "reply/menu.h"
 #include "session/entry_check.h"
 #include "text/letter_case.h"
@@ -73,11 +75,12 @@ bool refuse_position_words(Run& run) {
         return false;
     }
     ReplyWriter& reply = start_reply(run);
-    reply.write_line(std::string(SORRY) + std::string(POSITION_WORD_NAMES[fault->index]) + " " +
-                     words[fault->index] + std::string(NO_PLAIN_NUMBER) +
-                     (fault->with_point
-                          ? std::string(TYPE) + *fault->with_point + std::string(INSTEAD)
-                          : std::string(TYPE_PLAIN_NUMBER)));
+    write_folded_line(
+        reply, std::string(SORRY) + std::string(POSITION_WORD_NAMES[fault->index]) + " " +
+                   echoed_word(words[fault->index]) + std::string(NO_PLAIN_NUMBER) +
+                   (fault->with_point
+                        ? std::string(TYPE) + echoed_word(*fault->with_point) + std::string(INSTEAD)
+                        : std::string(TYPE_PLAIN_NUMBER)));
     write_trailer(reply, menu_verbs(run.settings));
     return true;
 }
@@ -202,8 +205,8 @@ void write_position_to_locator(ReplyWriter& reply, Real lat_deg, Real lat_min, R
 void write_locator_to_position(ReplyWriter& reply, std::string word, bool grid_verbs) {
     if (grid_verbs) {
         upper_case_letters(word);
-        if (const std::optional<LocatorFault> fault = locator_fault(word)) {
-            reply.write_line(locator_refusal_line(word, *fault));
+        if (const std::optional<std::string> refusal = locator_refusal(word)) {
+            write_folded_line(reply, *refusal);
             return;
         }
         if (word.size() != 4 && word.size() != 6) {
@@ -232,14 +235,21 @@ void write_locator_position_lines(ReplyWriter& reply, std::string_view locator,
     write_position_part(reply, degrees_minutes_of(position.lat), NORTH_LAT, SOUTH_LAT);
 }
 
-std::string locator_refusal_line(const std::string& word, const LocatorFault& fault) {
-    const std::string lead = std::string(SORRY) + word + std::string(HAS);
-    if (fault.kind == LocatorFault::Kind::length) {
-        return lead + counted(word.size(), CHARACTER, CHARACTERS) + std::string(LOCATOR_LENGTHS);
+std::optional<std::string> locator_refusal(std::string_view word) {
+    // In its plain characters a word is a locator exactly when it is one as typed, and its
+    // length and the position of its fault are those of the user's characters.
+    const std::string plain = plain_characters(word);
+    const std::optional<LocatorFault> fault = locator_fault(plain);
+    if (!fault) {
+        return std::nullopt;
     }
-    return lead + word[fault.position - 1] + std::string(AT_CHARACTER) +
-           std::to_string(fault.position) + std::string(LOCATOR_HAS) + fault.first +
-           std::string(TO) + fault.last + std::string(THERE);
+    const std::string lead = std::string(SORRY) + echoed_word(plain) + std::string(HAS);
+    if (fault->kind == LocatorFault::Kind::length) {
+        return lead + counted(plain.size(), CHARACTER, CHARACTERS) + std::string(LOCATOR_LENGTHS);
+    }
+    return lead + plain[fault->position - 1] + std::string(AT_CHARACTER) +
+           std::to_string(fault->position) + std::string(LOCATOR_HAS) + fault->first +
+           std::string(TO) + fault->last + std::string(THERE);
 }
 
 GridPosition shown_position(const CellCentre& centre) {

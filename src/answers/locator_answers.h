@@ -2,6 +2,7 @@
 // The answers to BR L, the locator of a position, and to BR C, the position of a locator.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,15 +36,17 @@ void write_position_to_locator(ReplyWriter& reply, Real lat_deg, Real lat_min, R
                                Real lon_min, const Settings& settings = {});
 // Writes into the open reply the centre of the locator's subsquare, or the refusal of a word
 // that is no 4- or 6-character locator; with the grid verbs, for 2, 8 and 10 characters the
-// centre of the cell, and the refusal of locator_refusal_line.
+// centre of the cell, and the refusal of locator_refusal.
 void write_locator_to_position(ReplyWriter& reply, std::string word, bool grid_verbs = false);
 // Writes into the open reply the two lines that show a locator's position: the locator (as
 // given), " = " and the longitude, then the latitude below it.
 void write_locator_position_lines(ReplyWriter& reply, std::string_view locator,
                                   const GridPosition& position);
-// The refusal of a word that is no locator of 2 to 10 characters (upper case), as BR G and, with
-// the grid verbs, BR C give it: what is wrong, and what a locator has instead.
-std::string locator_refusal_line(const std::string& word, const LocatorFault& fault);
+// The refusal of a word (upper case) that is no locator of 2 to 10 characters, as BR G and, with
+// the grid verbs, BR C give it: what is wrong, counted in the characters the user typed, and what
+// a locator has instead, the word as echoed_word shows it (reply/echoed_word.h); nullopt for a
+// locator. Written with write_folded_line (reply/folded_line.h).
+std::optional<std::string> locator_refusal(std::string_view word);
 // The position of a locator of 2 to 10 characters as the answers show it: the centre of its
 // cell, stored, West positive.
 GridPosition shown_position(const CellCentre& centre);

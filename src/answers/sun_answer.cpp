@@ -8,6 +8,8 @@
 #include "answers/locator_answers.h"
 #include "geodesy/grid_locator.h"
 #include "geodesy/sun.h"
+#include "reply/echoed_word.h"
+#include "reply/folded_line.h"
 #include "reply/menu.h"
 #include "text/characters.h"
 #include "text/letter_case.h"
@@ -181,7 +183,7 @@ std::optional<std::string> read_sun_words(Run& run, CalendarDate& date,
     if (dated) {
         const std::optional<CalendarDate> named = sun_date_of(locators.back());
         if (!named) {
-            return std::string(SORRY) + locators.back() + std::string(NO_DATE);
+            return std::string(SORRY) + echoed_word(locators.back()) + std::string(NO_DATE);
         }
         date = *named;
         locators.pop_back();
@@ -209,7 +211,7 @@ void answer_sun(Run& run) {
     const std::optional<std::string> refusal = read_sun_words(run, date, locators);
     ReplyWriter& reply = start_reply(run);
     if (refusal) {
-        reply.write_line(*refusal);
+        write_folded_line(reply, *refusal);
     } else {
         write_sun_days(reply, date, locators);
     }
@@ -221,8 +223,8 @@ void write_sun_days(ReplyWriter& reply, const CalendarDate& date,
     std::vector<std::string> upper(locators.begin(), locators.end());
     for (std::string& locator : upper) {
         upper_case_letters(locator);
-        if (const std::optional<LocatorFault> fault = locator_fault(locator)) {
-            reply.write_line(locator_refusal_line(locator, *fault));
+        if (const std::optional<std::string> refusal = locator_refusal(locator)) {
+            write_folded_line(reply, *refusal);
             return;
         }
     }

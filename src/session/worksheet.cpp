@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "build_settings.h"
+#include "reply/echoed_word.h"
 #include "reply/menu.h"
 #include "session/coordinate_entry.h"
 #include "session/entry_check.h"
@@ -270,7 +271,8 @@ std::string compact_worksheet_text(const SessionRecord& record) {
         text.append(COMPACT_INDENT, ' ');
         std::string row;
         for (const std::string& word : line_words) {
-            const std::string_view shown = std::string_view(word).substr(0, mode.word_width);
+            // In the user's characters, plain ASCII, each cut to its column.
+            const std::string shown = plain_characters(word).substr(0, mode.word_width);
             row += shown;
             row.append(mode.word_width - shown.size(), ' ');
         }

@@ -49,7 +49,8 @@ std::string_view entry_line_form(const EntryMode& mode, std::size_t line);
 // in mode "D": each word in a column of fixed width, cut or filled with blanks to it.
 std::string worksheet_text(const SessionRecord& record);
 // The worksheet of a compact reply: only the lines that hold a word, each heading as above
-// and its words three columns in, in their columns, with no blanks after the last.
+// and its words three columns in, in their columns, with no blanks after the last; each word
+// in its plain characters (reply/echoed_word.h), cut to its column in characters.
 std::string compact_worksheet_text(const SessionRecord& record);
 // The one of the two that a reply shows.
 std::string shown_worksheet_text(const SessionRecord& record, bool compact);
