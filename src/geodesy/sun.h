@@ -4,12 +4,17 @@
 // the moments of a day when its centre crosses an altitude: civil dawn and dusk, sunrise and
 // sunset. Numbers in, numbers out, in double precision; North and EAST positive.
 //
-// A day is the place's own: the events around its mean solar noon on the date, 12:00 UTC less
-// four minutes per degree of east longitude, so that an event may fall on the UTC day before
-// or after the date. Each event's time is found by taking the sun's position at the time found
-// before, from the noon on: a few rounds bring it within a second, where one at noon alone
-// leaves minutes at high latitudes. The positions over the day are interpolated from three,
-// half a day apart.
+// A day is the place's own: from the sun's passage through the meridian below the pole before
+// its noon to the one after, the noon being its passage through the meridian nearest the mean
+// solar noon on the date, 12:00 UTC less four minutes per degree of east longitude; so an event
+// may fall on the UTC day before or after the date. The sun climbs from the first passage to
+// the noon and sinks from the noon to the second (the slow change of its declination moves its
+// lowest and highest from the passages by less than a minute up to 72 degrees of latitude, a
+// ten-thousandth of a degree of altitude), so its altitudes at the three passages tell which
+// crossings the day has, even where the sun dips below an altitude or rises above it for
+// minutes; each is then found where it is, by Newton's method on the altitude with the sun's
+// position at the time reached. The positions over the day are interpolated from three, half a day
+// apart.
 #pragma once
 
 #include "geodesy/calendar_date.h"
@@ -38,7 +43,9 @@ struct SunPosition {
 // The sun's position `days` days after J2000.0 (2000-01-01 12:00), UT taken for TT.
 SunPosition sun_position(double days);
 
-// One crossing of an altitude on a day; no crossing when the sun stays above or below it.
+// One crossing of an altitude in its half of the day: upwards from the first passage below the
+// pole to the noon, downwards from the noon to the second. Where that half has none, the sun
+// stays above or below the altitude in it, as it stands at the noon.
 struct SunEvent {
     enum class Kind { at, stays_above, stays_below };
     Kind kind = Kind::at;
@@ -46,6 +53,7 @@ struct SunEvent {
     double azimuth = 0;  // of the sun at that moment, degrees east of north, 0 to 360
 };
 
+// The altitudes are those of the sun seen from the place, on the earth's surface.
 struct SunDay {
     SunEvent dawn;  // civil: rising through CIVIL_TWILIGHT_ALTITUDE_DEG
     SunEvent rise;  // rising through SUNRISE_ALTITUDE_DEG

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "geodesy/calendar_date.h"
+#include "geodesy/checked_trig.h"
+#include "geodesy/grid_locator.h"
 
 namespace qeltra {
 namespace {
@@ -108,6 +112,67 @@ TEST(SunDay, EventsInOrderAroundTheLocalNoon) {
             EXPECT_NEAR(day.rise.azimuth, 90, 3) << lat << " " << lon;
             EXPECT_NEAR(day.rise.azimuth + day.set.azimuth, 360, 1) << lat << " " << lon;
         }
+    }
+}
+
+// The altitude of the sun seen from a place, in degrees, `minutes` UTC from 00:00 of the date:
+// from its position at that moment, with no interpolation over the day, and its parallax.
+double altitude_seen(const CalendarDate& date, double minutes, double lat, double lon) {
+    const double radians = RADIANS_PER_DEGREE;
+    const SunPosition sun =
+        sun_position(static_cast<double>(days_from_2000(date)) - 0.5 + minutes / 1440);
+    const double hour_angle = (minutes + 4 * lon + sun.equation_of_time - 720) / 4;
+    const double geocentric =
+        std::asin(std::sin(lat * radians) * std::sin(sun.declination * radians) +
+                  std::cos(lat * radians) * std::cos(sun.declination * radians) *
+                      std::cos(hour_angle * radians)) /
+        radians;
+    return geocentric - 8.794 / 3600 * std::cos(geocentric * radians);
+}
+
+// On the last days of the midnight sun, and of the nights that stay in civil twilight, the sun
+// dips below the altitude around its lowest, here for 29 to 45 minutes, though a sun of its
+// declination at the noon before would not: the day has its set (or dusk), the day after its
+// rise (or dawn), at each the sun stands at the altitude, and between them below it.
+TEST(SunDay, ABriefDipBelowAnAltitudeHasItsSetAndRise) {
+    struct Case {
+        const char* name;
+        double lat;
+        double lon;
+        CalendarDate date;
+        CalendarDate day_after;
+        bool twilight;  // dusk and dawn, or set and rise
+    };
+    const CellCentre pp96ol37 = cell_centre("PP96OL37");
+    const Case cases[] = {
+        {"PP96OL37, sets at 14:33 UTC",
+         pp96ol37.lat,
+         pp96ol37.lon,
+         {1976, 7, 6},
+         {1976, 7, 7},
+         false},
+        {"68S 15E, sets at 22:25 UTC", -68, 15, {2026, 11, 26}, {2026, 11, 27}, false},
+        {"64N 15E, dusk at 22:45 UTC", 64, 15, {1976, 7, 23}, {1976, 7, 24}, true},
+    };
+    for (const Case& c : cases) {
+        const SunDay day = sun_day(c.date, c.lat, c.lon);
+        const SunDay after = sun_day(c.day_after, c.lat, c.lon);
+        const SunEvent& down = c.twilight ? day.dusk : day.set;
+        const SunEvent& up = c.twilight ? after.dawn : after.rise;
+        const double altitude = c.twilight ? CIVIL_TWILIGHT_ALTITUDE_DEG : SUNRISE_ALTITUDE_DEG;
+        EXPECT_EQ(down.kind, SunEvent::Kind::at) << c.name;
+        EXPECT_EQ(up.kind, SunEvent::Kind::at) << c.name;
+        if (down.kind != SunEvent::Kind::at || up.kind != SunEvent::Kind::at) {
+            continue;
+        }
+        // The day after's minutes, from 00:00 of the date.
+        const double up_minutes = up.minutes + 1440;
+        EXPECT_NEAR(altitude_seen(c.date, down.minutes, c.lat, c.lon), altitude, 1e-3) << c.name;
+        EXPECT_NEAR(altitude_seen(c.date, up_minutes, c.lat, c.lon), altitude, 1e-3) << c.name;
+        EXPECT_GT(up_minutes - down.minutes, 20) << c.name;
+        // Half a day after the mean noon, between the two, the sun is below.
+        const double day_end = 720 - 4 * c.lon + 720;
+        EXPECT_LT(altitude_seen(c.date, day_end, c.lat, c.lon), altitude) << c.name;
     }
 }
 
