@@ -53,11 +53,32 @@ double days_of_midnight(const CalendarDate& date) {
     return static_cast<double>(days_from_2000(date)) - 0.5;
 }
 
-}  // namespace
+// The correction of the low-accuracy apparent longitude, in degrees, `t` centuries from J2000.0.
+// Against VSOP87 that longitude runs 5.6" ahead over 1900 to 2100 on the mean, 1.4" at their
+// ends (a parabola in time, which also takes in the taking of UT for TT), and it leaves out the
+// largest periodic perturbations of the earth's motion: its swing around its common centre
+// with the moon, with the moon's mean elongation D (Meeus, formula 47.2), and the pulls of
+// Jupiter and Venus, with the differences of the planets' and the earth's mean longitudes
+// (Meeus, table 31.A). The amplitudes are those of a least-squares fit to VSOP87 as PyEphem
+// computes it over the two centuries: with them the longitude is within 0.004 degrees of it,
+// against 0.009 without, and the declination within 0.0014, against 0.0032.
+double longitude_correction(double t) {
+    const double elongation = 297.8501921 + 445267.1114034 * t;
+    const double jupiter = (100.466457 - 34.351519) + (36000.7698278 - 3036.3027748) * t;
+    const double venus = (181.979801 - 100.466457) + (58519.2130302 - 36000.7698278) * t;
+    const double sin_jupiter = sin_deg(jupiter);
+    const double sin_venus = sin_deg(venus);
+    const double sin_2_jupiter = 2 * sin_jupiter * cos_deg(jupiter);
+    const double sin_2_venus = 2 * sin_venus * cos_deg(venus);
+    const double seconds = -5.557 + 4.110 * t * t + 6.463 * sin_deg(elongation) -
+                           7.181 * sin_jupiter + 2.769 * sin_2_jupiter + 4.793 * sin_venus -
+                           5.404 * sin_2_venus;
+    return seconds / SECONDS_PER_DEGREE;
+}
 
 // Meeus, formulas 25.2 to 25.8 and 22.2 with the nutation of 25.8's note, and 28.3 for the
-// equation of time.
-SunPosition sun_position(double days) {
+// equation of time; the declination of the longitude with the correction given.
+SunPosition corrected_sun_position(double days, double correction) {
     SunPosition sun{};
     const double t = days / DAYS_PER_CENTURY;
     sun.centuries = t;
@@ -73,11 +94,12 @@ SunPosition sun_position(double days) {
     // The longitude of the moon's ascending node, which drives the nutation.
     const double omega = 125.04 - 1934.136 * t;
     sun.apparent_longitude = true_longitude - 0.00569 - 0.00478 * sin_deg(omega);
+    sun.correction = correction;
     const double mean_obliquity =
         23 + (26 + (21.448 - t * (46.815 + t * (0.00059 - t * 0.001813))) / 60) / 60;
     sun.obliquity = mean_obliquity + 0.00256 * cos_deg(omega);
-    sun.declination =
-        degrees_of(std::asin(sin_deg(sun.obliquity) * sin_deg(sun.apparent_longitude)));
+    sun.declination = degrees_of(
+        std::asin(sin_deg(sun.obliquity) * sin_deg(sun.apparent_longitude + sun.correction)));
     const double tan_half = std::tan(sun.obliquity / 2 * RADIANS_PER_DEGREE);
     const double y = tan_half * tan_half;
     const double l0 = sun.mean_longitude;
@@ -89,21 +111,29 @@ SunPosition sun_position(double days) {
     return sun;
 }
 
+}  // namespace
+
+SunPosition sun_position(double days) {
+    return corrected_sun_position(days, longitude_correction(days / DAYS_PER_CENTURY));
+}
+
 namespace {
 
 // The sun over a place's day: its positions at the mean noon and half a day either side, and
 // Meeus's interpolation of three tabular values (formula 3.3) between them, with its rate. The
 // declination and the equation of time are smooth enough that it stays within 1e-5 degrees and
 // minutes over the day, and it spares computing the sun's position anew for every step of
-// every event.
+// every event. The three take the correction of the longitude at the noon: in half a day it
+// moves by 0.7" at most.
 class SunOverDay {
   public:
     SunOverDay(const CalendarDate& date, double lon)
         : midnight_(days_of_midnight(date)),
           noon_minutes_(NOON_MINUTES - MINUTES_PER_DEGREE * lon),
-          before_(sun_position(at(-HALF_DAY_MINUTES))),
-          noon_(sun_position(at(0))),
-          after_(sun_position(at(HALF_DAY_MINUTES))) {}
+          correction_(longitude_correction(at(0) / DAYS_PER_CENTURY)),
+          before_(corrected_sun_position(at(-HALF_DAY_MINUTES), correction_)),
+          noon_(corrected_sun_position(at(0), correction_)),
+          after_(corrected_sun_position(at(HALF_DAY_MINUTES), correction_)) {}
 
     // At `minutes` UTC from 00:00 of the date, and per minute.
     [[nodiscard]] double declination(double minutes) const {
@@ -143,6 +173,7 @@ class SunOverDay {
 
     double midnight_;
     double noon_minutes_;
+    double correction_;
     SunPosition before_;
     SunPosition noon_;
     SunPosition after_;

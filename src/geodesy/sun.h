@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sun seen from a place: its position by the low-accuracy solar equations (Meeus,
-// Astronomical Algorithms, chapters 25 and 28, which NOAA's solar calculator also uses), and
-// the moments of a day when its centre crosses an altitude: civil dawn and dusk, sunrise and
-// sunset. Numbers in, numbers out, in double precision; North and EAST positive.
+// Astronomical Algorithms, chapters 25 and 28, which NOAA's solar calculator also uses) with
+// the largest corrections of its longitude, and the moments of a day when its centre crosses an
+// altitude: civil dawn and dusk, sunrise and sunset. Numbers in, numbers out, in double
+// precision; North and EAST positive.
 //
 // A day is the place's own: from the sun's passage through the meridian below the pole before
 // its noon to the one after, the noon being its passage through the meridian nearest the mean
@@ -35,12 +36,14 @@ struct SunPosition {
     double eccentricity;        // e of the earth's orbit
     double centre;              // C, the equation of the centre
     double apparent_longitude;  // lambda, with nutation and aberration
+    double correction;          // of lambda, from its mean error and its largest perturbations
     double obliquity;           // epsilon, corrected for nutation
-    double declination;         // delta
+    double declination;         // delta, of lambda with the correction
     double equation_of_time;    // E, in minutes: apparent less mean solar time
 };
 
-// The sun's position `days` days after J2000.0 (2000-01-01 12:00), UT taken for TT.
+// The sun's position `days` days after J2000.0 (2000-01-01 12:00), UT taken for TT (the
+// correction's slow part takes in the difference over the years the answers cover).
 SunPosition sun_position(double days);
 
 // One crossing of an altitude in its half of the day: upwards from the first passage below the

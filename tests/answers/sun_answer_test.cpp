@@ -38,7 +38,7 @@ TEST_F(SunVerb, TodayFromTheClockAndTheHomeLocator) {
     EXPECT_EQ(runs.clock.reads, 1);
     const std::string home_day =
         "Sun 2026-12-21" + TITLE_RULES + HEADS +
-        "JO65FR     55.7N  12.5E  06:51  07:38  133  14:39  227  15:25\r\n" + DX_TRAILER;
+        "JO65FR     55.7N  12.5E  06:51  07:38  133  14:38  227  15:25\r\n" + DX_TRAILER;
     runs.clock.date = {2026, 12, 21};
     EXPECT_EQ(dx_at_home("S"), home_day);
     EXPECT_EQ(dx_at_home("S 2026-12-21"), home_day);
@@ -53,7 +53,7 @@ TEST_F(SunVerb, PolarDaysAndNightsInWords) {
         {"S KP33 2026-06-21",
          "KP33       63.5N  27.0E  --:--  23:54-  23  20:33  337  twilight all night"},
         {"S KQ30 2026-12-21", "KQ30       70.5N  27.0E  08:18  sun stays down all day  12:02"},
-        {"S RE78 2026-01-05", "RE78       41.5S 175.0E  16:19- 16:53- 122  07:57  238  08:30"},
+        {"S RE78 2026-01-05", "RE78       41.5S 175.0E  16:20- 16:53- 122  07:57  238  08:30"},
     };
     for (const auto& [request, line] : cases) {
         const std::string date(std::string(request).substr(std::string(request).size() - 10));

@@ -43,6 +43,9 @@ TEST(Calendar, DaysFrom2000AndWhichDatesAreTaken) {
 
 // Meeus, Astronomical Algorithms, example 25.a (the sun on 1992 October 13.0) and example
 // 28.b (the equation of time of that moment by formula 28.3), to the digits the book prints.
+// The corrected longitude and the declination against example 25.b, the same moment by the
+// full VSOP87 theory: 199 deg 54' 21.818" and -7 deg 47' 01.74", where the low-accuracy
+// longitude and its declination (-7.78507) are 0.0029 and 0.0013 degrees away.
 TEST(SunPosition, MeeusWorkedExamples) {
     const SunPosition sun = sun_position(2448908.5 - 2451545.0);
     const struct {
@@ -57,8 +60,10 @@ TEST(SunPosition, MeeusWorkedExamples) {
         {"e", sun.eccentricity, 0.016711668, 5e-10},
         {"C", sun.centre, -1.89732, 5e-6},
         {"lambda", sun.apparent_longitude, 199.90895, 1.5e-5},
+        {"lambda, corrected", sun.apparent_longitude + sun.correction,
+         199 + (54 + 21.818 / 60) / 60, 1e-3},
         {"epsilon", sun.obliquity, 23.43999, 5e-6},
-        {"delta", sun.declination, -7.78507, 5e-6},
+        {"delta", sun.declination, -(7 + (47 + 1.74 / 60) / 60), 5e-4},
         {"E (minutes), 13m42.7s", sun.equation_of_time, 13 + 42.7 / 60, 0.05 / 60},
     };
     for (const auto& c : cases) {
