@@ -9,6 +9,7 @@
 #include "answers/locator_answers.h"
 #include "country/call_sign.h"
 #include "country/country_file_reading.h"
+#include "country/country_matching.h"
 #include "geodesy/grid_locator.h"
 #include "geodesy/precise_great_circle.h"
 #include "reply/echoed_word.h"
@@ -114,6 +115,7 @@ constexpr std::string_view COUNTRY_INSTRUCTIONS[] = {
     "BR P Callsign Locator"};
 // The form that starts from the home locator.
 constexpr std::string_view COUNTRY_HOME_FORM = "BR P Callsign";
+constexpr std::string_view TOO_MANY_WORDS = "Sorry, too many words: BR P Callsign Locator at most";
 constexpr std::string_view NO_HOME_REFUSAL =
     "Sorry, no home locator is set here: enter BR P Callsign Locator";
 
@@ -125,9 +127,9 @@ constexpr std::string_view NO_PREFIX = " begins with no prefix of the country fi
 // The country's line: "K1ABC: United States (K), NA, CQ 05, ITU 08".
 constexpr std::string_view CQ_ZONE = ", CQ ";
 constexpr std::string_view ITU_ZONE = ", ITU ";
-// "From JO65FR to the country's reference point:", then the paths, then the bearing back.
+// "From JO65FR to its reference point:", then the paths, then the bearing back.
 constexpr std::string_view FROM = "From ";
-constexpr std::string_view TO_REFERENCE_POINT = " to the country's reference point:";
+constexpr std::string_view TO_REFERENCE_POINT = " to its reference point:";
 constexpr std::string_view AND_BACK = "And back:";
 constexpr std::string_view NONE_FROM_A_POLE = " none: the reference point is a pole";
 constexpr std::string_view NOT_THE_STATION = "Not the station's: BR G with its locator";
@@ -142,7 +144,9 @@ void answer_call_to_country(Run& run) {
         write_instructions(reply, COUNTRY_INSTRUCTIONS, COUNTRY_HOME_FORM, home);
         return;
     }
-    if (!invocation.word(2).empty()) {
+    if (!invocation.word(3).empty()) {
+        reply.write_line(TOO_MANY_WORDS);
+    } else if (!invocation.word(2).empty()) {
         write_call_to_country(reply, invocation.word(1), invocation.word(2),
                               run.settings.country_file, run.files);
     } else if (home) {

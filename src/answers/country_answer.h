@@ -13,7 +13,7 @@
 namespace qeltra {
 
 // BR P CALL LOCATOR, or BR P CALL from the home locator: the answer or the refusal, then the
-// trailer. Without a word, how to use it. Words past the second are not used.
+// trailer; more words than those, a refusal. Without a word, how to use it.
 void answer_call_to_country(Run& run);
 
 // Writes into the open reply the answer for the call (upper case, no fault) in the country

@@ -2,6 +2,7 @@
 #include "country/call_sign.h"
 
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "text/characters.h"
@@ -10,8 +11,13 @@ namespace qeltra {
 
 namespace {
 
-constexpr std::array<std::string_view, 6> UNCHANGING_SUFFIXES = {"P",    "M", "QRP",
-                                                                 "QRPP", "A", "LH"};
+// Suffixes of how a station works (portable, mobile, low power, a lighthouse) and of why (a
+// beacon, a jamboree, a special event, a contest, a club's meeting): none names a place.
+constexpr std::array<std::string_view, 14> UNCHANGING_SUFFIXES = {
+    "P", "M", "A", "QRP", "QRPP", "LH", "B", "BCN", "J", "JOTA", "LGT", "E", "SIX", "Q"};
+// The prefix that names Guantanamo Bay only for two letters after it.
+constexpr std::string_view GUANTANAMO_PREFIX = "KG4";
+constexpr std::size_t GUANTANAMO_LETTERS = 2;
 
 std::vector<std::string_view> parts_of(std::string_view word) {
     std::vector<std::string_view> parts;
@@ -37,6 +43,20 @@ std::string in_call_area(std::string_view call, char digit) {
         moved[at - 1] = digit;
     }
     return moved;
+}
+
+// The station's own call as a part to match: KG4 names its country only before two letters.
+PrefixPart own_call_part(std::string call) {
+    PrefixPart part{std::move(call), {}};
+    const std::string_view text = part.text;
+    bool guantanamo = text.size() == GUANTANAMO_PREFIX.size() + GUANTANAMO_LETTERS;
+    for (std::size_t i = GUANTANAMO_PREFIX.size(); i < text.size(); ++i) {
+        guantanamo = guantanamo && is_letter_or_digit(text[i]) && !is_digit(text[i]);
+    }
+    if (text.starts_with(GUANTANAMO_PREFIX) && !guantanamo) {
+        part.passed_over = std::string(GUANTANAMO_PREFIX);
+    }
+    return part;
 }
 
 }  // namespace
@@ -85,11 +105,14 @@ CallSign read_call_sign(std::string_view word) {
         return call;
     }
     if (parts.size() == 1) {
-        call.prefix_part = std::string(parts[0]);
+        call.country_part = own_call_part(std::string(parts[0]));
     } else if (parts[1].size() == 1 && is_digit(parts[1][0])) {
-        call.prefix_part = in_call_area(parts[0], parts[1][0]);
+        call.country_part = own_call_part(in_call_area(parts[0], parts[1][0]));
+    } else if (parts[1].size() < parts[0].size()) {
+        call.country_part.text = std::string(parts[1]);
+        call.own_part = own_call_part(std::string(parts[0]));
     } else {
-        call.prefix_part = std::string(parts[1].size() < parts[0].size() ? parts[1] : parts[0]);
+        call.country_part.text = std::string(parts[0]);
     }
     return call;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "text/characters.h"
+#include "text/letter_case.h"
 
 namespace qeltra {
 
@@ -80,21 +81,16 @@ bool is_continent(std::string_view text) {
     return std::ranges::find(CONTINENTS, text) != CONTINENTS.end();
 }
 
-// What a country or one of its aliases says about the calls it matches, as views into the
-// file's text.
-struct Place {
-    std::string_view name;
-    std::string_view prefix;
-    std::string_view continent;
-    int cq_zone = 0;
-    int itu_zone = 0;
-    double lat = 0;
-    double lon_west = 0;
-};
+// A byte-order mark: an editor's, which the file's form does not have.
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
 class CountryScanner {
   public:
-    CountryScanner(std::string_view text, const CallSign& call) : text_(text), call_(call) {}
+    CountryScanner(std::string_view text, CountryFileSink& sink) : text_(text), sink_(sink) {
+        if (text_.starts_with(BYTE_ORDER_MARK)) {
+            at_ = line_start_ = BYTE_ORDER_MARK.size();
+        }
+    }
 
     // False at the first thing out of form; line() then names its line.
     bool scan() {
@@ -114,30 +110,6 @@ class CountryScanner {
     }
 
     [[nodiscard]] std::size_t line() const { return line_; }
-
-    [[nodiscard]] CountryFinding finding() const {
-        CountryFinding finding;
-        const std::optional<Place>& best = exact_ ? exact_ : exact_without_suffixes_;
-        if (!best && call_.mobile != CallSign::Mobile::none) {
-            finding.kind = call_.mobile == CallSign::Mobile::maritime
-                               ? CountryFinding::Kind::maritime
-                               : CountryFinding::Kind::aeronautical;
-            return finding;
-        }
-        const std::optional<Place>& place = best ? best : by_prefix_;
-        if (!place) {
-            return finding;
-        }
-        finding.kind = CountryFinding::Kind::found;
-        finding.country = {std::string(place->name),
-                           std::string(place->prefix),
-                           std::string(place->continent),
-                           place->cq_zone,
-                           place->itu_zone,
-                           place->lat,
-                           -place->lon_west};
-        return finding;
-    }
 
   private:
     // Skips blanks and line ends, counting the lines and holding each to its bound.
@@ -184,7 +156,7 @@ class CountryScanner {
             }
             text = *read;
         }
-        Place country;
+        PlaceText country;
         country.name = fields[0];
         const std::optional<int> cq = zone_of(fields[1], MAX_CQ_ZONE);
         const std::optional<int> itu = zone_of(fields[2], MAX_ITU_ZONE);
@@ -198,19 +170,25 @@ class CountryScanner {
             !decimal_of(fields[6]) || country.prefix.empty()) {
             return false;
         }
-        for (const char c : country.prefix) {
+        std::string label(country.prefix);
+        for (char& c : label) {
             if (!is_call_character(c) && !is_lower_letter(c)) {
                 return false;
             }
+            c = upper_case_of(c);
         }
         country.cq_zone = *cq;
         country.itu_zone = *itu;
         country.lat = *lat;
-        country.lon_west = *lon;
+        country.lon = -*lon;
+        sink_.country(country, wae_only);
+        if (!wae_only) {
+            sink_.key(label, KeyKind::label, country);
+        }
         return read_aliases(country, wae_only);
     }
 
-    bool read_aliases(const Place& country, bool left_out) {
+    bool read_aliases(const PlaceText& country, bool left_out) {
         for (;;) {
             if (!skip_blanks() || at_ == text_.size()) {
                 return false;
@@ -222,13 +200,13 @@ class CountryScanner {
                 ++at_;
             }
             const std::string_view key = text_.substr(start, at_ - start);
-            Place alias = country;
+            PlaceText alias = country;
             if (key.empty() || !read_differences(alias) || !skip_blanks() || at_ == text_.size() ||
                 (text_[at_] != ',' && text_[at_] != ';')) {
                 return false;
             }
             if (!left_out) {
-                match(key, exact, alias);
+                sink_.key(key, exact ? KeyKind::exact : KeyKind::prefix, alias);
             }
             if (text_[at_++] == ';') {
                 return true;
@@ -247,7 +225,7 @@ class CountryScanner {
         return std::nullopt;
     }
 
-    bool read_differences(Place& alias) {
+    bool read_differences(PlaceText& alias) {
         while (at_ < text_.size()) {
             const char open = text_[at_];
             std::optional<std::string_view> inside;
@@ -273,7 +251,7 @@ class CountryScanner {
                     return false;
                 }
                 alias.lat = *lat;
-                alias.lon_west = *lon;
+                alias.lon = -*lon;
             } else if (open == '{') {
                 inside = enclosed('}');
                 if (!inside || !is_continent(*inside)) {
@@ -292,43 +270,31 @@ class CountryScanner {
         return true;
     }
 
-    void match(std::string_view key, bool exact, const Place& alias) {
-        if (exact) {
-            if (!exact_ && key == call_.exact) {
-                exact_ = alias;
-            } else if (!exact_without_suffixes_ && key == call_.exact_without_suffixes) {
-                exact_without_suffixes_ = alias;
-            }
-            return;
-        }
-        if (key.size() > prefix_length_ && call_.prefix_part.starts_with(key)) {
-            prefix_length_ = key.size();
-            by_prefix_ = alias;
-        }
-    }
-
     std::string_view text_;
-    const CallSign& call_;
+    CountryFileSink& sink_;
     std::size_t at_ = 0;
     std::size_t line_ = 1;
     std::size_t line_start_ = 0;
-    std::optional<Place> exact_;
-    std::optional<Place> exact_without_suffixes_;
-    std::optional<Place> by_prefix_;
-    std::size_t prefix_length_ = 0;
 };
 
 }  // namespace
 
-CountryFinding find_country(std::string_view text, const CallSign& call) {
-    CountryScanner scanner(text, call);
-    if (!scanner.scan()) {
-        CountryFinding malformed;
-        malformed.kind = CountryFinding::Kind::malformed;
-        malformed.line = scanner.line();
-        return malformed;
-    }
-    return scanner.finding();
+Country country_of(const PlaceText& place) {
+    return {std::string(place.name),
+            std::string(place.prefix),
+            std::string(place.continent),
+            place.cq_zone,
+            place.itu_zone,
+            place.lat,
+            place.lon};
+}
+
+CountryScan scan_country_file(std::string_view text, CountryFileSink& sink) {
+    CountryScanner scanner(text, sink);
+    CountryScan scan;
+    scan.well_formed = scanner.scan();
+    scan.line = scan.well_formed ? 0 : scanner.line();
+    return scan;
 }
 
 }  // namespace qeltra

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The country file: the sysop's cty.dat, and the country of a call sign in it.
+// The country file: the sysop's cty.dat, its form, and the one pass that checks and reads it.
 //
 // The file is a list of countries (entities). Each begins with a line of eight fields, each
 // ending with ":": the name, the CQ zone, the ITU zone, the continent (AF, AN, AS, EU, NA, OC,
@@ -10,20 +10,19 @@
 // differs for the calls it matches: (CQ zone), [ITU zone], <latitude/longitude>, {continent},
 // ~UTC offset~.
 //
-// A call's country: an exact call first (the call as given, then without its suffixes);
-// otherwise, but for maritime and aeronautical mobiles, the longest prefix that the call's
-// prefix part begins with. The countries marked with "*" are left out: the answers are those
-// of the DXCC list, whose countries the rest of the file names.
+// A country's own prefix, as the file labels it (the eighth field: "K", "FT/w", "3D2/r"; the
+// lower-case letters mark a label that is no real prefix), names the country as an exact call
+// does, in either case: BR P FT/W is Crozet Island. The countries marked with "*" are left
+// out: the answers are those of the DXCC list, whose countries the rest of the file names.
 //
-// The whole file is checked in one pass as it is searched, and a file with anything out of
-// this form answers nothing: no country, only the number of the first line that is wrong.
+// A byte-order mark before the first line is skipped. The whole file is checked in one pass,
+// and a file with anything out of this form answers nothing: no country, only the number of
+// the first line that is wrong. What a call's country is in the file is country_rules.h's.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
-
-#include "country/call_sign.h"
 
 namespace qeltra {
 
@@ -46,7 +45,42 @@ struct CountryFinding {
     std::size_t line = 0;  // for malformed: the first line that is wrong, counted from 1
 };
 
-// The country of the call in the text of a country file.
-CountryFinding find_country(std::string_view text, const CallSign& call);
+// A country, or one of its aliases, as the file gives it: views into the file's text, the
+// longitude East positive as in Country.
+struct PlaceText {
+    std::string_view name;
+    std::string_view prefix;
+    std::string_view continent;
+    int cq_zone = 0;
+    int itu_zone = 0;
+    double lat = 0;
+    double lon = 0;
+};
+
+// The Country of a place, its texts copied.
+Country country_of(const PlaceText& place);
+
+// What names a place: a prefix of calls, a whole call (an alias with "="), or the country's own
+// label, upper-cased.
+enum class KeyKind { prefix, exact, label };
+
+// Takes what a scan finds, in the order of the file.
+class CountryFileSink {
+  public:
+    virtual ~CountryFileSink() = default;
+    // Each country's header line, the left-out ones too.
+    virtual void country(const PlaceText& country, bool left_out) = 0;
+    // Each key of the countries that are not left out: the label first, then the aliases.
+    virtual void key(std::string_view key, KeyKind kind, const PlaceText& place) = 0;
+};
+
+struct CountryScan {
+    bool well_formed = false;
+    std::size_t line = 0;  // when not: the first line that is wrong, counted from 1
+};
+
+// Checks the whole text of a country file, handing each country and key to `sink` as it goes.
+// On a text that is not well formed the sink has had what came before the fault.
+CountryScan scan_country_file(std::string_view text, CountryFileSink& sink);
 
 }  // namespace qeltra

@@ -11,6 +11,7 @@
 
 #include "country/call_sign.h"
 #include "country/country_file_reading.h"
+#include "country/country_matching.h"
 #include "platform/memory_file_system.h"
 #include "run/settings.h"
 
@@ -193,7 +194,12 @@ TEST(CountryFile, DebiansFileResolvesEveryCountry) {
             }
         }
         ASSERT_FALSE(first_prefix.empty() && first_exact.empty()) << name;
-        for (const std::string& call : {first_prefix, first_exact}) {
+        // The prefix as a station signs it before a call of its own: alone it may be another
+        // country's label (CE9, the South Shetlands' first prefix, is Antarctica's).
+        const std::string signed_prefix =
+            first_prefix.empty() ? ""
+                                 : first_prefix + "/" + std::string(first_prefix.size() + 1, 'Q');
+        for (const std::string& call : {signed_prefix, first_exact}) {
             if (!call.empty()) {
                 const CountryFinding finding = country_of(text, call);
                 ASSERT_EQ(finding.kind, CountryFinding::Kind::found) << name << " " << call;
