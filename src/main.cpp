@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "build_settings.h"
+#include "country/country_report.h"
 #include "platform/best_effort_write.h"
 #include "platform/native_platform.h"
 #include "program/request.h"
@@ -42,8 +43,9 @@ constexpr std::string_view AFTER_SETTINGS =
     "established one.\n"
     "\n"
     "  qeltra --check-settings [DIR]  the settings of QELTRA.CFG in DIR (default:\n"
-    "                                 the current directory) and every problem in\n"
-    "                                 it; exit 1 on a problem\n"
+    "                                 the current directory), the country file\n"
+    "                                 with dx-verbs, and every problem in the\n"
+    "                                 settings; exit 1 on a problem\n"
     "  qeltra --version               the version\n";
 
 std::string usage() {
@@ -60,8 +62,9 @@ constexpr std::string_view FOLDER_SEPARATOR = "\\";
 constexpr std::string_view FOLDER_SEPARATOR = "/";
 #endif
 
-// qeltra --check-settings [DIR]: the settings a run in DIR would have, and the lines it would
-// not use; 1 when there is such a line. The file is read from within DIR, as a run reads it
+// qeltra --check-settings [DIR]: the settings a run in DIR would have, what BR P finds in the
+// country file where the dx verbs are on, and the lines it would not use; 1 when there is such
+// a line, whatever the country file holds. The file is read from within DIR, as a run reads it
 // (a Windows run takes plain file names only).
 int check_settings(const char* directory) {
     const std::string name = directory == nullptr
@@ -75,7 +78,12 @@ int check_settings(const char* directory) {
     const auto files = qeltra::native_file_system();
     const qeltra::SettingsReading reading =
         qeltra::read_settings_file(*files, std::string(qeltra::SETTINGS_FILE_NAME));
-    qeltra::best_effort_write(STDOUT_FILENO, qeltra::settings_report(reading, name));
+    // The country file only where BR P reads it; a path from the working directory is DIR's.
+    const std::string country =
+        reading.settings.dx_verbs
+            ? qeltra::country_file_report(*files, reading.settings.country_file)
+            : std::string();
+    qeltra::best_effort_write(STDOUT_FILENO, qeltra::settings_report(reading, name, country));
     return reading.problems.empty() ? 0 : 1;
 }
 

@@ -56,12 +56,28 @@ std::string settings_in_force(std::string_view report) {
     return summary + (on.empty() ? std::string() : "; on: " + on);
 }
 
+// The line of qeltra's report that says what BR P finds in the country file (only where the dx
+// verbs are on): no line of the settings file, so no problem of theirs.
+constexpr std::string_view COUNTRY_FILE_LINE = "country file ";
+
+std::string country_file_line(std::string_view report) {
+    for (std::size_t at = 0; at < report.size();) {
+        const std::size_t end = std::min(report.size(), report.find('\n', at));
+        if (report.substr(at, end - at).starts_with(COUNTRY_FILE_LINE)) {
+            return std::string(report.substr(at, end - at));
+        }
+        at = end + 1;
+    }
+    return {};
+}
+
 // qeltra's own check of the QELTRA.CFG in `directory` (run there, as the runs are): a problem
 // for each line it does not use, from its report (the file's name, the settings in force
-// indented, then the problems), or one saying why the check could not be made; in `summary`,
-// when given, the settings in force (settings_in_force).
+// indented, the country file's line, then the problems), or one saying why the check could not
+// be made; in `summary`, when given, the settings in force (settings_in_force) and the country
+// file's line.
 void add_settings_problems(const std::string& program, const std::string& directory,
-                           std::vector<StartProblem>& problems, std::string* summary) {
+                           std::vector<StartProblem>& problems, SettingsSummary* summary) {
     const std::string file = path_in(directory, SETTINGS_FILE);
     process::Command command = process::command_of(program, settings_check_arguments(directory));
     command.directory = directory;
@@ -72,7 +88,8 @@ void add_settings_problems(const std::string& program, const std::string& direct
     const process::Result result = process::run(command);
     if (summary != nullptr && result.ending == process::Ending::exited &&
         (result.code == 0 || result.code == 1)) {
-        *summary = settings_in_force(result.output);
+        summary->settings = settings_in_force(result.output);
+        summary->country_file = country_file_line(result.output);
     }
     if (result.ending == process::Ending::exited && result.code == 0) {
         return;
@@ -84,8 +101,8 @@ void add_settings_problems(const std::string& program, const std::string& direct
         while (!report.empty()) {
             const std::string_view line = report.substr(0, report.find('\n'));
             report.remove_prefix(std::min(report.size(), line.size() + 1));
-            if (line.empty() || line.front() == ' ') {
-                continue;  // a setting in force
+            if (line.empty() || line.front() == ' ' || line.starts_with(COUNTRY_FILE_LINE)) {
+                continue;  // a setting in force, or what the country file holds
             }
             problems.push_back(
                 {false, false,
@@ -107,7 +124,7 @@ void add_settings_problems(const std::string& program, const std::string& direct
 }  // namespace
 
 std::vector<StartProblem> start_problems(const RunSettings& settings,
-                                         std::string* settings_summary) {
+                                         SettingsSummary* settings_summary) {
     std::vector<StartProblem> problems;
     std::string directory;
     const auto refusal = check_session_directory(settings.directory, directory);
@@ -133,15 +150,18 @@ std::vector<StartProblem> start_problems(const RunSettings& settings,
 
 int print_check(const RunSettings& settings) {
     bool failing = false;
-    std::string summary;
+    SettingsSummary summary;
     std::vector<StartProblem> problems = start_problems(settings, &summary);
     if (!system_log_reachable()) {
         problems.push_back({false, true, std::string(NO_SYSTEM_LOG)});
     }
     constexpr std::string_view NAME = "qeltra-gateway: ";
     std::string out;
-    if (!summary.empty()) {
-        out += std::string(NAME) + "settings: " + summary + "\n";
+    if (!summary.settings.empty()) {
+        out += std::string(NAME) + "settings: " + summary.settings + "\n";
+    }
+    if (!summary.country_file.empty()) {
+        out += std::string(NAME) + summary.country_file + "\n";
     }
     if (!settings.limits.trusted_nodes.empty()) {
         std::string nodes;

@@ -22,10 +22,14 @@ struct StartProblem {
 // A working directory a session would refuse, or a program that cannot run (fatal); a line of
 // QELTRA.CFG that qeltra does not use (qeltra's own check, PROGRAM --check-settings: runs
 // answer without the setting); a missing help file (only a warning: BR H then answers
-// without it). With `settings_summary`, what qeltra's check says of the settings in force: the
-// file (or that there is none) and the settings it turns on.
+// without it). With `summary`, what qeltra's check says of the settings in force: the file (or
+// that there is none) and the settings it turns on, and its line on the country file, if any.
+struct SettingsSummary {
+    std::string settings;
+    std::string country_file;  // "country file PATH: ...", empty where BR P reads none
+};
 std::vector<StartProblem> start_problems(const RunSettings& settings,
-                                         std::string* settings_summary = nullptr);
+                                         SettingsSummary* summary = nullptr);
 
 // --check: the settings in force and every problem on standard output, as the user the gateway
 // serves as, and a warning where the system has no log (system_log_reachable, host_facts.h); the

@@ -176,7 +176,8 @@ SettingsReading read_settings_file(FileSystem& files, const std::string& name) {
     return read_settings_text(text);
 }
 
-std::string settings_report(const SettingsReading& reading, std::string_view file_name) {
+std::string settings_report(const SettingsReading& reading, std::string_view file_name,
+                            std::string_view after_settings) {
     std::string report(file_name);
     report += reading.file_found ? "\n" : ": there is none, every setting is off\n";
     const Settings& settings = reading.settings;
@@ -193,6 +194,7 @@ std::string settings_report(const SettingsReading& reading, std::string_view fil
         }
         report += '\n';
     }
+    report += after_settings;
     for (const SettingsProblem& problem : reading.problems) {
         report +=
             problem.line == 0 ? std::string(file_name) : "line " + std::to_string(problem.line);

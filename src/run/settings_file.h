@@ -62,7 +62,9 @@ SettingsReading read_settings_text(std::string_view text);
 // The settings of the file of this name: one attempt to open it, the defaults without it.
 SettingsReading read_settings_file(FileSystem& files, const std::string& name);
 
-// What qeltra --check-settings prints: every setting in force, then every problem.
-std::string settings_report(const SettingsReading& reading, std::string_view file_name);
+// What qeltra --check-settings prints: every setting in force, then `after_settings` (whole
+// lines that say more of them), then every problem.
+std::string settings_report(const SettingsReading& reading, std::string_view file_name,
+                            std::string_view after_settings = {});
 
 }  // namespace qeltra

@@ -56,6 +56,58 @@ TEST(CheckSettings, ShowsTheSettingsAndFailsOnAProblem) {
     fs::remove_all(directory);
 }
 
+// With the dx verbs on, the report says what BR P finds in the country file, after the
+// settings: how many countries and which edition, or why it can answer no call. The country
+// file never changes the status, which is the settings file's.
+TEST(CheckSettings, NamesTheCountryFileWhereBrPReadsIt) {
+    const fs::path directory =
+        fs::temp_directory_path() / ("qeltra-check-country-" + std::to_string(::getpid()));
+    fs::remove_all(directory);
+    fs::create_directory(directory);
+    const std::string land = "Land:   05: 08: NA: 37.60: 91.87: 5.0: K:\n    K,=VER20240915;\n";
+    const std::string isle = "Isle:   05: 08: NA: 37.60: 91.87: 5.0: *KI:\n    KI;\n";
+    const std::string settings_lines =
+        "  precise-bearings = no\n  entry-checks = no\n  grid-verbs = no\n"
+        "  compact-replies = no\n  dx-verbs = yes\n  home = (none)\n  country-file = CTY.DAT\n";
+    struct Case {
+        std::string settings;
+        std::string country_file;  // none when empty
+        int status;
+        std::string after_settings;
+    };
+    const Case cases[] = {
+        {"dx-verbs = yes\ncountry-file = CTY.DAT\n", land + isle, 0,
+         "country file CTY.DAT: 2 countries (1 of the DXCC list), version 20240915\n"},
+        {"dx-verbs = yes\ncountry-file = CTY.DAT\n", "\xEF\xBB\xBF" + isle + isle, 0,
+         "country file CTY.DAT: 2 countries (0 of the DXCC list)\n"},
+        {"dx-verbs = yes\ncountry-file = CTY.DAT\n", "", 0,
+         "country file CTY.DAT: there is none, so BR P answers no call\n"},
+        {"dx-verbs = yes\ncountry-file = CTY.DAT\n", land + "Isle: 41:\n", 0,
+         "country file CTY.DAT: wrong at line 3, so BR P answers no call\n"},
+        {"dx-verbs = yes\ncountry-file = CTY.DAT\nhome = 1\n", land, 1,
+         "country file CTY.DAT: 1 country (1 of the DXCC list), version 20240915\n"
+         "line 3: home: the value is no locator of 2 to 10 characters, not used\n"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(directory / "QELTRA.CFG", std::ios::binary) << c.settings;
+        fs::remove(directory / "CTY.DAT");
+        if (!c.country_file.empty()) {
+            std::ofstream(directory / "CTY.DAT", std::ios::binary) << c.country_file;
+        }
+        const process::Result run = test::run_qeltra({"--check-settings", directory.string()});
+        ASSERT_NE(run.ending, process::Ending::not_started) << run.failure;
+        EXPECT_EQ(run.code, c.status) << c.settings;
+        EXPECT_EQ(run.output,
+                  (directory / "QELTRA.CFG").string() + "\n" + settings_lines + c.after_settings)
+            << c.settings << c.country_file;
+    }
+    // Without the dx verbs, no line of it.
+    std::ofstream(directory / "QELTRA.CFG", std::ios::binary) << "country-file = CTY.DAT\n";
+    const process::Result off = test::run_qeltra({"--check-settings", directory.string()});
+    EXPECT_EQ(off.output.find("country file"), std::string::npos) << off.output;
+    fs::remove_all(directory);
+}
+
 #ifndef _WIN32
 // A FIFO under the settings file's name is never waited on: it is no file to use.
 TEST(CheckSettings, AFifoIsNotUsed) {

@@ -356,6 +356,9 @@ def start_checks(setup, failures):
                                   "is off\n"),
         (setup.settings(set_up), 0, f"settings: {set_up}/QELTRA.CFG; on: precise-bearings, "
                                     "entry-checks, grid-verbs, compact-replies, dx-verbs\n"),
+        # With the dx verbs on, what BR P finds in the country file, on a line of its own.
+        (setup.settings(set_up), 0, "\nqeltra-gateway: country file /usr/share/hamradio-files/"
+                                    "cty.dat: "),
         (setup.settings(bare), 0, "warning: no help file "),
         (["--dir", missing, "--program", setup.qeltra], 1,
          f"the working directory {missing} does not exist"),
