@@ -9,7 +9,7 @@
 #include "answers/locator_answers.h"
 #include "country/call_sign.h"
 #include "country/country_file_reading.h"
-#include "country/country_matching.h"
+#include "country/country_lookup.h"
 #include "geodesy/grid_locator.h"
 #include "geodesy/precise_great_circle.h"
 #include "reply/echoed_word.h"
@@ -60,9 +60,9 @@ constexpr std::string_view SYSOP_SETS_IT = "; the sysop sets country-file";
 constexpr std::string_view FILE_WRONG_AT = " is wrong at line ";
 constexpr std::string_view SYSOP_GETS_ANOTHER = "; the sysop gets a fresh one";
 
-std::string country_file_refusal_line(const std::string& path, const CountryFileText& file) {
+std::string country_file_refusal_line(const std::string& path, CountryFileText::Kind file) {
     std::string lead = std::string(THE_COUNTRY_FILE) + path;
-    switch (file.kind) {
+    switch (file) {
         case CountryFileText::Kind::missing:
             return lead + std::string(FILE_MISSING) + std::string(SYSOP_SETS_IT);
         case CountryFileText::Kind::unreadable:
@@ -92,12 +92,12 @@ void write_call_to_country(ReplyWriter& reply, std::string call, std::string fro
         write_folded_line(reply, *refusal);
         return;
     }
-    const CountryFileText file = read_country_file(files, country_file);
-    if (file.kind != CountryFileText::Kind::read) {
-        reply.write_line(country_file_refusal_line(country_file, file));
+    const CountryLookup lookup = look_up_country(files, country_file, read_call_sign(call));
+    if (lookup.file != CountryFileText::Kind::read) {
+        reply.write_line(country_file_refusal_line(country_file, lookup.file));
         return;
     }
-    const CountryFinding finding = find_country(file.text, read_call_sign(call));
+    const CountryFinding& finding = lookup.finding;
     if (finding.kind == CountryFinding::Kind::malformed) {
         reply.write_line(std::string(THE_COUNTRY_FILE) + country_file + std::string(FILE_WRONG_AT) +
                          std::to_string(finding.line) + std::string(SYSOP_GETS_ANOTHER));

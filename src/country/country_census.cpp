@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "country/country_census.h"
 
+#include <algorithm>
+
 namespace qeltra {
 
 namespace {
@@ -9,15 +11,9 @@ namespace {
 constexpr std::string_view VERSION_CALL = "VER";
 
 bool is_version_call(std::string_view key) {
-    if (!key.starts_with(VERSION_CALL) || key.size() == VERSION_CALL.size()) {
-        return false;
-    }
-    for (const char c : key.substr(VERSION_CALL.size())) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-    }
-    return true;
+    return key.starts_with(VERSION_CALL) && key.size() > VERSION_CALL.size() &&
+           std::ranges::all_of(key.substr(VERSION_CALL.size()),
+                               [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace

@@ -13,8 +13,6 @@ namespace qeltra {
 namespace {
 
 constexpr std::array<std::string_view, 7> CONTINENTS = {"AF", "AN", "AS", "EU", "NA", "OC", "SA"};
-constexpr int MAX_CQ_ZONE = 40;
-constexpr int MAX_ITU_ZONE = 90;
 
 bool is_call_character(char c) {
     return is_upper_letter_or_digit(c) || c == '/';

@@ -27,6 +27,9 @@
 namespace qeltra {
 
 inline constexpr std::size_t MAX_COUNTRY_LINE = 256;
+// The zones run from 1 to these.
+inline constexpr int MAX_CQ_ZONE = 40;
+inline constexpr int MAX_ITU_ZONE = 90;
 
 struct Country {
     std::string name;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the country file the sysop names (the country-file setting) through the platform's
-// files, bounded as the settings file is: a file over MAX_COUNTRY_FILE bytes is not used.
+// files, bounded as the settings file is: a file over MAX_COUNTRY_FILE bytes is not used. The
+// file is read into one buffer of its size.
 #pragma once
 
 #include <cstddef>

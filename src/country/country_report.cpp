@@ -2,31 +2,29 @@
 #include "country/country_report.h"
 
 #include "country/country_census.h"
-#include "country/country_file.h"
 #include "country/country_file_reading.h"
+#include "country/country_lookup.h"
 
 namespace qeltra {
 
 std::string country_file_report(FileSystem& files, const std::string& path) {
     const std::string lead = "country file " + path + ": ";
     const std::string refusal = ", so BR P answers no call\n";
-    const CountryFileText file = read_country_file(files, path);
-    switch (file.kind) {
-        case CountryFileText::Kind::missing:
+    const CountryFileState state = country_file_state(files, path, false);
+    switch (state.kind) {
+        case CountryFileState::Kind::missing:
             return lead + "there is none" + refusal;
-        case CountryFileText::Kind::unreadable:
+        case CountryFileState::Kind::unreadable:
             return lead + "it cannot be read" + refusal;
-        case CountryFileText::Kind::too_large:
+        case CountryFileState::Kind::too_large:
             return lead + "over " + std::to_string(MAX_COUNTRY_FILE) + " bytes" + refusal;
-        case CountryFileText::Kind::read:
+        case CountryFileState::Kind::malformed:
+            return lead + "wrong at line " + std::to_string(state.line) + refusal;
+        case CountryFileState::Kind::indexed:
+        case CountryFileState::Kind::scanned:
             break;
     }
-    CensusTaker taker;
-    const CountryScan scan = scan_country_file(file.text, taker);
-    if (!scan.well_formed) {
-        return lead + "wrong at line " + std::to_string(scan.line) + refusal;
-    }
-    return lead + census_text(taker.census) + "\n";
+    return lead + census_text(state.census) + "\n";
 }
 
 }  // namespace qeltra

@@ -5,8 +5,10 @@
 // Names are plain file names in the working directory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +38,22 @@ class InputFile {
     // Reads the next bytes of the file as they are, into a buffer the file owns that stays
     // valid until the next read; empty at the end of the file. Not to be mixed with read_line.
     virtual std::string_view read_bytes() = 0;
+    // The file's size when it was opened.
+    [[nodiscard]] virtual std::uint64_t opened_size() const = 0;
+    // Reads up to `size` bytes from `offset` into `into`, and returns how many: fewer only at
+    // the end of the file. Not to be mixed with read_line or read_bytes.
+    virtual std::size_t read_at(std::uint64_t offset, char* into, std::size_t size) = 0;
+};
+
+// What tells a file apart from any other, and from itself before a change: where it is (the
+// volume and the file's number there: the inode), its size and when it was last written. The
+// same for a file as long as nothing writes it or puts another in its place.
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t file = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;  // in the system's finest unit since its epoch
+    bool operator==(const FileIdentity&) const = default;
 };
 
 // What open_read makes of a name that is there but is neither a regular file nor a directory:
@@ -80,6 +98,9 @@ class FileSystem {
     virtual std::unique_ptr<InputFile> open_read_path(const std::string& path) {
         return open_read(path, SpecialFile::fails);
     }
+    // The identity of the file a path names, taken as open_read_path takes it, in one look at
+    // it without opening it; nullopt when there is none. Throws for a path the system refuses.
+    virtual std::optional<FileIdentity> identity_of_path(const std::string& path) = 0;
     // Deletes the file; one that is already gone (deleted by a run at the same moment) counts
     // as deleted.
     virtual void remove(const std::string& name) = 0;

@@ -10,7 +10,9 @@
 //   console-N  what run N writes on the console (standard error, no terminal); without it the
 //              run must write nothing there
 // In expected files, @NAME@ stands for the build setting NAME (@TITLE_LINE@, @BEARING_CREDIT@,
-// ...), so that the scenarios hold for a program built with a sysop's own texts.
+// ...), so that the scenarios hold for a program built with a sysop's own texts. An expected
+// file that holds ANY_CONTENT alone must be there, whatever it holds: the country index, which
+// names the identity (inode, time) of the country file it was made from.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,6 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path SCENARIOS = QELTRA_SCENARIO_DIR;
+constexpr std::string_view ANY_CONTENT = "@ANY_CONTENT@\n";
 
 std::vector<std::string> scenario_names() {
     std::vector<std::string> names;
@@ -116,7 +119,7 @@ TEST_P(Scenario, LeavesTheExpectedFiles) {
             const auto found = actual.find(name);
             if (found == actual.end()) {
                 ADD_FAILURE() << name << " is missing";
-            } else if (found->second != content) {
+            } else if (found->second != content && content != ANY_CONTENT) {
                 ADD_FAILURE() << name << " differs.\nexpected:\n"
                               << visible(content) << "\nactual:\n"
                               << visible(found->second);

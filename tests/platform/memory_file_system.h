@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -22,7 +23,8 @@ enum class FileOp {
     write,
     close,
     remove,
-    rename
+    rename,
+    identity
 };
 
 class MemoryFileSystem final : public FileSystem {
@@ -36,9 +38,28 @@ class MemoryFileSystem final : public FileSystem {
     }
     void clear_faults() { faults_.clear(); }
 
+    // Counts as a write of the file, for its identity: a test that sets the content of a file
+    // directly and means it as written again says so.
+    void touch(const std::string& name) { ++written_[name]; }
+
+    // A file's identity: its number (given when a name is first seen), its size, and how many
+    // times it was written (created, written to, renamed onto, touched).
+    std::optional<FileIdentity> identity_of_path(const std::string& path) override {
+        check(FileOp::identity, path);
+        const auto found = files.find(path);
+        if (found == files.end()) {
+            return std::nullopt;
+        }
+        const auto [entry, added] = numbers_.try_emplace(path, next_number_);
+        next_number_ += added ? 1 : 0;
+        const std::uint64_t number = entry->second;
+        return FileIdentity{1, number, found->second.size(), written_[path]};
+    }
+
     std::unique_ptr<OutputFile> create(const std::string& name) override {
         check(FileOp::create, name);
         files[name].clear();
+        touch(name);
         return std::make_unique<MemoryOutput>(*this, name);
     }
 
@@ -83,6 +104,9 @@ class MemoryFileSystem final : public FileSystem {
         check(FileOp::rename, to);
         files[to] = files.at(from);
         files.erase(from);
+        // The file that takes the name is another: a number of its own.
+        numbers_.erase(to);
+        touch(to);
     }
 
   private:
@@ -100,6 +124,7 @@ class MemoryFileSystem final : public FileSystem {
         void write(std::string_view bytes) override {
             owner_.check(FileOp::write, name_);
             owner_.files[name_].append(bytes);
+            owner_.touch(name_);
         }
         void close() override {
             if (!closed_) {
@@ -129,6 +154,16 @@ class MemoryFileSystem final : public FileSystem {
             return piece;
         }
 
+        [[nodiscard]] std::uint64_t opened_size() const override { return content_.size(); }
+
+        std::size_t read_at(std::uint64_t offset, char* into, std::size_t size) override {
+            owner_.check(FileOp::read_line, name_);
+            if (offset >= content_.size()) {
+                return 0;
+            }
+            return content_.copy(into, size, static_cast<std::size_t>(offset));
+        }
+
         bool read_line(std::string& line) override {
             owner_.check(FileOp::read_line, name_);
             line.clear();
@@ -153,6 +188,9 @@ class MemoryFileSystem final : public FileSystem {
     };
 
     std::map<std::pair<FileOp, std::string>, std::int16_t> faults_;
+    std::map<std::string, std::uint64_t> numbers_;
+    std::uint64_t next_number_ = 1;
+    std::map<std::string, std::int64_t> written_;
 };
 
 }  // namespace qeltra::test

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/buffered_input_file.h"
@@ -113,6 +114,25 @@ class PosixInputFile final : public BufferedInputFile {
     PosixInputFile& operator=(const PosixInputFile&) = delete;
     ~PosixInputFile() override { ::close(fd_); }
 
+    std::size_t read_at(std::uint64_t offset, char* into, std::size_t size) override {
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t got =
+                ::pread(fd_, into + done, size - done, static_cast<off_t>(offset + done));
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0) {
+                throw_posix_error(errno, FileOperation::read);
+            }
+            if (got == 0) {
+                break;
+            }
+            done += static_cast<std::size_t>(got);
+        }
+        return done;
+    }
+
   protected:
     std::size_t read_some(char* into, std::size_t size) override {
         ssize_t got;
@@ -136,6 +156,7 @@ class PosixFileSystem final : public FileSystem {
                                        std::uint64_t bound) override;
     TemporaryFile create_temporary(const std::string& prefix) override;
     std::unique_ptr<InputFile> open_read(const std::string& name, SpecialFile special) override;
+    std::optional<FileIdentity> identity_of_path(const std::string& path) override;
     void remove(const std::string& name) override;
     void rename(const std::string& from, const std::string& to) override;
 };
@@ -235,6 +256,21 @@ std::unique_ptr<InputFile> PosixFileSystem::open_read(const std::string& name,
     }
     return std::make_unique<PosixInputFile>(
         fd, static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)));
+}
+
+std::optional<FileIdentity> PosixFileSystem::identity_of_path(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return std::nullopt;
+        }
+        throw_posix_error(errno, FileOperation::read);
+    }
+    constexpr std::int64_t NANOSECONDS = 1000000000;
+    return FileIdentity{
+        static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+        static_cast<std::uint64_t>(std::max<off_t>(status.st_size, 0)),
+        static_cast<std::int64_t>(status.st_mtim.tv_sec) * NANOSECONDS + status.st_mtim.tv_nsec};
 }
 
 void PosixFileSystem::remove(const std::string& name) {

@@ -2,7 +2,9 @@
 // The working directory through the Win32 API: every file binary, every name checked first.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/run_error.h"
@@ -121,6 +123,32 @@ class Win32InputFile final : public BufferedInputFile {
     Win32InputFile& operator=(const Win32InputFile&) = delete;
     ~Win32InputFile() override { ::CloseHandle(handle_); }
 
+    std::size_t read_at(std::uint64_t offset, char* into, std::size_t size) override {
+        std::size_t done = 0;
+        while (done < size) {
+            constexpr std::size_t LARGEST_READ = 1U << 30;
+            const std::uint64_t at = offset + done;
+            OVERLAPPED place{};
+            place.Offset = static_cast<DWORD>(at & 0xFFFFFFFFU);
+            place.OffsetHigh = static_cast<DWORD>(at >> 32U);
+            DWORD got = 0;
+            if (::ReadFile(handle_, into + done,
+                           static_cast<DWORD>(std::min(size - done, LARGEST_READ)), &got,
+                           &place) == 0) {
+                const DWORD error = ::GetLastError();
+                if (error == ERROR_HANDLE_EOF) {
+                    break;
+                }
+                throw_win32_error(error, FileOperation::read);
+            }
+            if (got == 0) {
+                break;
+            }
+            done += got;
+        }
+        return done;
+    }
+
   protected:
     std::size_t read_some(char* into, std::size_t size) override {
         DWORD got = 0;
@@ -182,6 +210,7 @@ class Win32FileSystem final : public FileSystem {
     TemporaryFile create_temporary(const std::string& prefix) override;
     std::unique_ptr<InputFile> open_read(const std::string& name, SpecialFile special) override;
     std::unique_ptr<InputFile> open_read_path(const std::string& path) override;
+    std::optional<FileIdentity> identity_of_path(const std::string& path) override;
     void remove(const std::string& name) override;
     void rename(const std::string& from, const std::string& to) override;
 
@@ -355,6 +384,38 @@ std::unique_ptr<InputFile> Win32FileSystem::open_read_at(const std::wstring& pat
     }
     return std::make_unique<Win32InputFile>(
         handle, static_cast<std::size_t>(std::max<LONGLONG>(size.QuadPart, 0)));
+}
+
+std::optional<FileIdentity> Win32FileSystem::identity_of_path(const std::string& path) {
+    // As open_read_path takes a path; the handle reads attributes only, and opens a directory
+    // too.
+    const std::wstring full = is_plain_windows_file_name(path) ? path_of(path) : wide(path);
+    HANDLE handle = ::CreateFileW(full.c_str(), FILE_READ_ATTRIBUTES, SHARE_ALL, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+            error == ERROR_DELETE_PENDING) {
+            return std::nullopt;
+        }
+        throw_failure(error, FileOperation::read, full);
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool got = ::GetFileInformationByHandle(handle, &information) != 0;
+    const DWORD error = got ? 0 : ::GetLastError();
+    ::CloseHandle(handle);
+    if (!got) {
+        throw_win32_error(error, FileOperation::read);
+    }
+    const auto joined = [](DWORD high, DWORD low) {
+        return (static_cast<std::uint64_t>(high) << 32U) | low;
+    };
+    return FileIdentity{
+        information.dwVolumeSerialNumber,
+        joined(information.nFileIndexHigh, information.nFileIndexLow),
+        joined(information.nFileSizeHigh, information.nFileSizeLow),
+        static_cast<std::int64_t>(joined(information.ftLastWriteTime.dwHighDateTime,
+                                         information.ftLastWriteTime.dwLowDateTime))};
 }
 
 void Win32FileSystem::remove(const std::string& name) {
