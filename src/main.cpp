@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "build_settings.h"
+#include "country/country_index_format.h"
 #include "country/country_report.h"
 #include "platform/best_effort_write.h"
 #include "platform/native_platform.h"
@@ -46,6 +47,9 @@ constexpr std::string_view AFTER_SETTINGS =
     "                                 the current directory), the country file\n"
     "                                 with dx-verbs, and every problem in the\n"
     "                                 settings; exit 1 on a problem\n"
+    "  qeltra --prepare [DIR]         make the index of the country file that\n"
+    "                                 BR P reads in DIR, where it is not up to\n"
+    "                                 date; exit 1 when there is none to use\n"
     "  qeltra --version               the version\n";
 
 std::string usage() {
@@ -62,15 +66,19 @@ constexpr std::string_view FOLDER_SEPARATOR = "\\";
 constexpr std::string_view FOLDER_SEPARATOR = "/";
 #endif
 
+// A file of DIR as the lines of --check-settings and --prepare name it: as given, in DIR.
+std::string name_in(const char* directory, std::string_view name) {
+    return directory == nullptr
+               ? std::string(name)
+               : std::string(directory) + std::string(FOLDER_SEPARATOR) + std::string(name);
+}
+
 // qeltra --check-settings [DIR]: the settings a run in DIR would have, what BR P finds in the
 // country file where the dx verbs are on, and the lines it would not use; 1 when there is such
 // a line, whatever the country file holds. The file is read from within DIR, as a run reads it
 // (a Windows run takes plain file names only).
 int check_settings(const char* directory) {
-    const std::string name = directory == nullptr
-                                 ? std::string(qeltra::SETTINGS_FILE_NAME)
-                                 : std::string(directory) + std::string(FOLDER_SEPARATOR) +
-                                       std::string(qeltra::SETTINGS_FILE_NAME);
+    const std::string name = name_in(directory, qeltra::SETTINGS_FILE_NAME);
     if (directory != nullptr && !qeltra::enter_directory(directory)) {
         qeltra::best_effort_write(STDOUT_FILENO, name + ": there is no such directory\n");
         return 1;
@@ -85,6 +93,28 @@ int check_settings(const char* directory) {
             : std::string();
     qeltra::best_effort_write(STDOUT_FILENO, qeltra::settings_report(reading, name, country));
     return reading.problems.empty() ? 0 : 1;
+}
+
+// qeltra --prepare [DIR]: the index of the country file that BR P reads in DIR, made where it
+// is not that file's as the file is now, so that no request pays for it; 1 when there is none
+// to use after it. Nothing to do where the dx verbs are off.
+int prepare(const char* directory) {
+    const std::string name = name_in(directory, qeltra::COUNTRY_INDEX_NAME);
+    if (directory != nullptr && !qeltra::enter_directory(directory)) {
+        qeltra::best_effort_write(STDOUT_FILENO, name + ": there is no such directory\n");
+        return 1;
+    }
+    const auto files = qeltra::native_file_system();
+    const qeltra::Settings settings =
+        qeltra::read_settings_file(*files, std::string(qeltra::SETTINGS_FILE_NAME)).settings;
+    if (!settings.dx_verbs) {
+        qeltra::best_effort_write(STDOUT_FILENO, name + ": not needed, dx-verbs is off\n");
+        return 0;
+    }
+    const qeltra::IndexPreparation made =
+        qeltra::prepare_country_index(*files, settings.country_file, name);
+    qeltra::best_effort_write(STDOUT_FILENO, made.line);
+    return made.ready ? 0 : 1;
 }
 
 }  // namespace
@@ -103,6 +133,9 @@ int main(int argc, char** argv) {
     }
     if ((argc == 2 || argc == 3) && std::string_view(argv[1]) == "--check-settings") {
         return check_settings(argc == 3 ? argv[2] : nullptr);
+    }
+    if ((argc == 2 || argc == 3) && std::string_view(argv[1]) == "--prepare") {
+        return prepare(argc == 3 ? argv[2] : nullptr);
     }
     if (argc < 2) {
         qeltra::best_effort_write(STDERR_FILENO, usage());

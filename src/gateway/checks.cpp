@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "gateway/directory_look.h"
 #include "gateway/station.h"
 #include "gateway/system/host_facts.h"
 #include "gateway/system/peer_address.h"
@@ -197,8 +198,14 @@ bool stopped_by_start_problems(const RunSettings& settings) {
 }
 
 void log_start_problems(const RunSettings& settings, const Log& log) {
-    for (const StartProblem& problem : start_problems(settings)) {
+    SettingsSummary summary;
+    for (const StartProblem& problem : start_problems(settings, &summary)) {
         log.write("", problem.text);
+    }
+    // qeltra's check names the country file where the dx verbs are on: BR P then reads it.
+    std::string directory;
+    if (!summary.country_file.empty() && !check_session_directory(settings.directory, directory)) {
+        prepare_country_index(settings.program, directory, log);
     }
 }
 

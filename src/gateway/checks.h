@@ -42,7 +42,9 @@ bool stopped_by_start_problems(const RunSettings& settings);
 
 // What would make every request fail, in the log as soon as the listener is up, and again
 // after the settings are read again: the listener serves all the same, so that the sysop can
-// mend the directory or the program without a restart.
+// mend the directory or the program without a restart. Then, where the check found the dx
+// verbs on, the index of the country file made afresh where the file has changed
+// (directory_look.h's prepare_country_index).
 void log_start_problems(const RunSettings& settings, const Log& log);
 
 }  // namespace qeltra::gateway

@@ -6,6 +6,9 @@
 #include <utility>
 
 #include "gateway/station_record.h"
+#include "gateway/system/host_facts.h"
+#include "process/command_of.h"
+#include "process/process.h"
 
 namespace qeltra::gateway {
 
@@ -15,9 +18,45 @@ constexpr std::chrono::hours DAY{24};
 
 }  // namespace
 
-bool look_due(const std::string& directory, int expiry_days, long long max_entries) {
-    return (expiry_days > 0 || max_entries > 0) &&
-           claim_daily_look(directory, std::chrono::system_clock::now());
+bool look_due(const std::string& directory) {
+    return claim_daily_look(directory, std::chrono::system_clock::now());
+}
+
+bool looks_at_entries(int expiry_days, long long max_entries) {
+    return expiry_days > 0 || max_entries > 0;
+}
+
+void prepare_country_index(const std::string& program, const std::string& directory,
+                           const Log& log) {
+    // The index is made from a file of a few hundred KB in milliseconds; what qeltra says of
+    // it is one line.
+    constexpr std::chrono::seconds PREPARATION_TIME{20};
+    constexpr std::size_t MOST_SAID = std::size_t{4} << 10U;
+    process::Command command = process::command_of(program, index_preparation_arguments(directory));
+    command.directory = directory;
+    command.output = process::Output::captured;
+    command.error = process::Output::discarded;
+    command.time_limit = PREPARATION_TIME;
+    command.capture_limit = MOST_SAID;
+    const process::Result result = process::run(command);
+    std::string said = result.output;
+    while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) {
+        said.pop_back();
+    }
+    if (result.ending == process::Ending::exited && (result.code == 0 || result.code == 1) &&
+        !said.empty()) {
+        if (result.code != 0) {
+            log.write("", said);
+        }
+        return;
+    }
+    const std::string ending =
+        result.ending == process::Ending::exited      ? "status " + std::to_string(result.code)
+        : result.ending == process::Ending::signalled ? "signal " + std::to_string(result.code)
+        : result.ending == process::Ending::timed_out ? std::string("still running")
+                                                      : result.failure;
+    log.write("", "cannot make the country index in " + directory + ": " + program +
+                      " --prepare ended without a word (" + ending + ")");
 }
 
 DirectoryLook::DirectoryLook(const std::string& directory, int expiry_days, FileTime now)
@@ -69,8 +108,11 @@ bool ListenerLook::tend(const std::string& directory, int expiry_days, long long
     const auto now = std::chrono::steady_clock::now();
     if (!look_ && now >= next_check_) {
         next_check_ = now + LOOK_CHECK_INTERVAL;
-        if (look_due(directory, expiry_days, max_entries)) {
-            look_.emplace(directory, expiry_days, FileTime::clock::now());
+        if (look_due(directory)) {
+            preparation_due_ = true;
+            if (looks_at_entries(expiry_days, max_entries)) {
+                look_.emplace(directory, expiry_days, FileTime::clock::now());
+            }
         }
     }
     if (look_ && !look_->step(LOOK_STEP)) {
@@ -79,16 +121,22 @@ bool ListenerLook::tend(const std::string& directory, int expiry_days, long long
     return look_.has_value();
 }
 
+bool ListenerLook::take_preparation() {
+    return std::exchange(preparation_due_, false);
+}
+
 void ListenerLook::restart() {
     look_.reset();
     next_check_ = {};
 }
 
-AfterReply::AfterReply(std::string directory, int expiry_days, bool due,
-                       std::vector<std::string> refusal_lines, const Log& log)
+AfterReply::AfterReply(std::string directory, std::string program, int expiry_days, bool entries,
+                       bool due, std::vector<std::string> refusal_lines, const Log& log)
     : log_(log),
       directory_(std::move(directory)),
+      program_(std::move(program)),
       expiry_days_(expiry_days),
+      entries_(entries),
       due_(due),
       refusal_lines_(std::move(refusal_lines)) {}
 
@@ -99,8 +147,11 @@ AfterReply::~AfterReply() {
         for (const std::string& line : refusal_lines_) {
             log_.write("", line);
         }
-        if (due_) {
+        if (due_ && entries_) {
             DirectoryLook(directory_, expiry_days_, FileTime::clock::now()).step(MAX_LOOKED_AT);
+        }
+        if (due_) {
+            prepare_country_index(program_, directory_, log_);
         }
     } catch (const std::exception&) {
     }

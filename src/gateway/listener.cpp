@@ -124,6 +124,7 @@ class Listener {
                          const std::string& group);
     void start_session(Waiting waiting, const std::string& call);
     void check_settings_apart();
+    void prepare_apart();
     [[nodiscard]] std::vector<StreamHandle> loop_handles() const;
 
     StreamHandle listening_;
@@ -144,6 +145,9 @@ void Listener::serve(const RereadSettings& reread) {
         tend(reread);
         const bool more_look = look_.tend(settings_.directory, settings_.limits.ask_expiry_days,
                                           settings_.limits.max_entries);
+        if (look_.take_preparation()) {
+            prepare_apart();
+        }
         wait_and_read(more_look);
     }
 }
@@ -163,7 +167,8 @@ void Listener::tend(const RereadSettings& reread) {
 }
 
 // What would make every request fail, in the log as soon as the listener is up and after the
-// settings are read again; the check runs qeltra, so it runs apart, and never holds the loop.
+// settings are read again, and then the index of the country file made afresh; the check runs
+// qeltra, so it runs apart, and never holds the loop.
 void Listener::check_settings_apart() {
     const RunSettings settings = settings_;
     const Log& log = log_;
@@ -177,6 +182,24 @@ void Listener::check_settings_apart() {
         running_.others.push_back(*id);
     } else {
         log_.write("", "cannot check the settings: " + problem);
+    }
+}
+
+// The day's look is due: the index of the country file made afresh where the file has
+// changed, apart from the loop.
+void Listener::prepare_apart() {
+    const RunSettings settings = settings_;
+    const Log& log = log_;
+    std::string problem;
+    if (const auto id = start_apart(
+            [settings, &log] {
+                prepare_country_index(settings.program, settings.directory, log);
+                return 0;
+            },
+            std::nullopt, loop_handles(), problem)) {
+        running_.others.push_back(*id);
+    } else {
+        log_.write("", "cannot make the country index: " + problem);
     }
 }
 

@@ -62,15 +62,12 @@ StationEntry::StationEntry(const EntryRequest& request, const RunSettings& setti
     // lock once.
     const Limits& limits = settings.limits;
     const bool new_station = request.admit && !station_has_entries(settings_.directory, key_);
-    const VisitWants wants{new_station,
-                           request.group,
-                           key_,
-                           limits.stations(),
-                           request.housekeeping,
-                           limits.ask_expiry_days > 0 || limits.max_entries > 0};
+    const VisitWants wants{new_station,       request.group,        key_,
+                           limits.stations(), request.housekeeping, true};
     RecordVisit visit = visit_record(settings_.directory, wants, std::chrono::system_clock::now());
     if (request.housekeeping) {
-        after_.emplace(settings_.directory, limits.ask_expiry_days, visit.look_due,
+        after_.emplace(settings_.directory, settings.program, limits.ask_expiry_days,
+                       looks_at_entries(limits.ask_expiry_days, limits.max_entries), visit.look_due,
                        std::move(visit.refusal_lines), log);
     }
     if (request.admit) {

@@ -376,5 +376,31 @@ TEST_F(CountryIndexRuns, AnIndexOutOfItsBoundsIsNotUsed) {
     }
 }
 
+// What qeltra --prepare says, and whether there is an index to use after it.
+TEST_F(CountryIndexRuns, PreparingTheIndexSaysWhatCameOfIt) {
+    const std::string file = "country file CTY.DAT: 11 countries (10 of the DXCC list)\n";
+    IndexPreparation made = prepare_country_index(files, COUNTRY_FILE, "DIR/QELTRA.IDX");
+    EXPECT_TRUE(made.ready);
+    EXPECT_EQ(made.line, "DIR/QELTRA.IDX: made, " + file);
+    expect_only_files(true);
+    made = prepare_country_index(files, COUNTRY_FILE, "DIR/QELTRA.IDX");
+    EXPECT_TRUE(made.ready);
+    EXPECT_EQ(made.line, "DIR/QELTRA.IDX: up to date, " + file);
+    files.touch(COUNTRY_FILE);
+    files.inject_fault(test::FileOp::create_temporary,
+                       INDEX + std::string(test::MemoryFileSystem::TEMPORARY), 75);
+    made = prepare_country_index(files, COUNTRY_FILE, "DIR/QELTRA.IDX");
+    EXPECT_FALSE(made.ready);
+    EXPECT_EQ(made.line,
+              "DIR/QELTRA.IDX: cannot be written here, so every BR P reads the whole " + file);
+    files.clear_faults();
+    files.files.erase(COUNTRY_FILE);
+    made = prepare_country_index(files, COUNTRY_FILE, "DIR/QELTRA.IDX");
+    EXPECT_FALSE(made.ready);
+    EXPECT_EQ(made.line,
+              "DIR/QELTRA.IDX: not made, country file CTY.DAT: there is none, so BR "
+              "P answers no call\n");
+}
+
 }  // namespace
 }  // namespace qeltra

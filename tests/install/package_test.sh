@@ -383,6 +383,14 @@ grep -q 'if \[ ! -e /var/lib/qeltra/QELTRA.CFG \]; then' "$control/postinst" ||
     fail "postinst does not make the settings file only when it is absent"
 grep -q 'install -o root -g root -m 0644 /usr/share/qeltra/QELTRA.CFG /var/lib/qeltra/' \
     "$control/postinst" || fail "postinst does not give the settings file to root"
+# The index of the country file: made as the user qeltra at configure and on the trigger that
+# a new cty.dat of hamradio-files pulls.
+grep -qx 'interest-noawait /usr/share/hamradio-files/cty.dat' "$control/triggers" ||
+    fail "qeltra-gateway has no trigger on the country file"
+grep -q 'setpriv --reuid=qeltra --regid=qeltra --init-groups' "$control/postinst" &&
+    grep -q '/usr/bin/qeltra --prepare /var/lib/qeltra' "$control/postinst" &&
+    grep -q 'if \[ "$1" = triggered \]; then' "$control/postinst" ||
+    fail "postinst does not make the country file's index as qeltra when triggered"
 if grep -q 'systemctl.*enable\|deb-systemd-helper.* enable' "$control/postinst"; then
     fail "postinst enables a unit"
 fi

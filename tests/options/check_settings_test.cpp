@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #endif
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -105,6 +106,64 @@ TEST(CheckSettings, NamesTheCountryFileWhereBrPReadsIt) {
     std::ofstream(directory / "QELTRA.CFG", std::ios::binary) << "country-file = CTY.DAT\n";
     const process::Result off = test::run_qeltra({"--check-settings", directory.string()});
     EXPECT_EQ(off.output.find("country file"), std::string::npos) << off.output;
+    fs::remove_all(directory);
+}
+
+// qeltra --prepare [DIR]: the index made where BR P reads a country file, kept while that file
+// is unchanged, and used by the runs there as it is.
+TEST(Prepare, MakesTheIndexWhereItIsNotUpToDate) {
+    const fs::path directory =
+        fs::temp_directory_path() / ("qeltra-prepare-" + std::to_string(::getpid()));
+    fs::remove_all(directory);
+    fs::create_directory(directory);
+    const auto prepare = [&directory] {
+        return test::run_qeltra({"--prepare", directory.string()});
+    };
+    const std::string index = (directory / "QELTRA.IDX").string();
+    process::Result run = prepare();
+    ASSERT_NE(run.ending, process::Ending::not_started) << run.failure;
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.output, index + ": not needed, dx-verbs is off\n");
+    EXPECT_FALSE(fs::exists(index));
+
+    std::ofstream(directory / "QELTRA.CFG", std::ios::binary)
+        << "dx-verbs = yes\ncountry-file = CTY.DAT\n";
+    run = prepare();
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.output, index +
+                              ": not made, country file CTY.DAT: there is none, so BR P "
+                              "answers no call\n");
+    const std::string file =
+        "country file CTY.DAT: 2 countries (1 of the DXCC list), version 20240915\n";
+    std::ofstream(directory / "CTY.DAT", std::ios::binary)
+        << "Land:   05: 08: NA: 37.60: 91.87: 5.0: K:\n    K,=VER20240915;\n"
+           "Isle:   05: 08: NA: 37.60: 91.87: 5.0: *KI:\n    KI;\n";
+    run = prepare();
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.output, index + ": made, " + file);
+    const auto made = fs::last_write_time(index);
+    run = prepare();
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.output, index + ": up to date, " + file);
+    // A run of BR P there answers from the index as it is.
+    ASSERT_EQ(test::run_qeltra({"@7", "[N0CALL]", "*P", "K1ABC", "JO65FR"}, directory).code, 0);
+    std::ifstream reply(directory / "7.OUT", std::ios::binary);
+    std::string first_line;
+    std::getline(reply, first_line);
+    EXPECT_EQ(first_line, "K1ABC: Land (K), NA, CQ 05, ITU 08\r");
+    EXPECT_EQ(fs::last_write_time(index), made);
+    // A country file written again is another.
+    fs::last_write_time(directory / "CTY.DAT",
+                        fs::last_write_time(directory / "CTY.DAT") + std::chrono::seconds(2));
+    run = prepare();
+    EXPECT_EQ(run.output, index + ": made, " + file);
+    std::ofstream(directory / "CTY.DAT", std::ios::binary) << "Land: 41:\n";
+    run = prepare();
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.output, index +
+                              ": not made, country file CTY.DAT: wrong at line 1, so BR P "
+                              "answers no call\n");
+    reply.close();
     fs::remove_all(directory);
 }
 

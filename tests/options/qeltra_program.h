@@ -4,6 +4,7 @@
 // prints comes back with LF line ends: a Windows program writes text with CR LF.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,17 @@
 
 namespace qeltra::test {
 
-inline process::Result run_qeltra(const std::vector<std::string>& arguments) {
+// In `directory` where one is given, else in the test's own.
+inline process::Result run_qeltra(const std::vector<std::string>& arguments,
+                                  const std::filesystem::path& directory = {}) {
     const std::vector<std::string> words =
         emulated_words(QELTRA_EMULATOR, QELTRA_PROGRAM, arguments);
-    process::Result result = run_tool(find_on_path(words.front()).value_or(words.front()), words);
+    process::Command command =
+        command_of(find_on_path(words.front()).value_or(words.front()), words);
+    command.output = process::Output::captured;
+    command.error = process::Output::inherited;
+    command.directory = directory.string();
+    process::Result result = process::run(command);
 #ifdef _WIN32
     std::erase(result.output, '\r');
 #endif

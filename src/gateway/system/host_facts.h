@@ -48,6 +48,9 @@ bool can_run(const std::string& path);
 // the directory is named, so that its report names the file by its whole path; on Windows it
 // is not, as no folder name need be quoted on a command line.
 std::vector<std::string> settings_check_arguments(const std::string& directory);
+// The arguments that ask qeltra to make the index of the country file of `directory`, where it
+// runs, named as for the check of the settings.
+std::vector<std::string> index_preparation_arguments(const std::string& directory);
 
 // `folder` and `name` joined with the system's separator.
 std::string path_in(const std::string& folder, std::string_view name);

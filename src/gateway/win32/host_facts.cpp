@@ -56,6 +56,10 @@ std::vector<std::string> settings_check_arguments(const std::string& /*directory
     return {"--check-settings"};
 }
 
+std::vector<std::string> index_preparation_arguments(const std::string& /*directory*/) {
+    return {"--prepare"};
+}
+
 std::string path_in(const std::string& folder, std::string_view name) {
     return folder + "\\" + std::string(name);
 }

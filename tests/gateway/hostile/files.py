@@ -2,7 +2,8 @@
 """Hostile-peer cases: runs and files. A flood of requests is paced and its failures counted,
 a station lock another run keeps gives up at the run's time limit, no station file of the
 gateway's own outlives its session, old entries expire, a failing accept backs off, the
-host's numbers and words are read as given, and the files a run writes stay bounded."""
+host's numbers and words are read as given, the files a run writes stay bounded, and the
+index of the country file is made outside any request."""
 
 import fcntl
 import os
@@ -12,8 +13,8 @@ import subprocess
 import threading
 import time
 
-from gateway_harness import (PROMPT, LineClient, connect, log_until, most_burst_lines,
-                             start_listener, stop)
+from gateway_harness import (GIVE_UP, PROMPT, LineClient, connect, log_until,
+                             most_burst_lines, start_listener, stop)
 
 APOLOGY = b"Sorry, Qeltra cannot answer just now; the sysop has been told."
 SLOW_DOWN = b"Slow down: at most "
@@ -282,6 +283,49 @@ def endless_help_file(setup, failures):
     failures.equal(files_left(work), [".qeltra-locks", "QELTRA.REP"], "endless: files left")
 
 
+COUNTRY_SETTINGS = b"dx-verbs = yes\ncountry-file = CTY.DAT\n"
+COUNTRY_FILE = b"Land:   05: 08: NA: 37.60: 91.87: 5.0: K:\n    K;\n"
+
+
+def country_index_prepared(setup, failures):
+    """With the dx verbs on, the index of the country file (QELTRA.IDX) is made outside any
+    request: by the listener at its start, and by a one-shot run at the day's look after its
+    reply; where it cannot be made, the log says why."""
+    work = setup.work_dir("index-listener")
+    (work / "QELTRA.CFG").write_bytes(COUNTRY_SETTINGS)
+    (work / "CTY.DAT").write_bytes(COUNTRY_FILE)
+    listener, _ = start_listener(setup, work)
+    try:
+        give_up = time.monotonic() + GIVE_UP
+        while not (work / "QELTRA.IDX").exists() and time.monotonic() < give_up:
+            time.sleep(0.05)
+        failures.check((work / "QELTRA.IDX").exists(), "index: not made at the listener's start")
+    finally:
+        stop(listener)
+
+    # The run that makes the lock folder makes no look; the next one does, after its reply.
+    # Neither asks for a country: the index comes from the look alone.
+    work = setup.work_dir("index-once")
+    (work / "QELTRA.CFG").write_bytes(COUNTRY_SETTINGS)
+    (work / "CTY.DAT").write_bytes(COUNTRY_FILE)
+    first = once(setup, work, "C", "JO65")
+    failures.check(first.returncode == 0 and not (work / "QELTRA.IDX").exists(),
+                   f"index: made by the run that made the lock folder: {first!r}")
+    second = once(setup, work, "C", "JO65")
+    failures.check(second.returncode == 0 and (work / "QELTRA.IDX").exists(),
+                   f"index: not made at the day's look: {second!r}")
+
+    work = setup.work_dir("index-none")
+    (work / "QELTRA.CFG").write_bytes(COUNTRY_SETTINGS)
+    listener, _ = start_listener(setup, work)
+    try:
+        log = log_until(listener, b"QELTRA.IDX: not made")
+    finally:
+        stop(listener)
+    failures.check(b"QELTRA.IDX: not made, country file CTY.DAT: there is none" in log,
+                   f"index: no word of a missing country file: {log!r}")
+
+
 CASES = [
     ("flood_is_paced", flood_is_paced),
     ("one_station_many_runs", one_station_many_runs),
@@ -292,4 +336,5 @@ CASES = [
     ("lock_gives_up_at_the_limit", lock_gives_up_at_the_limit),
     ("error_log_is_bounded", error_log_is_bounded),
     ("endless_help_file", endless_help_file),
+    ("country_index_prepared", country_index_prepared),
 ]
