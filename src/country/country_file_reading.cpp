@@ -2,6 +2,7 @@
 #include "country/country_file_reading.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "base/run_error.h"
@@ -15,13 +16,14 @@ CountryFileText read_country_file(FileSystem& files, const std::string& path) {
         if (!file) {
             return read;
         }
-        if (file->opened_size() > MAX_COUNTRY_FILE) {
+        const std::uint64_t file_size = file->size();
+        if (file_size > MAX_COUNTRY_FILE) {
             read.kind = CountryFileText::Kind::too_large;
             return read;
         }
         // One buffer of the file's size, and a byte more: a file that has grown since it was
         // opened fills it, and is read on into a larger one.
-        read.text.resize(static_cast<std::size_t>(file->opened_size()) + 1);
+        read.text.resize(static_cast<std::size_t>(file_size) + 1);
         std::size_t got = 0;
         for (;;) {
             got += file->read_at(got, read.text.data() + got, read.text.size() - got);

@@ -36,10 +36,11 @@ std::unique_ptr<CountryIndex> CountryIndex::open(FileSystem& files, const Countr
 
 std::unique_ptr<CountryIndex> CountryIndex::open(std::unique_ptr<InputFile> file,
                                                  const CountrySource& source) {
-    const std::uint64_t size = file->opened_size();
+    std::uint64_t size = 0;
     std::array<char, HEAD_READ> head{};
     std::size_t got = 0;
     try {
+        size = file->size();
         got = file->read_at(0, head.data(), head.size());
     } catch (const RunError&) {
         return nullptr;

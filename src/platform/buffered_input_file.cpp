@@ -7,8 +7,7 @@ namespace qeltra {
 
 // Not cleared first: only what read_some has filled is looked at.
 BufferedInputFile::BufferedInputFile(std::size_t expected_size)
-    : opened_size_(expected_size),
-      size_(std::clamp<std::size_t>(expected_size + 1, SMALLEST_BUFFER, LARGEST_BUFFER)),
+    : size_(std::clamp<std::size_t>(expected_size + 1, SMALLEST_BUFFER, LARGEST_BUFFER)),
       buffer_(std::make_unique_for_overwrite<char[]>(size_)) {}
 
 bool BufferedInputFile::read_line(std::string& line) {

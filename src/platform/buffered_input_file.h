@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 
 #include "platform/file_system.h"
@@ -19,7 +18,6 @@ class BufferedInputFile : public InputFile {
     explicit BufferedInputFile(std::size_t expected_size);
     bool read_line(std::string& line) final;
     std::string_view read_bytes() final;
-    [[nodiscard]] std::uint64_t opened_size() const final { return opened_size_; }
 
   protected:
     // Reads up to `size` next bytes of the file into `into`; 0 at its end. Throws on failure.
@@ -32,7 +30,6 @@ class BufferedInputFile : public InputFile {
     static constexpr std::size_t SMALLEST_BUFFER = 256;
     static constexpr std::size_t LARGEST_BUFFER = 1 << 16;
 
-    std::uint64_t opened_size_;
     std::size_t size_;
     std::unique_ptr<char[]> buffer_;
     const char* next_ = nullptr;

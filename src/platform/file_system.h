@@ -38,8 +38,8 @@ class InputFile {
     // Reads the next bytes of the file as they are, into a buffer the file owns that stays
     // valid until the next read; empty at the end of the file. Not to be mixed with read_line.
     virtual std::string_view read_bytes() = 0;
-    // The file's size when it was opened.
-    [[nodiscard]] virtual std::uint64_t opened_size() const = 0;
+    // The file's size as it is now. Throws when the system cannot tell.
+    virtual std::uint64_t size() = 0;
     // Reads up to `size` bytes from `offset` into `into`, and returns how many: fewer only at
     // the end of the file. Not to be mixed with read_line or read_bytes.
     virtual std::size_t read_at(std::uint64_t offset, char* into, std::size_t size) = 0;

@@ -52,7 +52,7 @@ TEST(FileIdentity, ChangesWithTheFileAndReadsAtAnOffset) {
 
     std::unique_ptr<InputFile> file = files->open_read_path(path);
     ASSERT_TRUE(file);
-    EXPECT_EQ(file->opened_size(), 10U);
+    EXPECT_EQ(file->size(), 10U);
     std::string into(6, '.');
     EXPECT_EQ(file->read_at(2, into.data(), 4), 4U);
     EXPECT_EQ(into, "7654..");

@@ -154,7 +154,7 @@ class MemoryFileSystem final : public FileSystem {
             return piece;
         }
 
-        [[nodiscard]] std::uint64_t opened_size() const override { return content_.size(); }
+        std::uint64_t size() override { return content_.size(); }
 
         std::size_t read_at(std::uint64_t offset, char* into, std::size_t size) override {
             owner_.check(FileOp::read_line, name_);

@@ -114,6 +114,14 @@ class PosixInputFile final : public BufferedInputFile {
     PosixInputFile& operator=(const PosixInputFile&) = delete;
     ~PosixInputFile() override { ::close(fd_); }
 
+    std::uint64_t size() override {
+        struct stat status {};
+        if (::fstat(fd_, &status) != 0) {
+            throw_posix_error(errno, FileOperation::read);
+        }
+        return static_cast<std::uint64_t>(std::max<off_t>(status.st_size, 0));
+    }
+
     std::size_t read_at(std::uint64_t offset, char* into, std::size_t size) override {
         std::size_t done = 0;
         while (done < size) {

@@ -123,6 +123,14 @@ class Win32InputFile final : public BufferedInputFile {
     Win32InputFile& operator=(const Win32InputFile&) = delete;
     ~Win32InputFile() override { ::CloseHandle(handle_); }
 
+    std::uint64_t size() override {
+        LARGE_INTEGER size{};
+        if (::GetFileSizeEx(handle_, &size) == 0) {
+            throw_win32_error(::GetLastError(), FileOperation::read);
+        }
+        return static_cast<std::uint64_t>(std::max<LONGLONG>(size.QuadPart, 0));
+    }
+
     std::size_t read_at(std::uint64_t offset, char* into, std::size_t size) override {
         std::size_t done = 0;
         while (done < size) {
