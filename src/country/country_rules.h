@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The country of a call sign in a country file: the rules, the same whatever holds the file's
-// keys (the scan of its text, country_matching.h, or the prepared index, country_index.h).
+// keys (the scan of its text, country_matching.h, or the prepared index,
+// country_index_reading.h).
 //
 // An exact call first: the call as given, then without its suffixes; each as an exact entry of
 // the file, else as a country's own label. Then, but for maritime and aeronautical mobiles, the
