@@ -94,13 +94,14 @@ void write_call_to_country(ReplyWriter& reply, std::string call, std::string fro
     }
     const CountryLookup lookup = look_up_country(files, country_file, read_call_sign(call));
     if (lookup.file != CountryFileText::Kind::read) {
-        reply.write_line(country_file_refusal_line(country_file, lookup.file));
+        write_folded_line(reply, country_file_refusal_line(country_file, lookup.file));
         return;
     }
     const CountryFinding& finding = lookup.finding;
     if (finding.kind == CountryFinding::Kind::malformed) {
-        reply.write_line(std::string(THE_COUNTRY_FILE) + country_file + std::string(FILE_WRONG_AT) +
-                         std::to_string(finding.line) + std::string(SYSOP_GETS_ANOTHER));
+        write_folded_line(reply, std::string(THE_COUNTRY_FILE) + country_file +
+                                     std::string(FILE_WRONG_AT) + std::to_string(finding.line) +
+                                     std::string(SYSOP_GETS_ANOTHER));
         return;
     }
     write_country_answer(reply, call, from, finding);

@@ -176,6 +176,35 @@ void expect_no_long_echo(const std::string& reply, const std::string& request) {
     }
 }
 
+// The sysop's country file named in a refusal is the sysop's word, as long as the sysop made
+// it: a compact reply folds that line too, the same characters but the blanks it breaks at as
+// the one line of the established layout.
+TEST_F(EchoedWords, ACompactReplyFoldsTheNameOfALongCountryFile) {
+    const std::string path = "/srv/bbs/" + times("a-very-long-folder-name/", 3) + "cty.dat";
+    const std::string settings = SETTINGS + "country-file = " + path + "\r\n";
+    const std::string one_line = reply("P K1ABC JO65", settings);
+    ASSERT_EQ(one_line.substr(one_line.size() - TRAILER.size()), TRAILER);
+    const std::vector<std::string> refusal =
+        lines_of(one_line.substr(0, one_line.size() - TRAILER.size()));
+    ASSERT_EQ(refusal.size(), 1U);
+    EXPECT_GT(refusal[0].size(), 79U);
+    const std::string compact = reply("P K1ABC JO65", settings + COMPACT);
+    ASSERT_EQ(compact.substr(compact.size() - COMPACT_TRAILER.size()), COMPACT_TRAILER);
+    const std::vector<std::string> folded =
+        lines_of(compact.substr(0, compact.size() - COMPACT_TRAILER.size()));
+    const auto without_blanks = [](std::string text) {
+        std::erase(text, ' ');
+        return text;
+    };
+    std::string joined;
+    for (const std::string& line : folded) {
+        EXPECT_LE(line.size(), 79U) << line;
+        joined += line;
+    }
+    EXPECT_GT(folded.size(), 1U);
+    EXPECT_EQ(without_blanks(joined), without_blanks(refusal[0]));
+}
+
 // In a compact reply every line; in one of the established layout, every one but the full
 // worksheet's.
 TEST_F(EchoedWords, NoLineOfACompactReplyIsOverSeventyNineColumnsWhateverTheWords) {
