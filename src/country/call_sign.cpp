@@ -51,7 +51,7 @@ PrefixPart own_call_part(std::string call) {
     const std::string_view text = part.text;
     bool guantanamo = text.size() == GUANTANAMO_PREFIX.size() + GUANTANAMO_LETTERS;
     for (std::size_t i = GUANTANAMO_PREFIX.size(); i < text.size(); ++i) {
-        guantanamo = guantanamo && is_letter_or_digit(text[i]) && !is_digit(text[i]);
+        guantanamo = guantanamo && is_upper_letter(text[i]);
     }
     if (text.starts_with(GUANTANAMO_PREFIX) && !guantanamo) {
         part.passed_over = std::string(GUANTANAMO_PREFIX);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "text/characters.h"
+
 namespace qeltra {
 
 namespace {
@@ -12,8 +14,7 @@ constexpr std::string_view VERSION_CALL = "VER";
 
 bool is_version_call(std::string_view key) {
     return key.starts_with(VERSION_CALL) && key.size() > VERSION_CALL.size() &&
-           std::ranges::all_of(key.substr(VERSION_CALL.size()),
-                               [](char c) { return c >= '0' && c <= '9'; });
+           std::ranges::all_of(key.substr(VERSION_CALL.size()), is_digit);
 }
 
 }  // namespace

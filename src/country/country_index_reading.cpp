@@ -8,6 +8,7 @@
 
 #include "base/run_error.h"
 #include "country/country_file.h"
+#include "text/characters.h"
 
 namespace qeltra {
 
@@ -17,10 +18,6 @@ namespace ci = country_index;
 
 // The head and the texts after it, read in one go: the head's lengths are bound to this.
 constexpr std::size_t HEAD_READ = ci::HEAD_BYTES + ci::MOST_PATH + ci::MOST_VERSION;
-
-bool is_upper_letter(char c) {
-    return c >= 'A' && c <= 'Z';
-}
 
 }  // namespace
 

@@ -16,10 +16,10 @@
 #include "country/country_file.h"
 #include "country/country_matching.h"
 #include "geodesy/grid_locator.h"
-#include "options/trailer_text.h"
 #include "platform/memory_file_system.h"
 #include "program/in_memory_runs.h"
 #include "reply/reply_writer.h"
+#include "reply/trailer_text.h"
 #include "run/settings.h"
 
 namespace qeltra {

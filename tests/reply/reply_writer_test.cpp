@@ -238,6 +238,10 @@ class PiecesInput final : public InputFile {
         content_.remove_prefix(piece.size());
         return piece;
     }
+    std::uint64_t size() override { return content_.size(); }
+    std::size_t read_at(std::uint64_t /*offset*/, char* /*into*/, std::size_t /*size*/) override {
+        return 0;
+    }
 
   private:
     std::string_view content_;
