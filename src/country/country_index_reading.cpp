@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "country/country_index_reading.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "base/run_error.h"
@@ -18,6 +21,40 @@ namespace ci = country_index;
 
 // The head and the texts after it, read in one go: the head's lengths are bound to this.
 constexpr std::size_t HEAD_READ = ci::HEAD_BYTES + ci::MOST_PATH + ci::MOST_VERSION;
+
+// The census in an index's head, when the head is whole, of this format, made from the source
+// as it is now and within its bounds; nullopt otherwise. `records_at` is then where the records
+// begin, after the head's texts.
+std::optional<CountryCensus> census_in_head(std::string_view head, const CountrySource& source,
+                                            std::uint64_t& records_at) {
+    if (head.size() < ci::HEAD_BYTES || head.substr(0, ci::MAGIC.size()) != ci::MAGIC ||
+        ci::get_u32(head.data() + ci::FORMAT_AT) != ci::FORMAT) {
+        return std::nullopt;
+    }
+    const FileIdentity made_from{
+        ci::get_u64(head.data() + ci::SOURCE_VOLUME_AT),
+        ci::get_u64(head.data() + ci::SOURCE_FILE_AT),
+        ci::get_u64(head.data() + ci::SOURCE_SIZE_AT),
+        static_cast<std::int64_t>(ci::get_u64(head.data() + ci::SOURCE_WRITTEN_AT))};
+    const std::size_t path_length = ci::get_u16(head.data() + ci::PATH_LENGTH_AT);
+    const std::size_t version_length = ci::get_u16(head.data() + ci::VERSION_LENGTH_AT);
+    if (made_from != source.identity || path_length != source.path.size() ||
+        path_length > ci::MOST_PATH || version_length > ci::MOST_VERSION ||
+        head.size() < ci::HEAD_BYTES + path_length + version_length ||
+        head.substr(ci::HEAD_BYTES, path_length) != source.path) {
+        return std::nullopt;
+    }
+    CountryCensus census;
+    census.countries = ci::get_u32(head.data() + ci::COUNTRIES_AT);
+    census.left_out = ci::get_u32(head.data() + ci::LEFT_OUT_AT);
+    census.version = std::string(head.substr(ci::HEAD_BYTES + path_length, version_length));
+    if (!std::ranges::all_of(census.version, is_digit) || census.left_out > census.countries ||
+        census.countries > ci::MOST_RECORDS) {
+        return std::nullopt;
+    }
+    records_at = ci::HEAD_BYTES + path_length + version_length;
+    return census;
+}
 
 }  // namespace
 
@@ -42,40 +79,14 @@ std::unique_ptr<CountryIndex> CountryIndex::open(std::unique_ptr<InputFile> file
     } catch (const RunError&) {
         return nullptr;
     }
-    if (got < ci::HEAD_BYTES || std::string_view(head.data(), ci::MAGIC.size()) != ci::MAGIC ||
-        ci::get_u32(head.data() + ci::FORMAT_AT) != ci::FORMAT) {
-        return nullptr;
-    }
-    const FileIdentity made_from{
-        ci::get_u64(head.data() + ci::SOURCE_VOLUME_AT),
-        ci::get_u64(head.data() + ci::SOURCE_FILE_AT),
-        ci::get_u64(head.data() + ci::SOURCE_SIZE_AT),
-        static_cast<std::int64_t>(ci::get_u64(head.data() + ci::SOURCE_WRITTEN_AT))};
-    const std::size_t path_length = ci::get_u16(head.data() + ci::PATH_LENGTH_AT);
-    const std::size_t version_length = ci::get_u16(head.data() + ci::VERSION_LENGTH_AT);
-    if (made_from != source.identity || path_length != source.path.size() ||
-        path_length > ci::MOST_PATH || version_length > ci::MOST_VERSION ||
-        got < ci::HEAD_BYTES + path_length + version_length ||
-        std::string_view(head.data() + ci::HEAD_BYTES, path_length) != source.path) {
-        return nullptr;
-    }
-    CountryCensus census;
-    census.countries = ci::get_u32(head.data() + ci::COUNTRIES_AT);
-    census.left_out = ci::get_u32(head.data() + ci::LEFT_OUT_AT);
-    census.version = std::string(head.data() + ci::HEAD_BYTES + path_length, version_length);
-    for (const char c : census.version) {
-        if (c < '0' || c > '9') {
-            return nullptr;
-        }
-    }
-    const auto count_at = [&head](std::size_t at) { return ci::get_u32(head.data() + at); };
+    std::uint64_t at = 0;
+    std::optional<CountryCensus> census = census_in_head({head.data(), got}, source, at);
+    const auto count_at = [&head](std::size_t field) { return ci::get_u32(head.data() + field); };
     const std::uint32_t strings = count_at(ci::STRINGS_AT);
-    if (census.left_out > census.countries || census.countries > ci::MOST_RECORDS ||
-        strings > ci::MOST_STRINGS) {
+    if (!census || strings > ci::MOST_STRINGS) {
         return nullptr;
     }
-    std::unique_ptr<CountryIndex> index(new CountryIndex(std::move(file), std::move(census)));
-    std::uint64_t at = ci::HEAD_BYTES + path_length + version_length;
+    std::unique_ptr<CountryIndex> index(new CountryIndex(std::move(file), std::move(*census)));
     const auto records = [&at, &count_at](std::size_t count_field, std::size_t bytes) {
         const Records list{at, count_at(count_field), bytes};
         at += std::uint64_t{list.count} * bytes;

@@ -20,6 +20,31 @@ void put_key(std::string& out, const CountryTable::Key& key) {
     ci::put_u32(out, key.parent);
 }
 
+// The index's head: its format, the identity of the file it was made from, its census, the
+// counts of its records and strings, then the file's path and version.
+std::string index_head(const CountryTable& table, const CountrySource& source,
+                       std::size_t strings) {
+    const CountryCensus& census = table.census();
+    std::string out(ci::MAGIC);
+    ci::put_u32(out, ci::FORMAT);
+    ci::put_u64(out, source.identity.volume);
+    ci::put_u64(out, source.identity.file);
+    ci::put_u64(out, source.identity.size);
+    ci::put_u64(out, static_cast<std::uint64_t>(source.identity.modified));
+    ci::put_u32(out, static_cast<std::uint32_t>(census.countries));
+    ci::put_u32(out, static_cast<std::uint32_t>(census.left_out));
+    ci::put_u32(out, static_cast<std::uint32_t>(table.entities().size()));
+    ci::put_u32(out, static_cast<std::uint32_t>(table.places().size()));
+    ci::put_u32(out, static_cast<std::uint32_t>(table.exact_keys().size()));
+    ci::put_u32(out, static_cast<std::uint32_t>(table.prefix_keys().size()));
+    ci::put_u32(out, static_cast<std::uint32_t>(strings));
+    ci::put_u16(out, static_cast<std::uint16_t>(source.path.size()));
+    ci::put_u16(out, static_cast<std::uint16_t>(census.version.size()));
+    out += source.path;
+    out += census.version;
+    return out;
+}
+
 }  // namespace
 
 std::optional<std::string> country_index_bytes(const CountryTable& table,
@@ -39,23 +64,7 @@ std::optional<std::string> country_index_bytes(const CountryTable& table,
         source.path.size() > ci::MOST_PATH || census.version.size() > ci::MOST_VERSION) {
         return std::nullopt;
     }
-    std::string out(ci::MAGIC);
-    ci::put_u32(out, ci::FORMAT);
-    ci::put_u64(out, source.identity.volume);
-    ci::put_u64(out, source.identity.file);
-    ci::put_u64(out, source.identity.size);
-    ci::put_u64(out, static_cast<std::uint64_t>(source.identity.modified));
-    ci::put_u32(out, static_cast<std::uint32_t>(census.countries));
-    ci::put_u32(out, static_cast<std::uint32_t>(census.left_out));
-    ci::put_u32(out, static_cast<std::uint32_t>(table.entities().size()));
-    ci::put_u32(out, static_cast<std::uint32_t>(table.places().size()));
-    ci::put_u32(out, static_cast<std::uint32_t>(table.exact_keys().size()));
-    ci::put_u32(out, static_cast<std::uint32_t>(table.prefix_keys().size()));
-    ci::put_u32(out, static_cast<std::uint32_t>(strings));
-    ci::put_u16(out, static_cast<std::uint16_t>(source.path.size()));
-    ci::put_u16(out, static_cast<std::uint16_t>(census.version.size()));
-    out += source.path;
-    out += census.version;
+    std::string out = index_head(table, source, strings);
     std::uint32_t at = 0;
     for (const CountryTable::Entity& entity : table.entities()) {
         const auto name = static_cast<std::uint32_t>(entity.name.size());
