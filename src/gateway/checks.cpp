@@ -8,11 +8,11 @@
 #include <system_error>
 
 #include "gateway/directory_look.h"
+#include "gateway/qeltra_report.h"
 #include "gateway/station.h"
 #include "gateway/system/host_facts.h"
 #include "gateway/system/peer_address.h"
 #include "gateway/system/streams.h"
-#include "process/command_of.h"
 #include "process/process.h"
 
 namespace qeltra::gateway {
@@ -80,13 +80,9 @@ std::string country_file_line(std::string_view report) {
 void add_settings_problems(const std::string& program, const std::string& directory,
                            std::vector<StartProblem>& problems, SettingsSummary* summary) {
     const std::string file = path_in(directory, SETTINGS_FILE);
-    process::Command command = process::command_of(program, settings_check_arguments(directory));
-    command.directory = directory;
-    command.output = process::Output::captured;
-    command.error = process::Output::discarded;
-    command.time_limit = SETTINGS_CHECK_TIME;
-    command.capture_limit = MAX_SETTINGS_REPORT;
-    const process::Result result = process::run(command);
+    const process::Result result =
+        run_for_report(program, settings_check_arguments(directory), directory, SETTINGS_CHECK_TIME,
+                       MAX_SETTINGS_REPORT);
     if (summary != nullptr && result.ending == process::Ending::exited &&
         (result.code == 0 || result.code == 1)) {
         summary->settings = settings_in_force(result.output);

@@ -5,9 +5,9 @@
 #include <system_error>
 #include <utility>
 
+#include "gateway/qeltra_report.h"
 #include "gateway/station_record.h"
 #include "gateway/system/host_facts.h"
-#include "process/command_of.h"
 #include "process/process.h"
 
 namespace qeltra::gateway {
@@ -32,13 +32,8 @@ void prepare_country_index(const std::string& program, const std::string& direct
     // it is one line.
     constexpr std::chrono::seconds PREPARATION_TIME{20};
     constexpr std::size_t MOST_SAID = std::size_t{4} << 10U;
-    process::Command command = process::command_of(program, index_preparation_arguments(directory));
-    command.directory = directory;
-    command.output = process::Output::captured;
-    command.error = process::Output::discarded;
-    command.time_limit = PREPARATION_TIME;
-    command.capture_limit = MOST_SAID;
-    const process::Result result = process::run(command);
+    const process::Result result = run_for_report(program, index_preparation_arguments(directory),
+                                                  directory, PREPARATION_TIME, MOST_SAID);
     std::string said = result.output;
     while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) {
         said.pop_back();

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gateway/qeltra_report.h"
+
+#include "process/command_of.h"
+
+namespace qeltra::gateway {
+
+process::Result run_for_report(const std::string& program,
+                               const std::vector<std::string>& arguments,
+                               const std::string& directory, std::chrono::milliseconds time_limit,
+                               std::size_t capture_limit) {
+    process::Command command = process::command_of(program, arguments);
+    command.directory = directory;
+    command.output = process::Output::captured;
+    command.error = process::Output::discarded;
+    command.time_limit = time_limit;
+    command.capture_limit = capture_limit;
+    return process::run(command);
+}
+
+}  // namespace qeltra::gateway
