@@ -4,26 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "country/call_sign.h"
 #include "country/country_file_reading.h"
 #include "country/country_matching.h"
+#include "country/file_text.h"
 #include "platform/memory_file_system.h"
 #include "run/settings.h"
 
 namespace qeltra {
 namespace {
 
-std::string file_text(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using test::file_text;
 
 CountryFinding country_of(std::string_view text, std::string_view call) {
     EXPECT_FALSE(call_sign_fault(call)) << call;

@@ -7,25 +7,19 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "country/call_sign.h"
 #include "country/country_matching.h"
+#include "country/file_text.h"
 #include "run/settings.h"
 
 namespace qeltra {
 namespace {
 
-std::string file_text(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using test::file_text;
 
 // The country a call is found in, or what stands for none: "(maritime)", "(aeronautical)",
 // "(none)", "(malformed)".
