@@ -14,6 +14,7 @@
 #include "gateway/one_shot.h"
 #include "gateway/options.h"
 #include "gateway/session.h"
+#include "gateway/start_refusal.h"
 #include "gateway/stats.h"
 #include "gateway/system/host_facts.h"
 #include "gateway/system/network.h"
@@ -63,8 +64,14 @@ int serve_host_session(const Options& options, const RunSettings& settings, cons
     return serve_session(connection, settings, log, {options.call, peer_text, group, true});
 }
 
-int serve(const Options& options, const RunSettings& settings, int argc, char** argv) {
+// `taken`: why the gateway serves as the user it does, for the log, when that is not what the
+// sysop named (trust.h).
+int serve(const Options& options, const RunSettings& settings, const std::string& taken, int argc,
+          char** argv) {
     const Log log(options.mode != Mode::Listen);
+    if (!taken.empty()) {
+        log.note("", taken);
+    }
     if (options.mode == Mode::Listen) {
         return serve_listener(options.listen, settings, log, [&](RunSettings& current) {
             Options fresh;
@@ -121,17 +128,25 @@ int main(int count, char** values) {
     }
     prepare_process(options.umask);
     // Root is given up before the working directory is so much as looked at; --check looks as
-    // the user the gateway serves as, and reports a refusal as one of its problems.
-    if (const auto refusal = become_user(options.user)) {
-        print_text("qeltra-gateway: " + *refusal + "\n", !options.check);
-        return 1;
+    // the user the gateway serves as, and reports a refusal as one of its problems. A host's
+    // user is told of a refusal too, who would otherwise see nothing happen.
+    std::string taken;
+    if (const auto refusal = become_user(options.user, taken)) {
+        if (options.check || options.mode == Mode::Listen) {
+            print_text("qeltra-gateway: " + *refusal + "\n", !options.check);
+            return 1;
+        }
+        return refuse_start(options, *refusal);
     }
     const RunSettings settings = settings_of(options);
     if (options.check) {
+        if (!taken.empty()) {
+            print_text("qeltra-gateway: " + taken + "\n");
+        }
         return print_check(settings);
     }
     if (stopped_by_start_problems(settings)) {
         return 2;
     }
-    return serve(options, settings, argc, argv);
+    return serve(options, settings, taken, argc, argv);
 }

@@ -40,6 +40,10 @@ std::string reply_cut(std::size_t limit);
 std::string slow_down(int rate);
 // A session's last line when a signal stops the gateway.
 inline constexpr std::string_view STOPPING = "The service is stopping: goodbye.\r\n";
+// To the user of a host when the gateway refuses to start (as root with no user to serve as,
+// say): the sysop's reason is in the log.
+inline constexpr std::string_view NOT_AVAILABLE =
+    "Sorry, this service is not available now; the sysop has been told.\r\n";
 inline constexpr std::string_view CANNOT_START_SESSION =
     "Sorry, the service cannot start a session just now; try again later.\r\n";
 

@@ -46,10 +46,7 @@ std::optional<std::string> read_call_sign(Connection& connection, bool& overlong
     return std::nullopt;
 }
 
-// Before a turned-away peer is let go: what it has sent (a node sends the user's line right
-// after the call sign) is read and dropped until a moment passes without more, within a
-// bound, for a close with unread input would reset the connection and could lose the line
-// that says why before the peer reads it.
+// Before a turned-away peer is let go (turn_away): what it has sent, read and dropped.
 void drop_input_before_close(Connection& connection) {
     constexpr std::chrono::milliseconds QUIET{200};
     constexpr std::chrono::milliseconds MOST{2000};
@@ -175,8 +172,7 @@ int serve(Connection& connection, const RunSettings& settings, Runner* runner, c
     StationEntry entry(request, settings, log);
     if (entry.refused() != EntryRefusal::none) {
         record.refused();
-        connection.send(host_text(entry.refusal(), connection.host()));
-        drop_input_before_close(connection);
+        turn_away(connection, host_text(entry.refusal(), connection.host()));
         const bool failed = entry.refused() == EntryRefusal::call_sign ||
                             entry.refused() == EntryRefusal::directory;
         return failed ? 1 : 0;
@@ -198,6 +194,11 @@ int serve(Connection& connection, const RunSettings& settings, Runner* runner, c
 }
 
 }  // namespace
+
+void turn_away(Connection& connection, std::string_view text) {
+    connection.send(text);
+    drop_input_before_close(connection);
+}
 
 int serve_session(Connection& connection, const RunSettings& settings, const Log& log,
                   const SessionPeer& peer) {

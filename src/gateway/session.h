@@ -6,6 +6,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "gateway/connection.h"
 #include "gateway/log.h"
@@ -33,6 +34,12 @@ struct SessionPeer {
     // for its own sessions between connections.
     bool housekeeping = false;
 };
+
+// A session turned away before it starts: `text` to the user, then what they have sent (a node
+// sends the user's line right after the call sign) read and dropped until a moment passes
+// without more, within a bound, for a close with unread input would reset the connection and
+// could lose the line that says why before the peer reads it.
+void turn_away(Connection& connection, std::string_view text);
 
 // An interactive session until the user quits, goes idle or disconnects. Returns the exit
 // status: 0, or 1 when the call sign or the working directory was refused. A peer turned away

@@ -5,7 +5,8 @@
 The test builds a small BBS in a temporary directory (fbb.conf named by FBBCONF, the package's
 own system files, one telnet port), installs the wrapper of contrib/hosts as the PG program
 "qeltra", starts xfbbd and logs in over telnet as a user: `PG QELTRA`, a whole session, BYE
-back to the BBS, B to leave it. Every reply the user sees equals the reply of a direct run of
+back to the BBS, then `PG QELTRA` again with a gateway that refuses to start (the user is told
+and back at the BBS), and B to leave it. Every reply the user sees equals the reply of a direct run of
 qeltra, the help file's '$' signs included (FBB expands '$' in what a PG program prints).
 
 xfbbd listens on every address, its telnet port and its own client port (3286), so the test
@@ -32,6 +33,7 @@ BBS_PROMPT = b"(H for help) >\r\n"
 # What the user types after PG QELTRA, with CR LF as a telnet client sends it.
 LINES = SESSION + [b"BR C IO91WM"]
 HELP_TEXT = b"Costs $5 at the $W swap, 100% sure\r\n"
+NOT_AVAILABLE = b"Sorry, this service is not available now; the sysop has been told.\r\n"
 
 
 def in_own_network():
@@ -140,6 +142,13 @@ def session(setup, failures, client, wrapper, work):
     goodbye = client.read_until((BBS_PROMPT, PROMPT))
     failures.check(goodbye.startswith(b"73, goodbye.\r\n") and goodbye.endswith(BBS_PROMPT),
                    f"BYE: back to the BBS: {goodbye!r}")
+    # A gateway that refuses to start (here a user the system lacks; as root with no user to
+    # serve as, the same): the user reads why nothing happens and is back at the BBS at once.
+    install_fbb_wrapper(setup, work, wrapper, ["--user", "no-such-user-q"])
+    client.sock.sendall(b"PG QELTRA\r\n")
+    refused = client.read_until((BBS_PROMPT, PROMPT))
+    failures.check(refused.startswith(NOT_AVAILABLE) and refused.endswith(BBS_PROMPT),
+                   f"PG QELTRA refused at the start: back to the BBS: {refused!r}")
     client.sock.sendall(b"B\r\n")
     failures.check(b"Bye" in client.read_to_end(), "B at the BBS prompt: disconnected")
 

@@ -137,11 +137,13 @@ def host_ends(reply, line_end):
     return reply.replace(b"\r\n", line_end)
 
 
-def install_fbb_wrapper(setup, work, path):
-    """contrib/hosts' FBB PG wrapper at `path`, pointed at this build and `work`."""
+def install_fbb_wrapper(setup, work, path, extra=()):
+    """contrib/hosts' FBB PG wrapper at `path`, pointed at this build and `work`, with the
+    settings `extra` after those."""
     text = (setup.source / "contrib" / "hosts" / "fbb-pg-qeltra").read_text()
     path.write_text(text.replace("/usr/bin/qeltra-gateway --fbb",
-                                 " ".join([setup.gateway, *setup.settings(work), "--fbb"])))
+                                 " ".join([setup.gateway, *setup.settings(work), *extra,
+                                           "--fbb"])))
     path.chmod(0o755)
 
 

@@ -17,10 +17,11 @@ import re
 import sys
 
 from gateway_harness import SKIP, Failures, Setup, Skipped
-from hostile import containment, deadlines, files, limits, logging_and_config, privileges
+from hostile import (containment, deadlines, files, limits, logging_and_config, privileges,
+                     start_refusals)
 
-TABLE = (deadlines.CASES + files.CASES + privileges.CASES + logging_and_config.CASES +
-         limits.CASES + containment.CASES)
+TABLE = (deadlines.CASES + files.CASES + privileges.CASES + start_refusals.CASES +
+         logging_and_config.CASES + limits.CASES + containment.CASES)
 
 
 def row(name):

@@ -127,17 +127,27 @@ std::optional<std::string> check_lock_folder(const std::string& folder) {
 
 }  // namespace
 
-std::optional<std::string> become_user(const std::string& user) {
+std::optional<std::string> become_user(const std::string& named, std::string& taken) {
     const bool root = getuid() == 0 || geteuid() == 0;
+    std::string user = named;
+    int error = 0;
+    std::optional<UserIds> ids;
     if (user.empty()) {
         if (!root) {
             return std::nullopt;
         }
-        return "refusing to serve as root: name the user to run as, e.g. --user qeltra (the "
-               "user that owns the working directory)";
+        // The package's user, when the system has it, is whom a sysop who named none means.
+        user = PACKAGE_USER;
+        ids = find_user(user, error);
+        if (!ids || ids->uid == 0) {
+            return "refusing to serve as root: name the user to run as, e.g. --user qeltra (the "
+                   "user that owns the working directory)";
+        }
+        taken = "started as root with no user named: serving as " + user +
+                ", the package's user, as --user " + user + " would";
+    } else {
+        ids = find_user(user, error);
     }
-    int error = 0;
-    const auto ids = find_user(user, error);
     if (!ids) {
         return "--user " + user + ": no such user" +
                (error != 0 ? " (" + system_error_text(error) + ")" : std::string());

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace qeltra::gateway {
 
@@ -14,13 +15,18 @@ namespace qeltra::gateway {
 // cleans up (the write fails instead). Windows has neither; the mask does not apply there.
 void prepare_process(unsigned umask);
 
-// Started as root, becomes `user` (its groups, then its group, then the user, for real,
+// The user the package makes for the gateway: root with no user named serves as it, where the
+// system has it.
+inline constexpr std::string_view PACKAGE_USER = "qeltra";
+
+// Started as root, becomes the user `named` (its groups, then its group, then the user, for real,
 // effective and saved ids) and checks that root cannot be had back: a run of qeltra or a
-// planted file must never act as root. Root without a user named is refused; so is a user
-// named by someone who is not root and not that user already. Naming root itself keeps root
-// (a decision the sysop makes in words). The message to stop with, or nothing. On Windows any
-// user named is refused (nothing to switch from).
-std::optional<std::string> become_user(const std::string& user);
+// planted file must never act as root. Root without a user named becomes PACKAGE_USER where the
+// system has that user (not root's id), and `taken` then says so for the log; without it, root
+// is refused. So is a user named by someone who is not root and not that user already. Naming
+// root itself keeps root (a decision the sysop makes in words). The message to stop with, or
+// nothing. On Windows any user named is refused (nothing to switch from).
+std::optional<std::string> become_user(const std::string& named, std::string& taken);
 
 // What a trusted path is.
 enum class TrustedKind {

@@ -8,8 +8,8 @@ namespace qeltra::gateway {
 
 void prepare_process(unsigned /*umask*/) {}
 
-std::optional<std::string> become_user(const std::string& user) {
-    if (user.empty()) {
+std::optional<std::string> become_user(const std::string& named, std::string& /*taken*/) {
+    if (named.empty()) {
         return std::nullopt;
     }
     return "--user is not offered on Windows";

@@ -12,11 +12,15 @@ import signal
 import subprocess
 from pathlib import Path
 
-from gateway_harness import PROMPT, LineClient, Skipped, connect, needs_root, start_listener, stop
+from gateway_harness import (PROMPT, LineClient, Skipped, connect, namespace_refusal, needs_root,
+                             start_listener, stop)
 
 NOBODY = "nobody"
+# The user the package makes: root with no user named serves as it, where the system has it.
+PACKAGE_USER = "qeltra"
 NOT_A_CALL_SIGN = b"Sorry, that is not a call sign this service can take.\r\n"
 APOLOGY = b"Sorry, Qeltra cannot answer just now; the sysop has been told.\r\n"
+NOT_AVAILABLE = b"Sorry, this service is not available now; the sysop has been told.\r\n"
 SECRET = b"root's own line\n"
 
 
@@ -27,6 +31,29 @@ def nobody_ids():
     except KeyError:
         raise Skipped(f"there is no user {NOBODY} to switch to") from None
     return entry.pw_uid, entry.pw_gid
+
+
+def package_user_as(setup, ids):
+    """A command prefix that runs a command in a mount namespace of its own whose /etc/passwd and
+    /etc/group hold the package's user with `ids` (uid, gid), or lack it when `ids` is None,
+    whatever this system's own files say."""
+    needs_root("a user file of the case's own")
+    refusal = namespace_refusal("--mount")
+    if refusal:
+        raise Skipped(refusal)
+    tag = "with" if ids else "without"
+    files = []
+    for name, entry in (("passwd", ids and f"{PACKAGE_USER}:x:{ids[0]}:{ids[1]}:Qeltra "
+                                           "gateway:/nonexistent:/usr/sbin/nologin"),
+                        ("group", ids and f"{PACKAGE_USER}:x:{ids[1]}:")):
+        kept = [line for line in Path(f"/etc/{name}").read_text().splitlines()
+                if not line.startswith(PACKAGE_USER + ":")]
+        path = setup.scratch / f"{name}-{tag}-package-user"
+        path.write_text("\n".join(kept + ([entry] if entry else [])) + "\n")
+        files.append(str(path))
+    script = 'mount --bind "$1" /etc/passwd && mount --bind "$2" /etc/group && shift 2 && exec "$@"'
+    return ["unshare", "--mount", "sh", "-c", script, "sh", *files]
+
 
 
 def listener_as(setup, work, user):
@@ -166,11 +193,13 @@ def refused_at_start(setup, failures):
     out_of_reach.mkdir()
     os.chown(out_of_reach, uid, -1)
     base = ["--program", setup.qeltra, "--once", "--call", "N0CALL", "C", "FN42"]
-    # The user is told in one line when the directory is refused, nothing when the gateway
-    # does not start at all.
+    # The user is told in one line when the directory is refused, and in another when the
+    # gateway does not start at all.
     sorry = APOLOGY.replace(b"\r\n", b"\n")
+    unavailable = NOT_AVAILABLE.replace(b"\r\n", b"\n")
     cases = [
-        ("root without --user", [], ["--dir", str(setup.work_dir("no-user"))], "--user", b""),
+        ("root without --user, no package user", package_user_as(setup, None),
+         ["--dir", str(setup.work_dir("no-user"))], "--user", unavailable),
         ("a directory others can write", [], ["--user", "root", "--dir", str(open_dir)],
          "chmod go-w", sorry),
         ("a directory its group can write", [], ["--user", "root", "--dir", str(group_dir)],
@@ -181,11 +210,11 @@ def refused_at_start(setup, failures):
          str(loose), sorry),
         ("a user who is not root naming another", ["setpriv", f"--reuid={uid}",
                                                    f"--regid={uid}", "--clear-groups"],
-         ["--user", "root", "--dir", str(theirs)], "only root", b""),
+         ["--user", "root", "--dir", str(theirs)], "only root", unavailable),
         ("a directory the user cannot reach", [], ["--user", NOBODY, "--dir", str(out_of_reach)],
          "cannot reach", sorry),
         ("no such user", [], ["--user", "no-such-user-q", "--dir", str(theirs)], "no such user",
-         b""),
+         unavailable),
     ]
     for what, prefix, args, hint, told in cases:
         if prefix and not shutil.which(prefix[0]):
@@ -482,13 +511,15 @@ def check_as_sessions_would(setup, failures):
         ("another user's", "root", nobodys, 1, "chown"),
         ("root's, for the user nobody", NOBODY, roots, 1, "chown"),
         ("a misspelt setting", "root", misspelt, 1, "line 2: no setting of that name"),
-        ("root without a user", None, sound, 1, "refusing to serve as root"),
+        ("root without a user or the package's", None, sound, 1, "refusing to serve as root"),
         ("sound", "root", sound, 0, "ready: "),
         ("sound, the user's", NOBODY, nobodys, 0, "ready: "),
     ]
     for what, user, directory, status, words in cases:
-        run = subprocess.run([setup.gateway, "--dir", str(directory), "--program", setup.qeltra,
-                              *(["--user", user] if user else []), "--check"],
+        # With no user named, the system has no package's user to serve as.
+        prefix = [] if user else package_user_as(setup, None)
+        run = subprocess.run([*prefix, setup.gateway, "--dir", str(directory), "--program",
+                              setup.qeltra, *(["--user", user] if user else []), "--check"],
                              capture_output=True, timeout=10)
         said = run.stdout.decode()
         failures.check(run.returncode == status and words in said and
