@@ -4,7 +4,8 @@
 every sample file appears in hosts.md word for word and its host lines in the man page; the
 sample session is what the gateway built here shows (with the user's lines where the user types
 them); the man page has an entry for every option of --help and none for an option it lacks; the
-sample settings file shows every setting of --help a file may hold;
+sample settings file shows every setting of --help a file may hold; every gateway command line
+the guides show puts its settings before the mode, whose arguments come last;
 the guides switch users with runuser, to the user the package creates, and name only paths the
 packages install; the steps that give a working directory of its own its settings are run as
 written, and --check then reads the settings; FBB's pg folder of each architecture is the one
@@ -92,6 +93,37 @@ def guide_problems(setup, guides, usage):
     for option in sorted(set(re.findall(r"^\.[BI]+ (--[a-z0-9-]+)", page, re.MULTILINE))):
         if not re.search(rf"^\s+{option}\b", usage, re.MULTILINE):
             problems.append(f"qeltra-gateway(1) has an entry for {option}, which --help lacks")
+    return problems
+
+
+# The modes, each with the number of arguments of its own that a setting may not stand among.
+MODES = {"--once": 0, "--fbb": 0, "--ax25": 1, "--listen": 1}
+# A gateway command line in a guide: the program and the words after it, to the end of the line
+# or of the code span (in backticks) it is in.
+COMMAND_LINE = re.compile(r"qeltra-gateway(?:\.exe)? ([^`\n]*)")
+
+
+def mode_order_problems(guides):
+    """Every gateway command line of the guides whose mode comes before a setting (or another
+    option): after the mode and its own arguments every word is the host's or the user's, so a
+    --dir there is taken for a call sign or a word of the request."""
+    problems = []
+    for name, text in guides.items():
+        for found in COMMAND_LINE.finditer(text):
+            words = found.group(1).split()
+            while words[:1] == ["qeltra-gateway"]:  # the name a host line gives the program
+                words.pop(0)
+            at = next((i for i, word in enumerate(words) if word.split("=")[0] in MODES), None)
+            if at is None:
+                continue
+            mode = words[at].split("=")[0]
+            rest = words[at + 1 + (0 if "=" in words[at] else MODES[mode]):]
+            if mode == "--once" and rest[:1] == ["--call"]:
+                rest = rest[2:]
+            late = [word for word in rest if word.startswith("-")]
+            if late:
+                problems.append(f"{name}: `{found.group(0).strip()}` has {late[0]} after "
+                                f"{mode}: settings go before the mode")
     return problems
 
 
@@ -235,6 +267,12 @@ def main():
             guides[name] = re.sub(r"\\f[BIRP]", "", (setup.source / "docs" / name).read_text()) \
                 .replace("\\-", "-")
         problems += guide_problems(setup, guides, usage)
+        problems += mode_order_problems(guides)
+        # The check itself sees a setting after a mode, and a guide without a mode's line.
+        if len(mode_order_problems({"-": 'qeltra-gateway --fbb "$@" --dir /srv/qeltra'})) != 1 \
+                or not any(MODES.get(w.split("=")[0]) is not None for f in
+                           COMMAND_LINE.finditer(doc) for w in f.group(1).split()):
+            problems.append("the check of settings before the mode sees nothing")
         problems += own_directory_steps(setup, doc)
         problems += pg_folders(doc)
         session = sample_session(setup)
