@@ -10,7 +10,7 @@ WORK_DIR ?= qeltra-work
 all: build
 
 build:
-	cmake --preset $(PRESET)
+	cmake --preset $(PRESET) $(if $(filter windows%,$(PRESET)),-DQELTRA_SNAPSHOT_VERSION=$(if $(filter no,$(SNAPSHOT)),OFF,ON))
 	cmake --build --preset $(PRESET)
 
 run: build work-dir
@@ -39,7 +39,14 @@ test: build
 # (tools/chroot-package, with mmdebstrap), the build dependencies installed there only, so that
 # the machine's packages and architectures stay as they were; the default, DEB_BUILDER=native,
 # builds them here with the build dependencies installed here. For a preset whose name begins
-# with windows, the zip, qeltra-<version>-windows-x86_64.zip, in build/$(PRESET)/package.
+# with windows, the zip, qeltra-<version>-windows-x86_64.zip, in build/$(PRESET)/package. Built
+# from a commit that is no release, the packages and the zip carry the snapshot version of
+# tools/package-version (2.13.0+git20270105.3.abc1234-1), which apt sees as an upgrade of the
+# release before; SNAPSHOT=no keeps debian/changelog's version, to compare them with a release.
+SNAPSHOT ?= yes
+ifeq ($(filter yes no,$(SNAPSHOT)),)
+$(error SNAPSHOT is yes or no, not $(SNAPSHOT))
+endif
 DEB_NATIVE_ARCH := $(shell dpkg --print-architecture 2>/dev/null)
 DEB_ARCH ?= $(or $(filter arm64 armhf,$(PRESET)),$(DEB_NATIVE_ARCH))
 DEB_DIR ?= build/debian/$(DEB_ARCH)
@@ -60,6 +67,9 @@ package:
 	rm -rf '$(DEB_DIR)'
 	mkdir -p '$(DEB_DIR)/qeltra'
 	tar -c --exclude=./build --exclude=./.git --exclude='./$(WORK_DIR)' . | tar -x -C '$(DEB_DIR)/qeltra'
+ifeq ($(SNAPSHOT),yes)
+	tools/package-version --changelog . '$(DEB_DIR)/qeltra'
+endif
 ifeq ($(DEB_BUILDER),chroot)
 	DEB_BUILD_OPTIONS='$(DEB_OPTIONS)' tools/chroot-package '$(DEB_ARCH)' '$(DEB_DIR)/qeltra' \
 	    '$(DEB_DIR)' '$(DEB_JOBS)'

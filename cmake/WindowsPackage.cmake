@@ -32,6 +32,16 @@ endforeach()
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME qeltra)
+# Built from a commit that is no release, the zip is named by the snapshot version of the
+# Debian packages (tools/package-version), found when the build is configured (`make package`
+# configures it each time); QELTRA_SNAPSHOT_VERSION=OFF names it by the release.
+option(QELTRA_SNAPSHOT_VERSION "Name the zip of a commit that is no release by its commit" ON)
+if(QELTRA_SNAPSHOT_VERSION)
+    execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/tools/package-version --upstream
+                            ${PROJECT_SOURCE_DIR}
+                    OUTPUT_VARIABLE CPACK_PACKAGE_VERSION OUTPUT_STRIP_TRAILING_WHITESPACE
+                    COMMAND_ERROR_IS_FATAL ANY)
+endif()
 set(CPACK_PACKAGE_VENDOR "The Qeltra developers")
 set(CPACK_SYSTEM_NAME windows-x86_64)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)

@@ -65,9 +65,10 @@ if [ "$check" = build ]; then
         echo "(apt-get build-dep ${arch_option[*]} -P nocheck ./ installs them)"
         exit 77
     fi
-    # The tests are left out (nocheck): this test is among them.
+    # The tests are left out (nocheck): this test is among them. The packages are checked as
+    # the release of the changelog's version, whatever commit the tree is (SNAPSHOT=no).
     make --no-print-directory -C "$source" package "${make_arch[@]}" DEB_DIR="$dir" \
-        DEB_BUILD_OPTIONS=nocheck >"$scratch/build.log" 2>&1 || {
+        DEB_BUILD_OPTIONS=nocheck SNAPSHOT=no >"$scratch/build.log" 2>&1 || {
         tail -n 60 "$scratch/build.log" >&2
         fail "the Debian build failed"
     }
