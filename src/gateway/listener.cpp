@@ -12,6 +12,7 @@
 #include "gateway/directory_look.h"
 #include "gateway/limits.h"
 #include "gateway/messages.h"
+#include "gateway/program_watch.h"
 #include "gateway/session.h"
 #include "gateway/station_key.h"
 #include "gateway/system/network.h"
@@ -135,6 +136,7 @@ class Listener {
     TurnedAway turned_away_;
     Running running_;
     ListenerLook look_;
+    ProgramWatch watch_{settings_.program};
     steady_clock::time_point next_station_refusals_ = steady_clock::now();
 };
 
@@ -317,6 +319,7 @@ bool Listener::refused_at_door(StreamHandle connection, const PeerAddress& peer,
 }
 
 void Listener::start_session(Waiting waiting, const std::string& call) {
+    watch_.look(settings_.program, log_);
     const StreamHandle connection = waiting.connection;
     const std::string group = waiting.group;
     auto work = [settings = settings_, &log = log_, waiting = std::move(waiting), call]() mutable {

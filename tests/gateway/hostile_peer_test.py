@@ -18,10 +18,10 @@ import sys
 
 from gateway_harness import SKIP, Failures, Setup, Skipped
 from hostile import (containment, deadlines, files, limits, logging_and_config, privileges,
-                     start_refusals)
+                     start_refusals, upgrades)
 
 TABLE = (deadlines.CASES + files.CASES + privileges.CASES + start_refusals.CASES +
-         logging_and_config.CASES + limits.CASES + containment.CASES)
+         logging_and_config.CASES + limits.CASES + containment.CASES + upgrades.CASES)
 
 
 def row(name):
