@@ -9,7 +9,8 @@ the guides show puts its settings before the mode, whose arguments come last;
 the guides switch users with runuser, to the user the package creates, and name only paths the
 packages install; the steps that give a working directory of its own its settings are run as
 written, and --check then reads the settings; FBB's pg folder of each architecture is the one
-dpkg names. With --write the sample session is rewritten instead. With --purge, the package's
+dpkg names; the gateway package's README.Debian names where the guide is installed and says the
+essentials. With --write the sample session is rewritten instead. With --purge, the package's
 purge is run instead, in a mount namespace of its own: it removes the working directory, and
 leaves the user as the guides say.
 
@@ -57,6 +58,21 @@ def installed_paths(source):
             path = "/" + (f"{words[1]}/{name}" if len(words) > 1 else words[0])
             paths[path] = "." not in name
     return paths
+
+
+def readme_debian_problems(setup, readme):
+    """The gateway package's README.Debian names where the host guide and its samples are
+    installed, and says how to restart a listener after an upgrade."""
+    problems = []
+    for path, folder in installed_paths(setup.source).items():
+        path += "/" if folder else ""
+        if path.endswith(("/hosts.md", "/hosts/")) and path not in readme:
+            problems.append(f"README.Debian does not name {path}, where the packages install it")
+    for needed in ("runuser -u", "/var/lib/qeltra", "/etc/qeltra-gateway.conf", "--listen",
+                   "restart"):
+        if needed not in readme:
+            problems.append(f"README.Debian does not say {needed!r}")
+    return problems
 
 
 def package_user(source):
@@ -266,6 +282,8 @@ def main():
         for name in ("qeltra.1", "qeltra-host.1"):
             guides[name] = re.sub(r"\\f[BIRP]", "", (setup.source / "docs" / name).read_text()) \
                 .replace("\\-", "-")
+        readme = setup.source / "debian" / "qeltra-gateway.README.Debian"
+        guides["README.Debian"] = readme.read_text()
         problems += guide_problems(setup, guides, usage)
         problems += mode_order_problems(guides)
         # The check itself sees a setting after a mode, and a guide without a mode's line.
@@ -273,6 +291,7 @@ def main():
                 or not any(MODES.get(w.split("=")[0]) is not None for f in
                            COMMAND_LINE.finditer(doc) for w in f.group(1).split()):
             problems.append("the check of settings before the mode sees nothing")
+        problems += readme_debian_problems(setup, guides["README.Debian"])
         problems += own_directory_steps(setup, doc)
         problems += pg_folders(doc)
         session = sample_session(setup)

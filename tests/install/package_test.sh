@@ -238,7 +238,8 @@ for file in usr/bin/qeltra-gateway usr/share/man/man1/qeltra-gateway.1.gz $doc/h
             lib/systemd/system/qeltra-gateway@.service usr/share/qeltra/QELTRA.REP \
             etc/qeltra-gateway.conf etc/logrotate.d/qeltra-gateway \
             $doc/hosts/qeltra-gateway.conf \
-            usr/share/doc/qeltra-gateway/copyright usr/share/doc/qeltra-gateway/changelog.Debian.gz; do
+            usr/share/doc/qeltra-gateway/copyright usr/share/doc/qeltra-gateway/changelog.Debian.gz \
+            usr/share/doc/qeltra-gateway/README.Debian; do
     [ -e "$scratch/qeltra-gateway/$file" ] || fail "$file is missing from qeltra-gateway"
 done
 [ ! -e "$scratch/qeltra/usr/bin/qeltra-gateway" ] && [ ! -e "$scratch/qeltra/etc" ] &&
