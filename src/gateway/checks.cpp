@@ -38,16 +38,11 @@ constexpr std::string_view NO_SYSTEM_LOG =
 // What the report of qeltra's check says of the settings in force: its first line (the file,
 // and that there is none when there is none), then the settings turned on and the home
 // locator, if any.
-std::string settings_in_force(std::string_view report) {
-    std::string summary(report.substr(0, report.find('\n')));
+std::string settings_in_force(const std::vector<std::string_view>& report) {
+    std::string summary(report.empty() ? std::string_view() : report.front());
     std::string on;
-    while (report.find('\n') != std::string_view::npos) {
-        report.remove_prefix(report.find('\n') + 1);
-        const std::string_view line = report.substr(0, report.find('\n'));
-        if (!line.starts_with("  ")) {
-            break;
-        }
-        const std::string_view setting = line.substr(2);
+    for (std::size_t n = 1; n < report.size() && report[n].starts_with("  "); ++n) {
+        const std::string_view setting = report[n].substr(2);
         if (setting.ends_with(" = yes")) {
             on += (on.empty() ? "" : ", ") + std::string(setting.substr(0, setting.find(' ')));
         } else if (setting.starts_with("home = ") && !setting.ends_with("(none)")) {
@@ -61,15 +56,10 @@ std::string settings_in_force(std::string_view report) {
 // verbs are on): no line of the settings file, so no problem of theirs.
 constexpr std::string_view COUNTRY_FILE_LINE = "country file ";
 
-std::string country_file_line(std::string_view report) {
-    for (std::size_t at = 0; at < report.size();) {
-        const std::size_t end = std::min(report.size(), report.find('\n', at));
-        if (report.substr(at, end - at).starts_with(COUNTRY_FILE_LINE)) {
-            return std::string(report.substr(at, end - at));
-        }
-        at = end + 1;
-    }
-    return {};
+std::string country_file_line(const std::vector<std::string_view>& report) {
+    const auto line = std::ranges::find_if(
+        report, [](std::string_view text) { return text.starts_with(COUNTRY_FILE_LINE); });
+    return line == report.end() ? std::string() : std::string(*line);
 }
 
 // qeltra's own check of the QELTRA.CFG in `directory` (run there, as the runs are): a problem
@@ -85,19 +75,19 @@ void add_settings_problems(const std::string& program, const std::string& direct
                        MAX_SETTINGS_REPORT);
     if (summary != nullptr && result.ending == process::Ending::exited &&
         (result.code == 0 || result.code == 1)) {
-        summary->settings = settings_in_force(result.output);
-        summary->country_file = country_file_line(result.output);
+        const std::vector<std::string_view> report = report_lines(result.output);
+        summary->settings = settings_in_force(report);
+        summary->country_file = country_file_line(report);
     }
     if (result.ending == process::Ending::exited && result.code == 0) {
         return;
     }
     const std::size_t before = problems.size();
     if (result.ending == process::Ending::exited && result.code == 1) {
-        std::string_view report = result.output;
-        report.remove_prefix(std::min(report.size(), report.find('\n') + 1));  // the file's name
-        while (!report.empty()) {
-            const std::string_view line = report.substr(0, report.find('\n'));
-            report.remove_prefix(std::min(report.size(), line.size() + 1));
+        const std::vector<std::string_view> report = report_lines(result.output);
+        // The first line is the file's name.
+        for (std::size_t n = 1; n < report.size(); ++n) {
+            const std::string_view line = report[n];
             if (line.empty() || line.front() == ' ' || line.starts_with(COUNTRY_FILE_LINE)) {
                 continue;  // a setting in force, or what the country file holds
             }

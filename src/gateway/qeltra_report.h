@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "process/process.h"
@@ -19,5 +20,9 @@ process::Result run_for_report(const std::string& program,
                                const std::vector<std::string>& arguments,
                                const std::string& directory, std::chrono::milliseconds time_limit,
                                std::size_t capture_limit);
+
+// The lines of what qeltra reported, without their ends: on Windows its C runtime ends them
+// with CR LF, elsewhere with LF; a last line without an end is a line too.
+std::vector<std::string_view> report_lines(std::string_view report);
 
 }  // namespace qeltra::gateway

@@ -10,6 +10,7 @@
 
 #include "gateway/connection.h"
 #include "gateway/options.h"
+#include "gateway/qeltra_report.h"
 #include "gateway/station_key.h"
 #include "gateway/stats.h"
 #include "gateway/system/host_facts.h"
@@ -128,6 +129,27 @@ std::string shown(const std::vector<Line>& lines) {
         text += line.overlong ? "<overlong>" : "[" + line.text + "]";
     }
     return text;
+}
+
+// qeltra's report reads the same from a Windows build, whose lines end in CR LF.
+TEST(QeltraReport, ItsLinesEndInLineFeedOrCarriageReturnAndLineFeed) {
+    using Lines = std::vector<std::string_view>;
+    const struct {
+        std::string_view report;
+        Lines lines;
+    } cases[] = {
+        {"QELTRA.CFG\n  home = JO65FR\nline 3: unknown\n",
+         {"QELTRA.CFG", "  home = JO65FR", "line 3: unknown"}},
+        {"QELTRA.CFG\r\n  home = JO65FR\r\nline 3: unknown\r\n",
+         {"QELTRA.CFG", "  home = JO65FR", "line 3: unknown"}},
+        {"a\r\nb\nc", {"a", "b", "c"}},
+        {"a\n\r\nb\r\n", {"a", "", "b"}},
+        {"a\rb\r\n", {"a\rb"}},  // a lone CR is no line end of qeltra's
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(report_lines(c.report), c.lines) << c.report;
+    }
 }
 
 TEST(LineSplitter, EveryLineEndCountsOnceEvenWhenSplitAcrossReads) {

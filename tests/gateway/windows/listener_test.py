@@ -126,6 +126,9 @@ def check_start(failures, setup):
     config = setup.scratch / "gateway.cfg"
     config.write_bytes(b"\xef\xbb\xbf# the BPQ32 gateway\r\ndir = " +
                        windows_path(spaced).encode() + b"\r\ntimeout = 900\r\n")
+    # qeltra.exe reports the settings in force with CR LF line ends.
+    configured = setup.work_dir("Configured")
+    (configured / "QELTRA.CFG").write_bytes(b"grid-verbs = yes\r\nhome = JO65FR\r\n")
     held = socket.socket()
     held.bind(("127.0.0.1", 0))
     held.listen()
@@ -146,6 +149,8 @@ def check_start(failures, setup):
          0, f"ready: {program} in {windows_path(spaced)}\r\n"),
         (f'--listen 127.0.0.1:0 --config "{windows_path(config)}" --check', 0,
          f"ready: {program} in {windows_path(spaced)}\r\n"),
+        (f'--listen 127.0.0.1:0 --dir "{windows_path(configured)}" --check', 0,
+         "on: grid-verbs, home = JO65FR\r\n"),
         (f"--listen 127.0.0.1:{held_port}", 1,
          f"cannot listen on 127.0.0.1:{held_port}: port {held_port} is in use by another "
          "program"),
