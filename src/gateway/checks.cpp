@@ -62,6 +62,56 @@ std::string country_file_line(const std::vector<std::string_view>& report) {
     return line == report.end() ? std::string() : std::string(*line);
 }
 
+// The value of the setting `name` in the report of qeltra's check (its line "  NAME = VALUE"
+// among the settings in force), empty where the report has no such line.
+std::string setting_in_force(const std::vector<std::string_view>& report, std::string_view name) {
+    const std::string start = "  " + std::string(name) + " = ";
+    const auto line = std::ranges::find_if(
+        report, [&start](std::string_view text) { return text.starts_with(start); });
+    return line == report.end() ? std::string() : std::string(line->substr(start.size()));
+}
+
+// How the country file's line ends where BR P can use no country file at all.
+constexpr std::string_view NO_COUNTRY_FILE = ", so BR P answers no call";
+
+// The warnings of --check on the settings in force that leave verbs refusing: grid-verbs or
+// dx-verbs on without home (BR G with one locator, BR S without one and BR P with a call sign
+// only start from it), and dx-verbs on with a country file BR P cannot use. `file` is the
+// settings file, where the sysop mends them.
+std::vector<StartProblem> settings_warnings(const std::vector<std::string_view>& report,
+                                            const std::string& file) {
+    std::vector<StartProblem> warnings;
+    const bool grid = setting_in_force(report, "grid-verbs") == "yes";
+    const bool dx = setting_in_force(report, "dx-verbs") == "yes";
+    if ((grid || dx) && setting_in_force(report, "home") == "(none)") {
+        const std::string on = grid && dx ? "grid-verbs and dx-verbs are"
+                               : grid     ? "grid-verbs is"
+                                          : "dx-verbs is";
+        const std::string verbs =
+            std::string(grid ? "BR G with one locator" : "") + (grid && dx ? ", " : "") +
+            (dx ? "BR S without a locator and BR P with a call sign only" : "") +
+            (dx ? " refuse" : " refuses");
+        warnings.push_back(
+            {false, true,
+             on + " on but home is not set: " + verbs + "; set home = LOCATOR in " + file});
+    }
+    const std::string path = setting_in_force(report, "country-file");
+    const std::string line = country_file_line(report);
+    const std::string start = std::string(COUNTRY_FILE_LINE) + path + ": ";
+    if (dx && line.starts_with(start) && line.ends_with(NO_COUNTRY_FILE)) {
+        const std::string why =
+            line.substr(start.size(), line.size() - start.size() - NO_COUNTRY_FILE.size());
+        // Debian's hamradio-files installs the country file there, and its updates.
+        const std::string fix = path.find("/hamradio-files/") != std::string::npos
+                                    ? "install hamradio-files or set country-file = PATH in "
+                                    : "set country-file = PATH in ";
+        warnings.push_back({false, true,
+                            "dx-verbs is on but the country file " + path + " cannot be used (" +
+                                why + "): BR P answers no call; " + fix + file});
+    }
+    return warnings;
+}
+
 // qeltra's own check of the QELTRA.CFG in `directory` (run there, as the runs are): a problem
 // for each line it does not use, from its report (the file's name, the settings in force
 // indented, the country file's line, then the problems), or one saying why the check could not
@@ -78,6 +128,7 @@ void add_settings_problems(const std::string& program, const std::string& direct
         const std::vector<std::string_view> report = report_lines(result.output);
         summary->settings = settings_in_force(report);
         summary->country_file = country_file_line(report);
+        summary->warnings = settings_warnings(report, file);
     }
     if (result.ending == process::Ending::exited && result.code == 0) {
         return;
@@ -139,6 +190,7 @@ int print_check(const RunSettings& settings) {
     bool failing = false;
     SettingsSummary summary;
     std::vector<StartProblem> problems = start_problems(settings, &summary);
+    problems.insert(problems.end(), summary.warnings.begin(), summary.warnings.end());
     if (!system_log_reachable()) {
         problems.push_back({false, true, std::string(NO_SYSTEM_LOG)});
     }

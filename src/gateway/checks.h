@@ -27,12 +27,16 @@ struct StartProblem {
 struct SettingsSummary {
     std::string settings;
     std::string country_file;  // "country file PATH: ...", empty where BR P reads none
+    // Settings in force that leave a verb refusing (no home, no country file to use): --check
+    // shows them as warnings.
+    std::vector<StartProblem> warnings;
 };
 std::vector<StartProblem> start_problems(const RunSettings& settings,
                                          SettingsSummary* summary = nullptr);
 
 // --check: the settings in force and every problem on standard output, as the user the gateway
-// serves as, and a warning where the system has no log (system_log_reachable, host_facts.h); the
+// serves as, with the summary's warnings and one where the system has no log
+// (system_log_reachable, host_facts.h); the
 // exit status, 1 when one of the problems would make a session or a setting fail.
 int print_check(const RunSettings& settings);
 

@@ -380,6 +380,41 @@ def start_checks(setup, failures):
                    f"start: {lines!r}")
 
 
+def verb_warnings(setup, failures):
+    """--check warns, naming the setting, where a verb on in QELTRA.CFG would refuse: the grid
+    or dx verbs without home, the dx verbs with a country file BR P cannot use; it is ready all
+    the same, and says nothing of either where they are off or the settings are complete."""
+    work = setup.work_dir("verb-warnings")
+    country = setup.source / "tests" / "country" / "test-cty.dat"
+    settings = work / "QELTRA.CFG"
+    no_home = "but home is not set: "
+    no_country = "but the country file "
+    cases = [  # (QELTRA.CFG, the warnings' words in their order)
+        (f"dx-verbs = yes\ncountry-file = {country}\n",
+         [f"dx-verbs is on {no_home}BR S without a locator and BR P with a call sign only "
+          f"refuse; set home = LOCATOR in {settings}"]),
+        (f"dx-verbs = yes\nhome = JO65FR\ncountry-file = {country}\n", []),
+        ("grid-verbs = yes\n",
+         [f"grid-verbs is on {no_home}BR G with one locator refuses; set home = LOCATOR in"]),
+        (f"grid-verbs = yes\ndx-verbs = yes\nhome = JO65\ncountry-file = {country}\n", []),
+        (f"dx-verbs = yes\nhome = JO65FR\ncountry-file = {work}/none/cty.dat\n",
+         [f"dx-verbs is on {no_country}{work}/none/cty.dat cannot be used (there is none): BR P "
+          f"answers no call; set country-file = PATH in {settings}"]),
+        (f"dx-verbs = yes\ncountry-file = {work}\n",
+         [f"dx-verbs is on {no_home}", f"dx-verbs is on {no_country}{work} cannot be used"]),
+        ("dx-verbs = no\nentry-checks = yes\n", []),
+    ]
+    for text, wanted in cases:
+        settings.write_text(text)
+        run = run_gateway(setup, [*setup.settings(work), "--check"])
+        said = [line for line in run.stdout.decode().splitlines()
+                if (no_home in line or no_country in line) and "warning: " in line]
+        failures.check(run.returncode == 0 and "ready: " in run.stdout.decode() and
+                       len(said) == len(wanted) and
+                       all(words in line for words, line in zip(wanted, said)),
+                       f"--check with {text!r}: {run.returncode} {run.stdout!r}")
+
+
 def stats(setup, failures):
     """--stats reads a log back: per day and call sign, on standard error's and the journal's
     form alike."""
@@ -560,6 +595,7 @@ CASES = [
     ("log: the peer of an inetd session", peer_of_inetd_session),
     ("log: no system log: standard error apart from the connection", without_system_log),
     ("start checks and --check", start_checks),
+    ("--check warns of verbs that would refuse", verb_warnings),
     ("--stats per day and call sign", stats),
     ("--stats in bounded memory; what is no log is an error", stats_bounded),
     ("log: a reply not sent is logged so, in every mode", unsent_reply),
