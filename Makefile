@@ -5,7 +5,7 @@ BUILD_DIR := build/$(PRESET)
 # The working folder of `make run`.
 WORK_DIR ?= qeltra-work
 
-.PHONY: all build run work-dir test package release format clean
+.PHONY: all build run work-dir home-hint test package release format clean
 
 all: build
 
@@ -14,7 +14,20 @@ build:
 	cmake --build --preset $(PRESET)
 
 run: build work-dir
+	@$(MAKE) --no-print-directory home-hint
 	$(BUILD_DIR)/qeltra-host --dir $(WORK_DIR)
+
+# One line on how to set the station's locator, where the settings of the working folder turn on
+# verbs that start from it (BR G with one locator, BR S without one, BR P with a call sign only)
+# and set none; qeltra's own check of them says so. Nothing where they set one or turn none on.
+QELTRA_PROGRAM ?= $(BUILD_DIR)/qeltra
+home-hint:
+	@report=$$('$(QELTRA_PROGRAM)' --check-settings '$(WORK_DIR)' 2>/dev/null); \
+	if printf '%s\n' "$$report" | grep -q '^  home = (none)$$' && \
+	   printf '%s\n' "$$report" | grep -Eq '^  (grid|dx)-verbs = yes$$'; then \
+	    echo "$(WORK_DIR)/QELTRA.CFG sets no home: add a line \"home = JO65FR\" with your" \
+	         "locator for BR S, BR P and BR G with one locator"; \
+	fi
 
 # A new working folder gets the example help file, so that BR H has something to send, and the
 # example settings file of the packages, so that BR G and the other settings work there; a folder
