@@ -9,6 +9,7 @@ README-Windows.txt naming every file.
     zip_test.py BUILD_DIR VERSION SOURCE_DIR
 """
 
+import re
 import struct
 import subprocess
 import sys
@@ -76,6 +77,11 @@ def main():
     for name in PROGRAMS + TEXTS:
         if name not in readme:
             problems.append(f"README-Windows.txt does not name {name}")
+    # Every setting the zip's QELTRA.CFG holds, on or behind a "#", is explained there.
+    for line in settings:
+        named = re.fullmatch(r"(?:# )?([a-z-]+) = \S+", line.decode("ascii", "replace"))
+        if named and f"  {named.group(1)} = " not in readme:
+            problems.append(f"README-Windows.txt does not explain the setting {named.group(1)}")
     for problem in problems:
         print(f"zip: {problem}", file=sys.stderr)
     if not problems:
